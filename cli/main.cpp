@@ -1,0 +1,31 @@
+// glyphmint-cli: the headless front end. Makes titles, settings codes and
+// logos without a window, for scripts and batch work.
+#include <cstdio>
+#include <iostream>
+
+#include "cli/commands.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"Glyphmint: random title logos from the command line.", "glyphmint-cli"};
+    app.set_version_flag("--version", std::string("glyphmint-cli ") + GLYPHMINT_VERSION);
+    app.require_subcommand(1);
+    glyphmint::cli::AddTitleCommand(app);
+    glyphmint::cli::AddSettingsCommand(app);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::RuntimeError& e) {
+        return e.get_exit_code();
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "glyphmint-cli: " << e.what() << "\n";
+        std::cerr << "Run 'glyphmint-cli --help' for usage.\n";
+        return glyphmint::cli::UsageError;
+    }
+    return 0;
+}

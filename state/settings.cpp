@@ -1,0 +1,117 @@
+#include "state/settings.h"
+
+#include <charconv>
+#include <vector>
+
+namespace glyphmint {
+
+void RandomiseSettings(SettingsVector& working, RandomGenerator& rng) {
+    working[MasterSeed] = rng.RandomInt(0, 10000000);
+    working[2] = rng.RandomInt(0, 0); // always 0, but the draw moves the generator
+    working[ShadowKind] = rng.RandomInt(0, 2);
+    working[ShadowSize] = rng.RandomInt(1, 4);
+    working[FontIndex] = rng.RandomInt(1024, 5012);
+    working[PaletteIndex] = rng.RandomInt(0, 31);
+    working[LayoutSeed] = rng.RandomInt(0, 10000000);
+    working[ColourSeed] = rng.RandomInt(0, 10000000);
+    working[LayerSeed] = rng.RandomInt(0, 10000000);
+    for (int slot = FirstGapFlag; slot <= LastGapFlag; ++slot) working[slot] = rng.RandomInt(0, 1);
+}
+
+void RandomiseCurrentSettings(SettingsVector& current, SettingsVector& working, RandomGenerator& rng) {
+    RandomiseSettings(working, rng);
+    current = working;
+}
+
+namespace {
+
+struct NumberField {
+    int Slot;
+    const char* Name;
+};
+
+constexpr NumberField NumberFields[] = {
+    {ShadowKind, "shadow kind"},     {ShadowSize, "shadow size"}, {FontIndex, "font index"},
+    {PaletteIndex, "palette index"}, {LayoutSeed, "layout seed"}, {ColourSeed, "colour seed"},
+    {LayerSeed, "layer seed"},
+};
+constexpr int NumberFieldCount = static_cast<int>(std::size(NumberFields));
+
+std::string FieldLabel(int position, const char* name) {
+    return "field " + std::to_string(position) + " (" + name + ")";
+}
+
+} // namespace
+
+std::string FormatSettingsCode(const SettingsVector& settings) {
+    std::string code;
+    for (const NumberField& field : NumberFields) {
+        code += std::to_string(settings[field.Slot]);
+        code += '.';
+    }
+    for (int slot = FirstGapFlag; slot <= LastGapFlag; ++slot) code += settings[slot] == 1 ? '1' : '0';
+    return code;
+}
+
+SettingsCodeResult ParseSettingsCode(std::string_view code) {
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    while (true) {
+        const size_t dot = code.find('.', start);
+        if (dot == std::string_view::npos) {
+            parts.push_back(code.substr(start));
+            break;
+        }
+        parts.push_back(code.substr(start, dot - start));
+        start = dot + 1;
+    }
+    if (parts.size() != NumberFieldCount + 1) {
+        return {std::nullopt, "expected 8 fields separated by '.' (K.S.F.P.L.C.Y.G), found " +
+                                  std::to_string(parts.size())};
+    }
+
+    SettingsVector settings;
+    for (int i = 0; i < NumberFieldCount; ++i) {
+        const std::string_view text = parts[static_cast<size_t>(i)];
+        const std::string label = FieldLabel(i + 1, NumberFields[i].Name);
+        // from_chars accepts a leading '-' but no '+' or blanks, which is what
+        // we want; it also reports values outside int32 instead of wrapping.
+        int32_t value = 0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (text.empty()) return {std::nullopt, label + " is empty; expected a decimal integer"};
+        if (ec == std::errc::result_out_of_range) {
+            return {std::nullopt, label + " '" + std::string(text) +
+                                      "' is outside the signed 32-bit range -2147483648..2147483647"};
+        }
+        if (ec != std::errc() || end != text.data() + text.size()) {
+            return {std::nullopt, label + " '" + std::string(text) + "' is not a decimal integer"};
+        }
+        settings[NumberFields[i].Slot] = value;
+    }
+    if (settings[PaletteIndex] < 0 || settings[PaletteIndex] > 31) {
+        return {std::nullopt, FieldLabel(4, "palette index") + " is " + std::to_string(settings[PaletteIndex]) +
+                                  "; expected 0 to 31"};
+    }
+    if (settings[ShadowSize] < 1 || settings[ShadowSize] > 4) {
+        return {std::nullopt, FieldLabel(2, "shadow size") + " is " + std::to_string(settings[ShadowSize]) +
+                                  "; expected 1 to 4"};
+    }
+
+    const std::string_view gaps = parts.back();
+    const std::string gapLabel = FieldLabel(8, "gap flags");
+    if (gaps.size() != GapFlagCount) {
+        return {std::nullopt, gapLabel + " has " + std::to_string(gaps.size()) +
+                                  " characters; expected exactly 21 characters 0 or 1"};
+    }
+    for (int i = 0; i < GapFlagCount; ++i) {
+        const char c = gaps[static_cast<size_t>(i)];
+        if (c != '0' && c != '1') {
+            return {std::nullopt, gapLabel + " has '" + std::string(1, c) + "' at position " +
+                                      std::to_string(i + 1) + "; expected only 0 or 1"};
+        }
+        settings[FirstGapFlag + i] = c - '0';
+    }
+    return {settings, {}};
+}
+
+} // namespace glyphmint

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "state/settings.h"
+
+namespace glyphmint {
+namespace {
+
+TEST(Settings, RandomiseWritesSlotsOneToThirtyInOrder) {
+    RandomGenerator rng;
+    rng.SeedRandom(777);
+    RandomGenerator replay = rng;
+    SettingsVector working;
+    working[31] = 99; // outside what RandomiseSettings writes
+    RandomiseSettings(working, rng);
+
+    const std::pair<int32_t, int32_t> bounds[] = {{0, 10000000}, {0, 0},        {0, 2},        {1, 4},
+                                                  {1024, 5012},  {0, 31},       {0, 10000000}, {0, 10000000},
+                                                  {0, 10000000}};
+    for (int slot = 1; slot <= 9; ++slot) {
+        EXPECT_EQ(working[slot], replay.RandomInt(bounds[slot - 1].first, bounds[slot - 1].second)) << slot;
+    }
+    for (int slot = FirstGapFlag; slot <= LastGapFlag; ++slot) EXPECT_EQ(working[slot], replay.RandomInt(0, 1));
+    EXPECT_EQ(rng.State, replay.State);
+    EXPECT_EQ(working[0], 0);
+    EXPECT_EQ(working[2], 0);
+    EXPECT_EQ(working[31], 99);
+}
+
+TEST(Settings, RandomiseCurrentCopiesEverySlot) {
+    RandomGenerator rng;
+    rng.SeedRandom(1);
+    SettingsVector current, working;
+    current[500] = 5;
+    working[31] = 7;
+    RandomiseCurrentSettings(current, working, rng);
+    EXPECT_EQ(current, working);
+    EXPECT_EQ(current[31], 7);
+    EXPECT_EQ(current[500], 0);
+}
+
+TEST(SettingsCode, FormatsTheExampleAndRoundTrips) {
+    SettingsVector s;
+    s[ShadowKind] = 2;
+    s[ShadowSize] = 4;
+    s[FontIndex] = 1377;
+    s[PaletteIndex] = 5;
+    s[LayoutSeed] = 8812003;
+    s[ColourSeed] = 4410927;
+    s[LayerSeed] = 733021;
+    s[11] = 1;
+    s[12] = 2; // anything but exactly 1 is written 0
+    const std::string code = FormatSettingsCode(s);
+    EXPECT_EQ(code, "2.4.1377.5.8812003.4410927.733021.010000000000000000000");
+
+    const SettingsCodeResult parsed = ParseSettingsCode(code);
+    ASSERT_TRUE(parsed.Settings) << parsed.Error;
+    s[12] = 0;
+    EXPECT_EQ(*parsed.Settings, s);
+
+    SettingsVector negatives;
+    negatives[ShadowKind] = -7;
+    negatives[ShadowSize] = 1;
+    negatives[FontIndex] = INT32_MIN;
+    negatives[LayoutSeed] = INT32_MAX;
+    negatives[ColourSeed] = -1;
+    negatives[LastGapFlag] = 1;
+    const SettingsCodeResult again = ParseSettingsCode(FormatSettingsCode(negatives));
+    ASSERT_TRUE(again.Settings) << again.Error;
+    EXPECT_EQ(*again.Settings, negatives);
+
+    RandomGenerator rng;
+    for (int seed = 0; seed < 200; ++seed) {
+        rng.SeedRandom(seed);
+        SettingsVector random;
+        RandomiseSettings(random, rng);
+        const SettingsCodeResult r = ParseSettingsCode(FormatSettingsCode(random));
+        ASSERT_TRUE(r.Settings) << r.Error;
+        for (int slot = ShadowKind; slot <= LastGapFlag; ++slot) ASSERT_EQ((*r.Settings)[slot], random[slot]);
+    }
+}
+
+TEST(SettingsCode, RejectsMalformedCodesWithAMessageNamingTheField) {
+    struct Case {
+        const char* Code;
+        const char* MessagePart;
+    };
+    const Case cases[] = {
+        {"", "expected 8 fields"},
+        {"2.4.1377.5.8812003.4410927.733021", "expected 8 fields"},
+        {"2.4.1377.5.8812003.4410927.733021.010000000000000000000.1", "expected 8 fields"},
+        {"2..1377.5.8812003.4410927.733021.010000000000000000000", "field 2 (shadow size) is empty"},
+        {"x.4.1377.5.8812003.4410927.733021.010000000000000000000", "field 1 (shadow kind) 'x' is not"},
+        {"2.4.+1377.5.8812003.4410927.733021.010000000000000000000", "field 3 (font index) '+1377'"},
+        {"2.4. 1377.5.8812003.4410927.733021.010000000000000000000", "field 3 (font index)"},
+        {"2.4.1377.5.2147483648.4410927.733021.010000000000000000000", "field 5 (layout seed) '2147483648' is outside"},
+        {"2.4.1377.5.1.-2147483649.733021.010000000000000000000", "field 6 (colour seed) '-2147483649' is outside"},
+        {"2.4.1377.5.1.2.3e4.010000000000000000000", "field 7 (layer seed) '3e4' is not"},
+        {"2.4.1377.32.1.2.3.010000000000000000000", "field 4 (palette index) is 32; expected 0 to 31"},
+        {"2.4.1377.-1.1.2.3.010000000000000000000", "field 4 (palette index) is -1"},
+        {"2.0.1377.5.1.2.3.010000000000000000000", "field 2 (shadow size) is 0; expected 1 to 4"},
+        {"2.5.1377.5.1.2.3.010000000000000000000", "field 2 (shadow size) is 5"},
+        {"2.4.1377.5.1.2.3.01000000000000000000", "field 8 (gap flags) has 20 characters"},
+        {"2.4.1377.5.1.2.3.0100000000000000000000", "field 8 (gap flags) has 22 characters"},
+        {"2.4.1377.5.1.2.3.010000000000000000002", "field 8 (gap flags) has '2' at position 21"},
+    };
+    for (const Case& c : cases) {
+        const SettingsCodeResult r = ParseSettingsCode(c.Code);
+        EXPECT_FALSE(r.Settings) << c.Code;
+        EXPECT_NE(r.Error.find(c.MessagePart), std::string::npos) << c.Code << " gave: " << r.Error;
+    }
+}
+
+} // namespace
+} // namespace glyphmint
