@@ -1,0 +1,60 @@
+// The software canvas: a 2048 x 1024 back buffer and the small 2D drawing
+// layer that the panel and the renderer use.
+//
+// Pixels are ARGB words, always opaque (alpha 255) in the buffer. The only
+// blending mode is mask blending: a source pixel whose alpha (or glyph
+// coverage) is 128 or more is written opaque in its colour, anything less is
+// discarded, so drawn text has hard edges and exactly one colour.
+//
+// Initial state: black buffer, colour white, the built-in font. Drawing is
+// clipped to the buffer. The canvas knows nothing of windows; a window shows
+// its top-left part.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/font.h"
+#include "platform/pixmap.h"
+
+namespace glyphmint {
+
+class Canvas {
+public:
+    static constexpr int32_t Width = 2048;
+    static constexpr int32_t Height = 1024;
+
+    Canvas();
+
+    // Fills the whole buffer with black.
+    void Clear();
+    void SetColour(uint32_t red, uint32_t green, uint32_t blue);
+    // w x h pixels whose top-left is (x, y), in the current colour.
+    void FillRect(int32_t x, int32_t y, int32_t w, int32_t h);
+    // The image's pixels at (x, y) under mask blending (alpha >= 128 drawn
+    // opaque in the image's own colour).
+    void DrawImage(const Pixmap& image, int32_t x, int32_t y);
+
+    // nullptr selects the built-in font.
+    void SelectFont(const Font* font);
+    const Font& CurrentFont() const { return *font_; }
+    int32_t TextWidth(std::u16string_view text) const;
+    int32_t TextHeight() const;
+    // The line's top-left corner at (x, y): baseline at y + ascender; each
+    // glyph's coverage >= 128 written opaque in the current colour.
+    void DrawText(std::u16string_view text, int32_t x, int32_t y);
+
+    // A new pixmap of the rectangle, every pixel alpha 255. Parts outside the
+    // buffer read as opaque black.
+    Pixmap Grab(int32_t x, int32_t y, int32_t w, int32_t h) const;
+
+    // The buffer itself, Width * Height words, row-major.
+    const Pixmap& Buffer() const { return buffer_; }
+
+private:
+    Pixmap buffer_;
+    uint32_t colour_ = 0xFFFFFFFFu;
+    const Font* font_;
+};
+
+} // namespace glyphmint

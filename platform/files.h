@@ -1,0 +1,41 @@
+// File-system helpers: directory listings in the file system's own order and
+// simple existence tests.
+//
+// A listing gives bare entry names exactly as readdir returns them: not
+// sorted, sub-folders and "." and ".." included. The empty name means the
+// listing is exhausted, or that the folder could not be opened; a listing can
+// be opened again to start over from the first entry.
+#pragma once
+
+#include <dirent.h>
+
+#include <string>
+
+namespace glyphmint {
+
+class DirectoryListing {
+public:
+    DirectoryListing() = default;
+    explicit DirectoryListing(const std::string& path) { Open(path); }
+    ~DirectoryListing() { Close(); }
+    DirectoryListing(const DirectoryListing&) = delete;
+    DirectoryListing& operator=(const DirectoryListing&) = delete;
+
+    // Closes any open listing first. Returns false when the folder cannot be
+    // opened; Next then gives "".
+    bool Open(const std::string& path);
+    bool IsOpen() const { return dir_ != nullptr; }
+    // The next entry's bare name, or "" at the end.
+    std::string Next();
+    void Close();
+
+private:
+    DIR* dir_ = nullptr;
+};
+
+// True when `path` names an existing entry of any kind (symbolic links are
+// followed).
+bool FileExists(const std::string& path);
+bool IsDirectory(const std::string& path);
+
+} // namespace glyphmint

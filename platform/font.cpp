@@ -1,0 +1,206 @@
+#include "platform/font.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <unordered_map>
+
+extern "C" {
+extern const unsigned char glyphmint_builtin_font_start[];
+extern const unsigned char glyphmint_builtin_font_end[];
+}
+
+namespace glyphmint {
+
+namespace {
+
+constexpr int32_t BuiltInPixelSize = 14;
+
+// One FreeType library for the process. Every face holds a reference, so the
+// library outlives any font that is still alive during static destruction.
+using LibraryHandle = std::shared_ptr<FT_LibraryRec_>;
+
+LibraryHandle SharedLibrary() {
+    static LibraryHandle library = []() -> LibraryHandle {
+        FT_Library raw = nullptr;
+        if (FT_Init_FreeType(&raw) != 0) return nullptr;
+        return LibraryHandle(raw, [](FT_Library lib) { FT_Done_FreeType(lib); });
+    }();
+    return library;
+}
+
+// Advance cache: 256 pages of 256 code units, allocated when first touched,
+// so measuring a word costs two small pages rather than a 64K table per font.
+constexpr int32_t UnknownAdvance = std::numeric_limits<int32_t>::min();
+using AdvancePage = std::array<int32_t, 256>;
+
+} // namespace
+
+struct Font::Impl {
+    LibraryHandle Library;
+    std::vector<uint8_t> Bytes; // the file's bytes for fonts loaded from memory
+    FT_Face Face = nullptr;
+    int32_t PixelSize = 0;
+    int32_t LineHeight = 0;
+    int32_t Ascender = 0;
+
+    std::array<std::unique_ptr<AdvancePage>, 256> Advances;
+    std::unordered_map<char16_t, Glyph> Glyphs; // references stay valid on insert
+
+    Impl() = default;
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+    // The face goes first: it may read Bytes and belongs to Library.
+    ~Impl() {
+        if (Face) FT_Done_Face(Face);
+    }
+
+    int32_t& AdvanceSlot(char16_t ch) {
+        std::unique_ptr<AdvancePage>& page = Advances[ch >> 8];
+        if (!page) {
+            page = std::make_unique<AdvancePage>();
+            page->fill(UnknownAdvance);
+        }
+        return (*page)[ch & 255u];
+    }
+
+    // Loads and renders one character. The advance is taken from the
+    // rendered glyph because hinting may change it; the bitmap is copied out
+    // only when the caller will draw it.
+    Glyph Render(char16_t ch, bool keepBitmap) const {
+        Glyph glyph;
+        if (FT_Get_Char_Index(Face, ch) == 0) return glyph;
+        if (FT_Load_Char(Face, ch, FT_LOAD_DEFAULT | FT_LOAD_RENDER) != 0) return glyph;
+        const FT_GlyphSlot slot = Face->glyph;
+        glyph.Present = true;
+        glyph.Advance = static_cast<int32_t>(slot->advance.x >> 6);
+        if (!keepBitmap) return glyph;
+
+        const FT_Bitmap& bitmap = slot->bitmap;
+        const bool gray = bitmap.pixel_mode == FT_PIXEL_MODE_GRAY;
+        const bool mono = bitmap.pixel_mode == FT_PIXEL_MODE_MONO; // bitmap-only strikes
+        if (!(gray || mono) || bitmap.width == 0 || bitmap.rows == 0 || !bitmap.buffer) return glyph;
+        glyph.Left = slot->bitmap_left;
+        glyph.Top = slot->bitmap_top;
+        glyph.Width = static_cast<int32_t>(bitmap.width);
+        glyph.Rows = static_cast<int32_t>(bitmap.rows);
+        glyph.Coverage.resize(static_cast<size_t>(glyph.Width) * static_cast<size_t>(glyph.Rows));
+        // A negative pitch means the rows are stored bottom-up; stepping by
+        // the pitch from the top row walks down the glyph either way.
+        const ptrdiff_t pitch = bitmap.pitch;
+        const unsigned char* top = bitmap.buffer;
+        if (pitch < 0) top -= pitch * static_cast<ptrdiff_t>(bitmap.rows - 1);
+        for (int32_t y = 0; y < glyph.Rows; ++y) {
+            const unsigned char* src = top + pitch * y;
+            uint8_t* dst = glyph.Coverage.data() + static_cast<size_t>(y) * static_cast<size_t>(glyph.Width);
+            for (int32_t x = 0; x < glyph.Width; ++x) {
+                dst[x] = gray ? src[x] : ((src[x >> 3] >> (7 - (x & 7))) & 1u ? 255 : 0);
+            }
+        }
+        return glyph;
+    }
+};
+
+namespace {
+
+// Sets the face to `pixelSize` or the largest smaller size it accepts (a
+// bitmap-only face accepts only its strikes) and fills in the metrics.
+bool ApplyPixelSize(Font::Impl& impl, int32_t pixelSize) {
+    for (int32_t size = pixelSize; size >= 1; --size) {
+        if (FT_Set_Pixel_Sizes(impl.Face, 0, static_cast<FT_UInt>(size)) == 0) {
+            impl.PixelSize = size;
+            impl.LineHeight = static_cast<int32_t>(impl.Face->size->metrics.height >> 6);
+            impl.Ascender = static_cast<int32_t>(impl.Face->size->metrics.ascender >> 6);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+Font::Font(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Font::~Font() = default;
+
+std::unique_ptr<Font> Font::Load(const std::string& path, int32_t pixelSize) {
+    auto impl = std::make_unique<Impl>();
+    impl->Library = SharedLibrary();
+    if (!impl->Library) return nullptr;
+    if (FT_New_Face(impl->Library.get(), path.c_str(), 0, &impl->Face) != 0) {
+        impl->Face = nullptr; // FreeType leaves it unspecified on failure
+        return nullptr;
+    }
+    if (!ApplyPixelSize(*impl, pixelSize)) return nullptr;
+    return std::unique_ptr<Font>(new Font(std::move(impl)));
+}
+
+std::unique_ptr<Font> Font::LoadFromMemory(std::vector<uint8_t> bytes, int32_t pixelSize) {
+    auto impl = std::make_unique<Impl>();
+    impl->Library = SharedLibrary();
+    if (!impl->Library || bytes.empty()) return nullptr;
+    impl->Bytes = std::move(bytes);
+    if (FT_New_Memory_Face(impl->Library.get(), impl->Bytes.data(), static_cast<FT_Long>(impl->Bytes.size()), 0,
+                           &impl->Face) != 0) {
+        impl->Face = nullptr;
+        return nullptr;
+    }
+    if (!ApplyPixelSize(*impl, pixelSize)) return nullptr;
+    return std::unique_ptr<Font>(new Font(std::move(impl)));
+}
+
+const Font& Font::BuiltIn() {
+    // The embedded bytes live as long as the program, so the face reads them
+    // in place instead of from a copy.
+    static const std::unique_ptr<Font> builtIn = []() -> std::unique_ptr<Font> {
+        auto impl = std::make_unique<Impl>();
+        impl->Library = SharedLibrary();
+        const auto size = static_cast<FT_Long>(glyphmint_builtin_font_end - glyphmint_builtin_font_start);
+        if (!impl->Library ||
+            FT_New_Memory_Face(impl->Library.get(), glyphmint_builtin_font_start, size, 0, &impl->Face) != 0) {
+            impl->Face = nullptr;
+        }
+        if (!impl->Face || !ApplyPixelSize(*impl, BuiltInPixelSize)) {
+            // Only a build configured with a file that is not a font gets
+            // here; there is nothing sensible to draw text with.
+            std::fprintf(stderr, "glyphmint: the built-in font compiled into this program is not usable\n");
+            std::abort();
+        }
+        return std::unique_ptr<Font>(new Font(std::move(impl)));
+    }();
+    return *builtIn;
+}
+
+int32_t Font::PixelSize() const { return impl_->PixelSize; }
+int32_t Font::LineHeight() const { return impl_->LineHeight; }
+int32_t Font::Ascender() const { return impl_->Ascender; }
+
+int32_t Font::Advance(char16_t ch) const {
+    int32_t& advance = impl_->AdvanceSlot(ch);
+    if (advance == UnknownAdvance) {
+        const auto found = impl_->Glyphs.find(ch);
+        advance = found != impl_->Glyphs.end() ? found->second.Advance : impl_->Render(ch, false).Advance;
+    }
+    return advance;
+}
+
+int32_t Font::TextWidth(std::u16string_view text) const {
+    // Summed in unsigned so an absurdly long text wraps rather than overflows.
+    uint32_t width = 0;
+    for (const char16_t ch : text) width += static_cast<uint32_t>(Advance(ch));
+    return static_cast<int32_t>(width);
+}
+
+const Glyph& Font::GlyphFor(char16_t ch) const {
+    auto found = impl_->Glyphs.find(ch);
+    if (found == impl_->Glyphs.end()) {
+        found = impl_->Glyphs.emplace(ch, impl_->Render(ch, true)).first;
+        impl_->AdvanceSlot(ch) = found->second.Advance;
+    }
+    return found->second;
+}
+
+} // namespace glyphmint

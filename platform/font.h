@@ -1,0 +1,71 @@
+// Fonts: TrueType faces loaded through FreeType at one pixel size.
+//
+// Every font is loaded the "smooth" way: glyphs come from FT_Load_Char with
+// FreeType's default load flags plus rendering (default hinting, normal
+// anti-aliased mode), so each glyph is an 8-bit coverage bitmap. Metrics are
+// whole pixels: a character's advance is the rendered glyph's advance.x >> 6,
+// the line height size->metrics.height >> 6, the ascender
+// size->metrics.ascender >> 6. A character the face has no glyph for
+// (FT_Get_Char_Index == 0) has no advance and draws nothing.
+//
+// Characters are 16-bit code units; a surrogate half is looked up as is and
+// so has no glyph.
+//
+// The built-in font is a TrueType face compiled into the binary, used
+// wherever no font is selected or a font failed to load.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace glyphmint {
+
+// One rasterised glyph: coverage 0..255, rows top to bottom. Left and Top
+// are FreeType's bitmap_left and bitmap_top; the glyph's top-left pixel goes
+// at (pen x + Left, baseline y - Top).
+struct Glyph {
+    bool Present = false;  // false: the face has no glyph for the character
+    int32_t Advance = 0;   // whole pixels
+    int32_t Left = 0;
+    int32_t Top = 0;
+    int32_t Width = 0;
+    int32_t Rows = 0;
+    std::vector<uint8_t> Coverage; // Width * Rows
+};
+
+class Font {
+public:
+    // The file at `path` with its pixel size (em height) set to `pixelSize`,
+    // or the next smaller size the face accepts; nullptr when the file is not
+    // a usable font or the face accepts no size down to 1.
+    static std::unique_ptr<Font> Load(const std::string& path, int32_t pixelSize);
+    // The same from bytes in memory (kept alive by the font).
+    static std::unique_ptr<Font> LoadFromMemory(std::vector<uint8_t> bytes, int32_t pixelSize);
+    // The font compiled into the binary, at its one size.
+    static const Font& BuiltIn();
+
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+    int32_t PixelSize() const;
+    int32_t LineHeight() const;
+    int32_t Ascender() const;
+    // Advance of one character; 0 where the face has no glyph.
+    int32_t Advance(char16_t ch) const;
+    // Sum of the advances of the text's characters.
+    int32_t TextWidth(std::u16string_view text) const;
+    // The rasterised glyph (cached per font).
+    const Glyph& GlyphFor(char16_t ch) const;
+
+    struct Impl;
+
+private:
+    explicit Font(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace glyphmint

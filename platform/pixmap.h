@@ -1,0 +1,54 @@
+// Pixmap: a width x height grid of 32-bit pixels that owns its memory.
+//
+// Rows top to bottom, each row left to right; every pixel is an ARGB word
+// (alpha bits 24-31, red 16-23, green 8-15, blue 0-7), not premultiplied.
+// 0 is transparent black. A value type: copies copy the pixels, == compares
+// size and every pixel.
+#pragma once
+
+#include <cassert>
+#include <cstdint>
+#include <vector>
+
+namespace glyphmint {
+
+struct Pixmap {
+    int32_t Width = 0;
+    int32_t Height = 0;
+    std::vector<uint32_t> Pixels; // Width * Height words, row-major
+
+    Pixmap() = default;
+    Pixmap(int32_t width, int32_t height, uint32_t fill = 0)
+        : Width(width), Height(height),
+          Pixels(static_cast<size_t>(width > 0 ? width : 0) * static_cast<size_t>(height > 0 ? height : 0), fill) {}
+
+    bool Empty() const { return Pixels.empty(); }
+    bool Contains(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < Width && y < Height; }
+    uint32_t GetPixel(int32_t x, int32_t y) const {
+        assert(Contains(x, y));
+        return Pixels[static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x)];
+    }
+    void SetPixel(int32_t x, int32_t y, uint32_t argb) {
+        assert(Contains(x, y));
+        Pixels[static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x)] = argb;
+    }
+    uint32_t* Row(int32_t y) { return Pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(Width); }
+    const uint32_t* Row(int32_t y) const { return Pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(Width); }
+    // Frees the memory, not just the size.
+    void Release() {
+        Width = Height = 0;
+        std::vector<uint32_t>().swap(Pixels);
+    }
+
+    bool operator==(const Pixmap&) const = default;
+};
+
+constexpr uint32_t AlphaOf(uint32_t argb) { return argb >> 24; }
+constexpr uint32_t RedOf(uint32_t argb) { return (argb >> 16) & 255u; }
+constexpr uint32_t GreenOf(uint32_t argb) { return (argb >> 8) & 255u; }
+constexpr uint32_t BlueOf(uint32_t argb) { return argb & 255u; }
+constexpr uint32_t MakeArgb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
+    return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+} // namespace glyphmint

@@ -1,0 +1,388 @@
+#include "platform/png_io.h"
+
+#include <png.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace glyphmint {
+
+namespace {
+
+// libpng reports errors by calling this and expects it not to return. The
+// message is kept in a plain buffer so that nothing with a destructor is
+// skipped by the longjmp back to the frame that called setjmp.
+struct PngErrorText {
+    char Message[200] = "";
+};
+
+[[noreturn]] void OnPngError(png_structp png, png_const_charp message) {
+    auto* text = static_cast<PngErrorText*>(png_get_error_ptr(png));
+    std::snprintf(text->Message, sizeof text->Message, "%s", message ? message : "libpng error");
+    png_longjmp(png, 1);
+}
+
+// Warnings (odd colour profiles and the like) do not stop a read and are not
+// ours to print.
+void OnPngWarning(png_structp, png_const_charp) {}
+
+std::string SystemError(const char* what, const std::string& path) {
+    return std::string(what) + " " + path + ": " + std::strerror(errno);
+}
+
+// ---- Reading ----
+
+struct MemorySource {
+    const uint8_t* Data = nullptr;
+    size_t Size = 0;
+    size_t Offset = 0;
+};
+
+void ReadFromMemory(png_structp png, png_bytep destination, size_t length) {
+    auto* source = static_cast<MemorySource*>(png_get_io_ptr(png));
+    if (length > source->Size - source->Offset) png_error(png, "file is truncated");
+    std::memcpy(destination, source->Data + source->Offset, length);
+    source->Offset += length;
+}
+
+// Everything a decode keeps, owned by a frame that never calls setjmp.
+struct DecodeJob {
+    png_structp Png = nullptr;
+    png_infop Info = nullptr;
+    PngErrorText Error;
+    MemorySource Source;
+    Pixmap Image;
+    std::vector<png_bytep> Rows;
+
+    DecodeJob() = default;
+    DecodeJob(const DecodeJob&) = delete;
+    DecodeJob& operator=(const DecodeJob&) = delete;
+    ~DecodeJob() { png_destroy_read_struct(&Png, &Info, nullptr); }
+};
+
+// The frame that calls setjmp: it declares no object with a destructor, and
+// after a longjmp reads nothing but the job.
+bool Decode(DecodeJob& job) {
+    if (setjmp(png_jmpbuf(job.Png))) return false;
+    png_set_read_fn(job.Png, &job.Source, ReadFromMemory);
+    png_read_info(job.Png, job.Info);
+
+    const png_uint_32 width = png_get_image_width(job.Png, job.Info);
+    const png_uint_32 height = png_get_image_height(job.Png, job.Info);
+    if (static_cast<uint64_t>(width) * height > MaxPngPixels) {
+        std::snprintf(job.Error.Message, sizeof job.Error.Message, "image of %u x %u pixels is too large",
+                      static_cast<unsigned>(width), static_cast<unsigned>(height));
+        return false;
+    }
+
+    const png_byte colourType = png_get_color_type(job.Png, job.Info);
+    const png_byte bitDepth = png_get_bit_depth(job.Png, job.Info);
+    const bool hasTransparency = png_get_valid(job.Png, job.Info, PNG_INFO_tRNS) != 0;
+    if (bitDepth == 16) png_set_strip_16(job.Png);
+    if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(job.Png);
+    if (colourType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(job.Png);
+    if (hasTransparency) png_set_tRNS_to_alpha(job.Png);
+    if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(job.Png);
+    if ((colourType & PNG_COLOR_MASK_ALPHA) == 0 && !hasTransparency) {
+        png_set_filler(job.Png, 0xFF, PNG_FILLER_AFTER);
+    }
+    png_set_interlace_handling(job.Png);
+    png_read_update_info(job.Png, job.Info);
+    if (png_get_rowbytes(job.Png, job.Info) != static_cast<size_t>(width) * 4u) {
+        png_error(job.Png, "unexpected pixel layout after conversion");
+    }
+
+    // libpng writes the R, G, B, A bytes straight into the pixmap's words,
+    // which are then turned into ARGB in place: no second image in memory.
+    job.Image = Pixmap(static_cast<int32_t>(width), static_cast<int32_t>(height));
+    job.Rows.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y) {
+        job.Rows[y] = reinterpret_cast<png_bytep>(job.Image.Row(static_cast<int32_t>(y)));
+    }
+    png_read_image(job.Png, job.Rows.data());
+    png_read_end(job.Png, nullptr);
+    return true;
+}
+
+void ConvertRgbaBytesToArgb(Pixmap& image) {
+    for (uint32_t& word : image.Pixels) {
+        unsigned char rgba[4];
+        std::memcpy(rgba, &word, 4);
+        word = MakeArgb(rgba[3], rgba[0], rgba[1], rgba[2]);
+    }
+}
+
+// ---- Writing ----
+
+// Code points of a UTF-8 text, or false when it is not valid UTF-8.
+bool DecodeUtf8(const std::string& text, std::vector<uint32_t>& codePoints) {
+    codePoints.clear();
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        int extra = 0;
+        uint32_t cp = 0;
+        if (lead < 0x80) {
+            cp = lead;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            extra = 1;
+            cp = lead & 0x1Fu;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            extra = 2;
+            cp = lead & 0x0Fu;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            extra = 3;
+            cp = lead & 0x07u;
+        } else {
+            return false;
+        }
+        if (text.size() - i <= static_cast<size_t>(extra)) return false;
+        for (int k = 1; k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
+            if ((next & 0xC0u) != 0x80u) return false;
+            cp = (cp << 6) | (next & 0x3Fu);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+        static constexpr uint32_t smallest[] = {0, 0x80, 0x800, 0x10000};
+        if (cp < smallest[extra] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return false;
+        codePoints.push_back(cp);
+        i += static_cast<size_t>(extra) + 1;
+    }
+    return true;
+}
+
+// PNG keywords are 1 to 79 printable characters without leading, trailing or
+// doubled spaces. libpng would quietly truncate or mangle a bad one, so it is
+// refused here instead.
+bool IsValidKeyword(const std::string& keyword) {
+    if (keyword.empty() || keyword.size() > 79 || keyword.front() == ' ' || keyword.back() == ' ') return false;
+    for (size_t i = 0; i < keyword.size(); ++i) {
+        const auto c = static_cast<unsigned char>(keyword[i]);
+        if (c < 32 || c > 126 || (c == ' ' && keyword[i + 1] == ' ')) return false;
+    }
+    return true;
+}
+
+// The text chunks in libpng's form. Texts that fit Latin-1 go into tEXt, the
+// chunk every reader knows; anything else into iTXt, which holds UTF-8.
+// `storage` owns the bytes the entries point at.
+bool PrepareTexts(const std::vector<PngText>& texts, std::vector<std::string>& storage,
+                  std::vector<png_text>& entries, std::string& error) {
+    storage.clear();
+    storage.reserve(texts.size() * 2);
+    entries.assign(texts.size(), png_text{});
+    std::vector<uint32_t> codePoints;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (!IsValidKeyword(texts[i].Keyword)) {
+            error = "\"" + texts[i].Keyword + "\" is not a usable PNG keyword";
+            return false;
+        }
+        if (!DecodeUtf8(texts[i].Text, codePoints)) {
+            error = "text of \"" + texts[i].Keyword + "\" is not valid UTF-8";
+            return false;
+        }
+        bool latin1 = true;
+        for (const uint32_t cp : codePoints) latin1 = latin1 && cp <= 0xFF;
+        std::string body;
+        if (latin1) {
+            for (const uint32_t cp : codePoints) body.push_back(static_cast<char>(cp));
+        } else {
+            body = texts[i].Text;
+        }
+        storage.push_back(texts[i].Keyword);
+        char* key = storage.back().data();
+        storage.push_back(std::move(body));
+        std::string& stored = storage.back();
+        png_text& entry = entries[i];
+        entry.compression = latin1 ? PNG_TEXT_COMPRESSION_NONE : PNG_ITXT_COMPRESSION_NONE;
+        entry.key = key;
+        entry.text = stored.data();
+        if (latin1) {
+            entry.text_length = stored.size();
+        } else {
+            entry.itxt_length = stored.size();
+        }
+    }
+    return true;
+}
+
+struct EncodeJob {
+    png_structp Png = nullptr;
+    png_infop Info = nullptr;
+    PngErrorText Error;
+    const Pixmap* Image = nullptr;
+    int Filters = PngDefaultFilters;
+    std::vector<uint8_t>* Out = nullptr;
+    std::vector<uint8_t> Row;
+    std::vector<png_text> Texts;
+
+    EncodeJob() = default;
+    EncodeJob(const EncodeJob&) = delete;
+    EncodeJob& operator=(const EncodeJob&) = delete;
+    ~EncodeJob() { png_destroy_write_struct(&Png, &Info); }
+};
+
+void AppendToVector(png_structp png, png_bytep data, size_t length) {
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    bool full = false;
+    try {
+        out->insert(out->end(), data, data + length);
+    } catch (const std::bad_alloc&) {
+        full = true;
+    }
+    // Raised outside the handler: a longjmp must not leave a catch block.
+    if (full) png_error(png, "out of memory");
+}
+
+void FlushNothing(png_structp) {}
+
+// The frame that calls setjmp; same rules as Decode.
+bool Encode(EncodeJob& job) {
+    if (setjmp(png_jmpbuf(job.Png))) return false;
+    png_set_write_fn(job.Png, job.Out, AppendToVector, FlushNothing);
+    png_set_IHDR(job.Png, job.Info, static_cast<png_uint_32>(job.Image->Width),
+                 static_cast<png_uint_32>(job.Image->Height), 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_set_compression_level(job.Png, 5);
+    if (job.Filters != PngDefaultFilters) png_set_filter(job.Png, PNG_FILTER_TYPE_BASE, job.Filters);
+    if (!job.Texts.empty()) png_set_text(job.Png, job.Info, job.Texts.data(), static_cast<int>(job.Texts.size()));
+    png_write_info(job.Png, job.Info);
+
+    for (int32_t y = 0; y < job.Image->Height; ++y) {
+        const uint32_t* src = job.Image->Row(y);
+        uint8_t* dst = job.Row.data();
+        for (int32_t x = 0; x < job.Image->Width; ++x, dst += 4) {
+            dst[0] = static_cast<uint8_t>(RedOf(src[x]));
+            dst[1] = static_cast<uint8_t>(GreenOf(src[x]));
+            dst[2] = static_cast<uint8_t>(BlueOf(src[x]));
+            dst[3] = static_cast<uint8_t>(AlphaOf(src[x]));
+        }
+        png_write_row(job.Png, job.Row.data());
+    }
+    png_write_end(job.Png, nullptr);
+    return true;
+}
+
+} // namespace
+
+bool ReadPngMemory(const uint8_t* data, size_t size, Pixmap& out, std::string& error) {
+    DecodeJob job;
+    job.Source = {data, data ? size : 0, 0};
+    job.Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job.Error, OnPngError, OnPngWarning);
+    if (job.Png) job.Info = png_create_info_struct(job.Png);
+    if (!job.Png || !job.Info) {
+        error = "cannot set up the PNG decoder";
+        return false;
+    }
+    bool decoded = false;
+    try {
+        decoded = Decode(job);
+    } catch (const std::bad_alloc&) {
+        std::snprintf(job.Error.Message, sizeof job.Error.Message, "out of memory");
+    }
+    if (!decoded) {
+        error = job.Error.Message;
+        return false;
+    }
+    ConvertRgbaBytesToArgb(job.Image);
+    out = std::move(job.Image);
+    return true;
+}
+
+bool ReadPngFile(const std::string& path, Pixmap& out, std::string& error) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        error = SystemError("cannot open", path);
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    uint8_t chunk[65536];
+    size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
+    const bool failed = std::ferror(file) != 0;
+    const int savedErrno = errno;
+    std::fclose(file);
+    if (failed) {
+        errno = savedErrno;
+        error = SystemError("cannot read", path);
+        return false;
+    }
+    if (!ReadPngMemory(bytes.data(), bytes.size(), out, error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+bool WritePngMemory(const Pixmap& image, std::vector<uint8_t>& out, std::string& error,
+                    const PngWriteOptions& options) {
+    out.clear();
+    if (image.Width <= 0 || image.Height <= 0 ||
+        image.Pixels.size() != static_cast<size_t>(image.Width) * static_cast<size_t>(image.Height)) {
+        error = "cannot encode an image of " + std::to_string(image.Width) + " x " + std::to_string(image.Height) +
+                " pixels";
+        return false;
+    }
+    EncodeJob job;
+    std::vector<std::string> textStorage;
+    if (!PrepareTexts(options.Texts, textStorage, job.Texts, error)) return false;
+    job.Image = &image;
+    job.Filters = options.Filters;
+    job.Out = &out;
+    job.Row.resize(static_cast<size_t>(image.Width) * 4u);
+    job.Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &job.Error, OnPngError, OnPngWarning);
+    if (job.Png) job.Info = png_create_info_struct(job.Png);
+    if (!job.Png || !job.Info) {
+        error = "cannot set up the PNG encoder";
+        return false;
+    }
+    if (!Encode(job)) {
+        error = job.Error.Message;
+        out.clear();
+        return false;
+    }
+    return true;
+}
+
+bool WritePngFile(const std::string& path, const Pixmap& image, std::string& error,
+                  const PngWriteOptions& options) {
+    std::vector<uint8_t> bytes;
+    if (!WritePngMemory(image, bytes, error, options)) {
+        error = path + ": " + error;
+        return false;
+    }
+    // Written beside the target and renamed over it when complete, so that
+    // readers never see half a file and a failure leaves the old one intact.
+    const std::string temporary = path + ".tmp-" + std::to_string(static_cast<long>(getpid()));
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (!file) {
+        error = SystemError("cannot create", path);
+        return false;
+    }
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    int savedErrno = errno;
+    if (std::fclose(file) != 0 && written) {
+        written = false;
+        savedErrno = errno;
+    }
+    if (!written) {
+        std::remove(temporary.c_str());
+        errno = savedErrno;
+        error = SystemError("cannot write", path);
+        return false;
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        savedErrno = errno;
+        std::remove(temporary.c_str());
+        errno = savedErrno;
+        error = SystemError("cannot write", path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace glyphmint

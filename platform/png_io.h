@@ -1,0 +1,56 @@
+// PNG files in and out of pixmaps, through libpng.
+//
+// Reading accepts every PNG colour type (grey, grey + alpha, RGB, RGBA,
+// palette with or without tRNS) at any bit depth and interlaced or not: 16-bit
+// channels are cut to 8 bits, low-depth grey and palettes expanded, and images
+// without alpha read as opaque. No gamma or colour-profile correction is
+// applied. Images of more than MaxPngPixels pixels are refused before any
+// pixel memory is allocated, and a damaged or truncated file is an error.
+//
+// Writing always produces an 8-bit RGBA image (bytes R, G, B, A, not
+// premultiplied), not interlaced, zlib level 5, rows top to bottom, with no
+// chunk beyond IHDR, IDAT and IEND unless text chunks are asked for. A file is
+// written under a temporary name beside the target and renamed over it only
+// when complete, so a failed write leaves no partial file behind.
+//
+// All functions report failure by returning false with a message in `error`;
+// none throws or prints.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/pixmap.h"
+
+namespace glyphmint {
+
+constexpr uint64_t MaxPngPixels = 64u * 1024u * 1024u;
+
+struct PngText {
+    std::string Keyword; // 1 to 79 printable ASCII characters, no leading, trailing or doubled spaces
+    std::string Text;    // UTF-8; stored as tEXt when it fits Latin-1, else as iTXt
+};
+
+// Keeps libpng's own choice of row filters.
+constexpr int PngDefaultFilters = -1;
+
+struct PngWriteOptions {
+    std::vector<PngText> Texts;
+    // A PNG_FILTER_* mask (or PNG_FILTER_VALUE_*) for png_set_filter, or
+    // PngDefaultFilters.
+    int Filters = PngDefaultFilters;
+};
+
+bool ReadPngFile(const std::string& path, Pixmap& out, std::string& error);
+bool ReadPngMemory(const uint8_t* data, size_t size, Pixmap& out, std::string& error);
+
+// Replaces `out` with the encoded file.
+bool WritePngMemory(const Pixmap& image, std::vector<uint8_t>& out, std::string& error,
+                    const PngWriteOptions& options = {});
+// Creates or replaces the file at `path`.
+bool WritePngFile(const std::string& path, const Pixmap& image, std::string& error,
+                  const PngWriteOptions& options = {});
+
+} // namespace glyphmint

@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/font.h"
+#include "platform_test_support.h"
+
+namespace glyphmint {
+namespace {
+
+using testing::DejaVuDir;
+using testing::ReadWholeFile;
+using testing::ScratchDir;
+using testing::WriteWholeFile;
+
+const std::string SansPath = DejaVuDir + "DejaVuSans.ttf";
+
+// A glyph as rows of characters for failure messages: '#' drawn, '+' faint.
+std::string DumpGlyph(const Glyph& g) {
+    std::string out;
+    for (int32_t y = 0; y < g.Rows; ++y) {
+        for (int32_t x = 0; x < g.Width; ++x) {
+            const uint8_t c = g.Coverage[static_cast<size_t>(y * g.Width + x)];
+            out += c >= 128 ? '#' : c > 0 ? '+' : '.';
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+TEST(Font, LoadsATrueTypeFileAtTheRequestedSize) {
+    const auto small = Font::Load(SansPath, 20);
+    const auto large = Font::Load(SansPath, 80);
+    ASSERT_TRUE(small && large);
+    EXPECT_EQ(small->PixelSize(), 20);
+    EXPECT_EQ(large->PixelSize(), 80);
+    // DejaVu's line is about 1.16 em and its ascender about 0.93 em.
+    EXPECT_GE(large->LineHeight(), 88);
+    EXPECT_LE(large->LineHeight(), 98);
+    EXPECT_GE(large->Ascender(), 70);
+    EXPECT_LE(large->Ascender(), 78);
+    EXPECT_GT(large->Advance(u'M'), 2 * small->Advance(u'M'));
+
+    const Glyph& a = large->GlyphFor(u'A');
+    ASSERT_TRUE(a.Present);
+    EXPECT_GT(a.Width, 40);
+    EXPECT_GT(a.Rows, 50);
+    EXPECT_EQ(a.Coverage.size(), static_cast<size_t>(a.Width) * static_cast<size_t>(a.Rows));
+    // Anti-aliased: edges carry partial coverage on both sides of the mask
+    // threshold, the stems full coverage.
+    bool faint = false, strong = false, full = false;
+    for (const uint8_t c : a.Coverage) {
+        faint = faint || (c > 0 && c < 128);
+        strong = strong || (c >= 128 && c < 255);
+        full = full || c == 255;
+    }
+    EXPECT_TRUE(faint && strong && full) << DumpGlyph(a);
+    // A capital sits on the baseline.
+    EXPECT_EQ(a.Top, a.Rows);
+}
+
+TEST(Font, AnythingButAUsableFontGivesNothing) {
+    ScratchDir dir;
+    const std::vector<uint8_t> sans = ReadWholeFile(SansPath);
+    ASSERT_GT(sans.size(), 4096u);
+    WriteWholeFile(dir.Path("text.ttf"), std::string("this is not a font\n"));
+    WriteWholeFile(dir.Path("empty.ttf"), std::vector<uint8_t>());
+    WriteWholeFile(dir.Path("cut.ttf"), std::vector<uint8_t>(sans.begin(), sans.begin() + 1000));
+    std::filesystem::create_directory(dir.Path("folder.ttf"));
+
+    const struct {
+        const char* Name;
+        std::string Path;
+        int32_t Size;
+    } cases[] = {
+        {"missing file", dir.Path("absent.ttf"), 20},
+        {"text file", dir.Path("text.ttf"), 20},
+        {"empty file", dir.Path("empty.ttf"), 20},
+        {"truncated font", dir.Path("cut.ttf"), 20},
+        {"folder", dir.Path("folder.ttf"), 20},
+        {"empty path", "", 20},
+        {"size 0", SansPath, 0},
+        {"negative size", SansPath, -5},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Font::Load(c.Path, c.Size), nullptr) << c.Name;
+
+    EXPECT_EQ(Font::LoadFromMemory({}, 20), nullptr);
+    EXPECT_EQ(Font::LoadFromMemory({1, 2, 3, 4, 5, 6, 7, 8}, 20), nullptr);
+    EXPECT_EQ(Font::LoadFromMemory(std::vector<uint8_t>(sans.begin(), sans.begin() + 1000), 20), nullptr);
+}
+
+TEST(Font, MemoryFontMatchesTheSameFileLoadedFromDisk) {
+    const auto fromFile = Font::Load(SansPath, 33);
+    const auto fromMemory = Font::LoadFromMemory(ReadWholeFile(SansPath), 33);
+    ASSERT_TRUE(fromFile && fromMemory);
+    EXPECT_EQ(fromMemory->LineHeight(), fromFile->LineHeight());
+    EXPECT_EQ(fromMemory->Ascender(), fromFile->Ascender());
+    for (const char16_t ch : std::u16string_view(u"Qg@")) {
+        EXPECT_EQ(fromMemory->GlyphFor(ch).Coverage, fromFile->GlyphFor(ch).Coverage) << static_cast<int>(ch);
+        EXPECT_EQ(fromMemory->GlyphFor(ch).Left, fromFile->GlyphFor(ch).Left);
+    }
+}
+
+TEST(Font, TextWidthIsTheSumOfRenderedAdvancesWhicheverIsAskedFirst) {
+    const std::u16string text = u"AVAWAY To, fi 1.5% \u00e9\u00df";
+    // One font measures before anything is drawn, the other rasterises
+    // first: both caches must give the same advances.
+    const auto measured = Font::Load(SansPath, 27);
+    const auto drawn = Font::Load(SansPath, 27);
+    ASSERT_TRUE(measured && drawn);
+    const int32_t width = measured->TextWidth(text);
+    int32_t sum = 0;
+    for (const char16_t ch : text) {
+        const Glyph& g = drawn->GlyphFor(ch);
+        ASSERT_TRUE(g.Present) << static_cast<int>(ch);
+        sum += g.Advance;
+    }
+    EXPECT_EQ(width, sum);
+    EXPECT_GT(width, 0);
+    for (const char16_t ch : text) EXPECT_EQ(measured->GlyphFor(ch).Advance, drawn->Advance(ch));
+    EXPECT_EQ(measured->TextWidth(u""), 0);
+}
+
+TEST(Font, CharactersWithoutAGlyphHaveNoAdvanceAndNoBitmap) {
+    const auto font = Font::Load(SansPath, 24);
+    ASSERT_TRUE(font);
+    // A lone surrogate half is looked up as is and never maps; U+4E00 is a
+    // CJK ideograph that DejaVu Sans does not cover.
+    for (const char16_t ch : {char16_t{0xD800}, char16_t{0xDFFF}, char16_t{0x4E00}}) {
+        EXPECT_EQ(font->Advance(ch), 0) << static_cast<int>(ch);
+        const Glyph& g = font->GlyphFor(ch);
+        EXPECT_FALSE(g.Present);
+        EXPECT_EQ(g.Advance, 0);
+        EXPECT_TRUE(g.Coverage.empty());
+    }
+    EXPECT_EQ(font->TextWidth(u"A\xD800" u"B\x4E00"), font->TextWidth(u"AB"));
+    // A space has an advance but nothing to draw.
+    const Glyph& space = font->GlyphFor(u' ');
+    EXPECT_TRUE(space.Present);
+    EXPECT_GT(space.Advance, 0);
+    EXPECT_TRUE(space.Coverage.empty());
+}
+
+// A one-strike bitmap font (BDF) accepts only its own pixel size, so loading
+// it larger must step down to that size, and smaller must fail.
+TEST(Font, FaceThatRejectsTheSizeStepsDownToOneItAccepts) {
+    ScratchDir dir;
+    const std::string bdf = "STARTFONT 2.1\n"
+                            "FONT -test-tiny-medium-r-normal--8-80-72-72-c-80-iso10646-1\n"
+                            "SIZE 8 72 72\n"
+                            "FONTBOUNDINGBOX 8 8 0 -1\n"
+                            "STARTPROPERTIES 5\n"
+                            "PIXEL_SIZE 8\n"
+                            "FONT_ASCENT 7\n"
+                            "FONT_DESCENT 1\n"
+                            "CHARSET_REGISTRY \"ISO10646\"\n"
+                            "CHARSET_ENCODING \"1\"\n"
+                            "ENDPROPERTIES\n"
+                            "CHARS 1\n"
+                            "STARTCHAR A\n"
+                            "ENCODING 65\n"
+                            "SWIDTH 1000 0\n"
+                            "DWIDTH 8 0\n"
+                            "BBX 6 3 1 2\n"
+                            "BITMAP\n"
+                            "FC\n"
+                            "84\n"
+                            "48\n"
+                            "ENDCHAR\n"
+                            "ENDFONT\n";
+    WriteWholeFile(dir.Path("tiny.bdf"), bdf);
+
+    const auto font = Font::Load(dir.Path("tiny.bdf"), 12);
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->PixelSize(), 8);
+    EXPECT_EQ(font->Advance(u'A'), 8);
+    EXPECT_EQ(font->Advance(u'B'), 0);
+    // The one-bit strike comes out as full coverage or none.
+    const Glyph& a = font->GlyphFor(u'A');
+    ASSERT_EQ(a.Width, 6);
+    ASSERT_EQ(a.Rows, 3);
+    EXPECT_EQ(a.Left, 1);
+    EXPECT_EQ(a.Top, 5);
+    const char* expected = "######\n"
+                           "#....#\n"
+                           ".#..#.\n";
+    EXPECT_EQ(DumpGlyph(a), expected);
+
+    EXPECT_EQ(Font::Load(dir.Path("tiny.bdf"), 7), nullptr);
+}
+
+TEST(Font, BuiltInIsTheCompiledInFaceAtFourteenPixels) {
+    const Font& builtIn = Font::BuiltIn();
+    EXPECT_EQ(&builtIn, &Font::BuiltIn());
+    EXPECT_EQ(builtIn.PixelSize(), 14);
+    // The default build compiles in DejaVu Sans Bold.
+    const auto reference = Font::Load(DejaVuDir + "DejaVuSans-Bold.ttf", 14);
+    ASSERT_TRUE(reference);
+    EXPECT_EQ(builtIn.LineHeight(), reference->LineHeight());
+    EXPECT_EQ(builtIn.Ascender(), reference->Ascender());
+    for (const char16_t ch : std::u16string_view(u"0Wg")) {
+        EXPECT_EQ(builtIn.GlyphFor(ch).Coverage, reference->GlyphFor(ch).Coverage) << DumpGlyph(builtIn.GlyphFor(ch));
+        EXPECT_EQ(builtIn.Advance(ch), reference->Advance(ch));
+    }
+}
+
+} // namespace
+} // namespace glyphmint

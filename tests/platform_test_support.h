@@ -1,0 +1,55 @@
+// Small helpers shared by the platform tests: a scratch folder that removes
+// itself, and whole-file reads and writes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace glyphmint::testing {
+
+class ScratchDir {
+public:
+    ScratchDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "glyphmint-test-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path_ = pattern;
+        EXPECT_FALSE(path_.empty()) << "cannot make a scratch folder";
+    }
+    ~ScratchDir() {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    // The folder, or a path inside it.
+    std::string Path(const std::string& name = "") const { return name.empty() ? path_ : path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+inline std::vector<uint8_t> ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good()) << path;
+}
+
+inline void WriteWholeFile(const std::string& path, const std::string& text) {
+    WriteWholeFile(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+inline const std::string DejaVuDir = "/usr/share/fonts/truetype/dejavu/";
+
+} // namespace glyphmint::testing
