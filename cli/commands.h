@@ -15,6 +15,7 @@ namespace glyphmint::cli {
 
 void AddTitleCommand(CLI::App& app);
 void AddSettingsCommand(CLI::App& app);
+void AddRenderCommand(CLI::App& app);
 
 constexpr int UsageError = 2;
 constexpr int WorkFailed = 1;

@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
     glyphmint::cli::AddTitleCommand(app);
     glyphmint::cli::AddSettingsCommand(app);
+    glyphmint::cli::AddRenderCommand(app);
 
     try {
         app.parse(argc, argv);

@@ -1,0 +1,102 @@
+#include "render/assets.h"
+
+#include "platform/files.h"
+#include "platform/png_io.h"
+#include "state/random.h"
+
+namespace glyphmint {
+
+namespace {
+
+constexpr int32_t PaletteColours = 8;  // columns of the sheet
+constexpr int32_t PaletteCount = 32;   // rows of the sheet
+constexpr int32_t FirstLadderSlot = 1;
+constexpr int32_t LastLadderSlot = 32;
+
+// The name alone decides: the last four characters, lower-cased, must be
+// ".ttf", so "Font.TTF" and a sub-folder "x.ttf" match, "a.ttf.bak", "." and
+// ".." do not. Only ASCII letters are folded; no other character can turn
+// into one of ".ttf".
+bool IsTrueTypeName(const std::string& name) {
+    if (name.size() < 4) return false;
+    std::string tail = name.substr(name.size() - 4);
+    for (char& ch : tail) {
+        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    }
+    return tail == ".ttf";
+}
+
+} // namespace
+
+bool LoadPaletteTable(const std::string& path, PaletteTable& table, std::string& error) {
+    Pixmap sheet;
+    std::string readError;
+    if (!ReadPngFile(path, sheet, readError)) {
+        error = "cannot load the palette sheet: " + readError;
+        return false;
+    }
+    if (sheet.Width < PaletteColours || sheet.Height < PaletteCount) {
+        error = path + ": the palette sheet is " + std::to_string(sheet.Width) + " x " + std::to_string(sheet.Height) +
+                " pixels; it needs at least " + std::to_string(PaletteColours) + " x " + std::to_string(PaletteCount);
+        return false;
+    }
+    table.fill(0);
+    for (int32_t x = 0; x < PaletteColours; ++x) {
+        for (int32_t y = 0; y < PaletteCount; ++y) {
+            table[static_cast<size_t>(y * PaletteColours + x)] = static_cast<int32_t>(sheet.GetPixel(x, y));
+        }
+    }
+    return true;
+}
+
+int32_t LadderFontSize(int32_t slot, int32_t scale) {
+    // (slot + 8) * (scale * 1.5) is exact in double; truncation gives
+    // 3 * (slot + 8) * scale / 2 rounded down.
+    return TruncateToInt(static_cast<double>(slot + 8) * (static_cast<double>(scale) * 1.5));
+}
+
+std::string SelectFontFile(const std::string& fontsDir, int32_t fontIndex) {
+    // Count down over the matching entries, starting the listing again at its
+    // end, so index F picks match ((F - 1) mod M) + 1 in listing order and
+    // any index of 1 or less the first.
+    int64_t remaining = fontIndex;
+    std::string name;
+    DirectoryListing listing(fontsDir);
+    int64_t matchesThisPass = 0;
+    bool firstPass = true;
+    while (true) {
+        const std::string entry = listing.Next();
+        if (IsTrueTypeName(entry)) {
+            name = entry;
+            ++matchesThisPass;
+            if (--remaining < 1) return name;
+        }
+        if (entry.empty()) {
+            // A pass without a match (or a folder that cannot be read) would
+            // make the count-down go round for ever.
+            if (matchesThisPass == 0) return "";
+            // After one whole pass the count of matches is known; skipping the
+            // passes that would only come back to the same place keeps huge
+            // indices quick and picks the same entry.
+            if (firstPass) remaining = (remaining - 1) % matchesThisPass + 1;
+            firstPass = false;
+            matchesThisPass = 0;
+            listing.Open(fontsDir);
+        }
+    }
+}
+
+void LoadFontLadder(FontLadder& ladder, const std::string& fontsDir, const std::string& name, int32_t scale) {
+    const std::string path = fontsDir + name;
+    for (int32_t slot = FirstLadderSlot; slot <= LastLadderSlot; ++slot) {
+        // A file that is no usable font leaves the slot empty: the built-in
+        // font draws in its place.
+        ladder.Slots[static_cast<size_t>(slot)] = Font::Load(path, LadderFontSize(slot, scale));
+    }
+}
+
+void ReleaseFontLadder(FontLadder& ladder) {
+    for (int32_t slot = FirstLadderSlot; slot <= LastLadderSlot; ++slot) ladder.Slots[static_cast<size_t>(slot)].reset();
+}
+
+} // namespace glyphmint

@@ -1,0 +1,98 @@
+#include "render/placement.h"
+
+#include "state/random.h"
+
+namespace glyphmint {
+
+LineMetrics ComputeLineMetrics(int32_t frameHeight, int32_t wordCount, double lineSpacing) {
+    LineMetrics metrics;
+    const double frame = static_cast<double>(frameHeight);
+    const double words = static_cast<double>(wordCount);
+    // n * r and the quotient are each rounded to double, the result to float.
+    const double lines = words * lineSpacing;
+    metrics.LineHeight = static_cast<float>(frame / lines);
+    // The float LineHeight, widened, is what centres the block.
+    metrics.BlockTop = static_cast<float>((frame - static_cast<double>(metrics.LineHeight) * words) * 0.5);
+    metrics.HalfLine = TruncateToInt(static_cast<double>(metrics.LineHeight) / 2.0);
+    return metrics;
+}
+
+namespace {
+
+// A: where the anchor line stands as a fraction of the frame width; B: how
+// much of the word lies left of it. The long decimals are the float values
+// nearest 0.4, 0.6, ... widened: with them every product and difference below
+// is exact in double, so x does not depend on evaluation details.
+struct PlacementRule {
+    double FrameFraction;
+    double WordFraction;
+};
+constexpr PlacementRule PlacementRules[9] = {
+    {0.5, 0.5},
+    {0.5, 0.75},
+    {0.5, 0.25},
+    {0.4000000059604645, 0.5},
+    {0.6000000238418579, 0.5},
+    {0.30000001192092896, 0.25},
+    {0.699999988079071, 0.75},
+    {0.20000000298023224, 0.15000000596046448},
+    {0.800000011920929, 0.8500000238418579},
+};
+
+} // namespace
+
+int32_t PlaceWordX(int32_t layoutMode, int32_t frameWidth, int32_t wordWidth) {
+    if (layoutMode < 0 || layoutMode > 8) layoutMode = 0;
+    const PlacementRule& rule = PlacementRules[layoutMode];
+    // The centred rules use the integer half of the frame width.
+    const double anchor = layoutMode <= 2 ? static_cast<double>(frameWidth / 2)
+                                          : rule.FrameFraction * static_cast<double>(frameWidth);
+    return TruncateToInt(anchor - rule.WordFraction * static_cast<double>(wordWidth));
+}
+
+int32_t PlaceWordY(const LineMetrics& metrics, int32_t idx, int32_t fontHeight) {
+    // The line's centre less half the font height is truncated first; only
+    // then is the block offset added and the sum truncated again.
+    const double lineTop = static_cast<double>(metrics.LineHeight) * static_cast<double>(idx - 1);
+    const double centred = lineTop + static_cast<double>(metrics.HalfLine) - static_cast<double>(fontHeight) / 2.0;
+    return TruncateToInt(static_cast<double>(TruncateToInt(centred)) + static_cast<double>(metrics.BlockTop));
+}
+
+bool IsOutOfBounds(int32_t x, int32_t y, int32_t width, int32_t height, int32_t frameWidth, int32_t frameHeight) {
+    // In 64 bits: a word far off the frame must not wrap back into it.
+    const int64_t right = static_cast<int64_t>(x) + width;
+    const int64_t bottom = static_cast<int64_t>(y) + height;
+    return x < PlacementMargin || right > static_cast<int64_t>(frameWidth) - PlacementMargin || y < PlacementMargin ||
+           bottom > static_cast<int64_t>(frameHeight) - PlacementMargin;
+}
+
+WordPlacement FitWord(int32_t sizeIndex, int32_t layoutMode, int32_t idx, int32_t frameWidth, int32_t frameHeight,
+                      const LineMetrics& metrics, const std::function<WordMeasure(int32_t sizeIndex)>& measure) {
+    WordPlacement placement;
+    placement.SizeIndex = sizeIndex;
+    while (true) {
+        placement.Measure = measure(placement.SizeIndex);
+        placement.X = PlaceWordX(layoutMode, frameWidth, placement.Measure.Width);
+        placement.Y = PlaceWordY(metrics, idx, placement.Measure.Height);
+        const bool outside = IsOutOfBounds(placement.X, placement.Y, placement.Measure.Width, placement.Measure.Height,
+                                           frameWidth, frameHeight);
+        // Below slot 2 the word is drawn where the rules put it, in or out.
+        if (!outside || placement.SizeIndex <= SmallestSizeIndex) return placement;
+        --placement.SizeIndex;
+    }
+}
+
+int32_t PlaceWord(Canvas& canvas, const FontLadder& ladder, std::u16string_view word, int32_t idx,
+                  int32_t layoutMode, int32_t sizeIndex, int32_t frameWidth, int32_t frameHeight,
+                  const LineMetrics& metrics) {
+    const WordPlacement placement =
+        FitWord(sizeIndex, layoutMode, idx, frameWidth, frameHeight, metrics, [&](int32_t slot) {
+            canvas.SelectFont(ladder.At(slot));
+            return WordMeasure{canvas.TextWidth(word), canvas.TextHeight()};
+        });
+    // The loop's last measurement left exactly this slot selected.
+    canvas.DrawText(word, placement.X, placement.Y);
+    return placement.SizeIndex;
+}
+
+} // namespace glyphmint

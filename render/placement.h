@@ -1,0 +1,76 @@
+// Word placement: where and how large each word of a render is drawn.
+//
+// The words stand one per line, top to bottom in title order, in a block
+// centred vertically in the frame. Each word's horizontal place follows one
+// of nine rules (its LayoutMode), and its font size steps down the ladder
+// until it lies inside a 24-pixel margin or reaches ladder slot 2.
+//
+// The arithmetic is exact: LineHeight and BlockTop are held in single
+// precision, every other real operation is a double, and every conversion to
+// an integer truncates toward zero. Renders at different scales and runs on
+// different machines only agree if nothing here is reordered or "simplified".
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "platform/canvas.h"
+#include "render/assets.h"
+
+namespace glyphmint {
+
+// The bounds of the render's one real-valued draw. The lower one is the
+// single-precision number nearest 1.2, widened.
+constexpr double LineSpacingLow = 1.2000000476837158;
+constexpr double LineSpacingHigh = 2.5;
+
+// Frame margin that every word tries to keep, in pixels at every scale.
+constexpr int32_t PlacementMargin = 24;
+// The fit loop never goes below this ladder slot.
+constexpr int32_t SmallestSizeIndex = 2;
+
+struct LineMetrics {
+    float LineHeight = 0;
+    float BlockTop = 0;
+    int32_t HalfLine = 0;
+};
+
+// From the frame height, the word count (>= 1) and the drawn line spacing.
+LineMetrics ComputeLineMetrics(int32_t frameHeight, int32_t wordCount, double lineSpacing);
+
+// Left edge of a word `wordWidth` pixels wide under rule `layoutMode` (0..8;
+// anything else is taken as 0).
+int32_t PlaceWordX(int32_t layoutMode, int32_t frameWidth, int32_t wordWidth);
+// Top edge of the line of word `idx` (1-based title position) for a font
+// whose line is `fontHeight` pixels high.
+int32_t PlaceWordY(const LineMetrics& metrics, int32_t idx, int32_t fontHeight);
+// Whether a box at (x, y) of width x height breaks the margin.
+bool IsOutOfBounds(int32_t x, int32_t y, int32_t width, int32_t height, int32_t frameWidth, int32_t frameHeight);
+
+struct WordMeasure {
+    int32_t Width = 0;  // H: the word's width in the font
+    int32_t Height = 0; // I: the font's line height
+};
+
+struct WordPlacement {
+    int32_t SizeIndex = 0;
+    int32_t X = 0;
+    int32_t Y = 0;
+    WordMeasure Measure;
+};
+
+// The fit loop: from `sizeIndex` downward, measure the word at each ladder
+// slot and stop at the first slot where it keeps the margin, or at slot 2
+// wherever it lands there. `measure` gives the word's width and the font's
+// line height at a slot.
+WordPlacement FitWord(int32_t sizeIndex, int32_t layoutMode, int32_t idx, int32_t frameWidth, int32_t frameHeight,
+                      const LineMetrics& metrics, const std::function<WordMeasure(int32_t sizeIndex)>& measure);
+
+// Fits and draws `word` on the canvas in the current colour and returns the
+// slot used; the canvas is left with FontLadder[slot] selected.
+int32_t PlaceWord(Canvas& canvas, const FontLadder& ladder, std::u16string_view word, int32_t idx,
+                  int32_t layoutMode, int32_t sizeIndex, int32_t frameWidth, int32_t frameHeight,
+                  const LineMetrics& metrics);
+
+} // namespace glyphmint

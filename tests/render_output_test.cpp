@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+
+#include "platform/files.h"
+#include "platform/png_io.h"
+#include "render/output.h"
+#include "render_test_support.h"
+
+namespace glyphmint {
+namespace {
+
+using testing::TempDir;
+
+TEST(LogoFileName, CounterKeepsItsLastThreeDigits) {
+    struct Case {
+        int32_t Counter, Scale;
+        const char* Name;
+    };
+    const Case cases[] = {
+        {0, 1, "Output/05 Mar 202414 07 09_000_1.png"},
+        {42, 8, "Output/05 Mar 202414 07 09_042_8.png"},
+        {1007, 4, "Output/05 Mar 202414 07 09_007_4.png"},
+        {7, 4, "Output/05 Mar 202414 07 09_007_4.png"},
+        {1234, 2, "Output/05 Mar 202414 07 09_234_2.png"},
+        {999, 1, "Output/05 Mar 202414 07 09_999_1.png"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(LogoFileName("Output/", "05 Mar 202414 07 09", c.Counter, c.Scale), c.Name);
+}
+
+TEST(StartupStamp, JoinsDateAndTimeAndBlanksSeparators) {
+    EXPECT_EQ(StartupStampFrom("05 Mar 2024", "14:07:09"), "05 Mar 202414 07 09");
+    EXPECT_EQ(StartupStampFrom("05-Mar-2024", "14:07:09"), "05 Mar 202414 07 09");
+    // "DD Mon YYYYhh mm ss": digits, blanks and a capitalised month.
+    const std::string stamp = MakeStartupStamp();
+    const std::string shape = "00 Aaa 000000 00 00";
+    ASSERT_EQ(stamp.size(), shape.size()) << stamp;
+    for (size_t i = 0; i < shape.size(); ++i) {
+        const unsigned char ch = static_cast<unsigned char>(stamp[i]);
+        const bool fits = shape[i] == '0'   ? std::isdigit(ch) != 0
+                          : shape[i] == 'A' ? std::isupper(ch) != 0
+                          : shape[i] == 'a' ? std::islower(ch) != 0
+                                            : ch == ' ';
+        EXPECT_TRUE(fits) << stamp << " at " << i;
+    }
+}
+
+LogoState StateWithLogo(const std::string& outputDir) {
+    LogoState state;
+    state.OutputDir = outputDir;
+    state.StartupStamp = "01 Jan 200000 00 00";
+    state.RenderCounter = 3;
+    // An odd size with every kind of alpha.
+    state.LogoPixmap = Pixmap(47, 33, 0);
+    for (int32_t y = 0; y < 33; ++y) {
+        for (int32_t x = 0; x < 47; ++x) {
+            state.LogoPixmap.SetPixel(x, y, MakeArgb(static_cast<uint32_t>((x * 7 + y * 3) % 256),
+                                                      static_cast<uint32_t>(x * 5), static_cast<uint32_t>(y * 7), 99));
+        }
+    }
+    return state;
+}
+
+TEST(SaveLogo, WritesTheLogoUnderItsNameAndDecodesToTheSamePixels) {
+    TempDir dir;
+    LogoState state = StateWithLogo(dir.Slash());
+    ASSERT_TRUE(SaveLogo(state, 4));
+    const std::string expectedPath = dir.Slash() + "01 Jan 200000 00 00_003_4.png";
+    EXPECT_EQ(state.LastSavedPath, expectedPath);
+    Pixmap decoded;
+    std::string error;
+    ASSERT_TRUE(ReadPngFile(expectedPath, decoded, error)) << error;
+    EXPECT_EQ(decoded, state.LogoPixmap);
+
+    // Saving again replaces the file; an empty logo saves as all transparent.
+    state.LogoPixmap = Pixmap(47, 33, 0);
+    ASSERT_TRUE(SaveLogo(state, 4));
+    ASSERT_TRUE(ReadPngFile(expectedPath, decoded, error)) << error;
+    EXPECT_EQ(decoded, Pixmap(47, 33, 0));
+}
+
+TEST(SaveLogo, MissingFolderWritesNothingAndIsNotCreated) {
+    TempDir dir;
+    const std::string missing = (dir.Path() / "Output").string() + "/";
+    LogoState state = StateWithLogo(missing);
+    state.LastSavedPath = "stale";
+    EXPECT_FALSE(SaveLogo(state, 1));
+    EXPECT_EQ(state.LastSavedPath, "");
+    EXPECT_FALSE(FileExists(missing));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+
+    // Creating the folder makes the next save succeed.
+    std::filesystem::create_directory(dir.Path() / "Output");
+    EXPECT_TRUE(SaveLogo(state, 1));
+    EXPECT_TRUE(FileExists(state.LastSavedPath));
+}
+
+} // namespace
+} // namespace glyphmint

@@ -1,0 +1,90 @@
+// Helpers shared by the render tests: scratch folders, a fonts folder made
+// from the system's DejaVu faces, and small pixmap dumps for failure output.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/pixmap.h"
+#include "render/assets.h"
+
+namespace glyphmint::testing {
+
+// A fresh folder under the system's temporary folder, removed with its
+// contents when the object goes.
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "glyphmint-render-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+        path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+    // The folder with a trailing '/', as the renderer's folder settings want.
+    std::string Slash() const { return path_.string() + "/"; }
+
+private:
+    std::filesystem::path path_;
+};
+
+inline const char* DejaVuDir() { return "/usr/share/fonts/truetype/dejavu/"; }
+
+// Copies the named DejaVu faces into `dir`.
+inline void CopyDejaVuFonts(const std::filesystem::path& dir, const std::vector<std::string>& names) {
+    std::filesystem::create_directories(dir);
+    for (const std::string& name : names) {
+        std::filesystem::copy_file(std::string(DejaVuDir()) + name, dir / name,
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+}
+
+// A palette table whose 32 rows all hold the same eight bright colours, so
+// every word is visible whatever PaletteIndex says.
+inline PaletteTable BrightPalette() {
+    const int32_t colours[8] = {
+        static_cast<int32_t>(0xFFE63946u), static_cast<int32_t>(0xFFF1FAEEu), static_cast<int32_t>(0xFFA8DADCu),
+        static_cast<int32_t>(0xFF457B9Du), static_cast<int32_t>(0xFFFFB703u), static_cast<int32_t>(0xFFFB8500u),
+        static_cast<int32_t>(0xFF8ECAE6u), static_cast<int32_t>(0xFF2A9D8Fu),
+    };
+    PaletteTable table{};
+    for (int p = 0; p < 32; ++p) {
+        for (int i = 0; i < 8; ++i) table[static_cast<size_t>(p * 8 + i)] = colours[i];
+    }
+    return table;
+}
+
+// The alpha channel of a small pixmap as rows of hex bytes ("." for 0), for
+// failure messages.
+inline std::string DumpAlpha(const Pixmap& pixmap) {
+    std::string out = "\n";
+    for (int32_t y = 0; y < pixmap.Height; ++y) {
+        for (int32_t x = 0; x < pixmap.Width; ++x) {
+            char cell[8];
+            const unsigned alpha = AlphaOf(pixmap.GetPixel(x, y));
+            std::snprintf(cell, sizeof cell, alpha == 0 ? "  ." : " %02x", alpha);
+            out += cell;
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+inline size_t CountNonZero(const Pixmap& pixmap) {
+    size_t count = 0;
+    for (uint32_t p : pixmap.Pixels) count += p != 0;
+    return count;
+}
+
+} // namespace glyphmint::testing
