@@ -1,0 +1,20 @@
+// Fuzzes the settings code parser: it must never crash, and whatever it
+// accepts must format back to a code that parses to the same settings.
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "state/settings.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view code(reinterpret_cast<const char*>(data), size);
+    const glyphmint::SettingsCodeResult parsed = glyphmint::ParseSettingsCode(code);
+    if (!parsed.Settings) {
+        if (parsed.Error.empty()) std::abort(); // a rejection always says why
+        return 0;
+    }
+    const std::string formatted = glyphmint::FormatSettingsCode(*parsed.Settings);
+    const glyphmint::SettingsCodeResult again = glyphmint::ParseSettingsCode(formatted);
+    if (!again.Settings || !(*again.Settings == *parsed.Settings)) std::abort();
+    return 0;
+}

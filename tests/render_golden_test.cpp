@@ -1,0 +1,107 @@
+// Golden renders: whole logos for fixed titles and settings, hashed and
+// compared with the table in tests/golden_renders.txt. A change to any pixel
+// shows up here and must be explained in the commit that updates the table.
+//
+// The renders use the repository's fonts/ folder (filled by
+// scripts/install-fonts.sh) and colours.png, so they exercise many faces. Run
+// with GLYPHMINT_PRINT_GOLDEN=1 to print the table for the current code.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/canvas.h"
+#include "render/renderer.h"
+#include "text/unicode.h"
+
+namespace glyphmint {
+namespace {
+
+const std::string SourceDir = GLYPHMINT_SOURCE_DIR;
+
+uint64_t HashPixmap(const Pixmap& pixmap) {
+    // FNV-1a over the size and every pixel's four bytes.
+    uint64_t hash = 14695981039346656037ull;
+    auto mix = [&hash](uint32_t word) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            hash ^= (word >> shift) & 255u;
+            hash *= 1099511628211ull;
+        }
+    };
+    mix(static_cast<uint32_t>(pixmap.Width));
+    mix(static_cast<uint32_t>(pixmap.Height));
+    for (uint32_t pixel : pixmap.Pixels) mix(pixel);
+    return hash;
+}
+
+struct GoldenCase {
+    int32_t Scale = 1;
+    std::string Code;
+    std::string Title;
+    std::string Hash;
+};
+
+std::vector<GoldenCase> ReadTable() {
+    std::vector<GoldenCase> cases;
+    std::ifstream in(SourceDir + "/tests/golden_renders.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        GoldenCase c;
+        std::string scale;
+        std::getline(fields, scale, '\t');
+        std::getline(fields, c.Code, '\t');
+        std::getline(fields, c.Title, '\t');
+        std::getline(fields, c.Hash, '\t');
+        c.Scale = std::stoi(scale);
+        cases.push_back(c);
+    }
+    return cases;
+}
+
+int CountFonts(const std::string& dir) {
+    int count = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        if (entry.path().extension() == ".ttf") ++count;
+    }
+    return count;
+}
+
+TEST(GoldenRenders, WholeLogosMatchTheCheckedInHashes) {
+    const std::string fonts = SourceDir + "/fonts/";
+    if (CountFonts(fonts) < 20) GTEST_SKIP() << "fonts/ is not filled; run scripts/install-fonts.sh";
+    const std::vector<GoldenCase> cases = ReadTable();
+    ASSERT_GE(cases.size(), 10u) << "tests/golden_renders.txt is missing or short";
+    const bool print = std::getenv("GLYPHMINT_PRINT_GOLDEN") != nullptr;
+
+    LogoState state;
+    std::string error;
+    ASSERT_TRUE(LoadPaletteTable(SourceDir + "/colours.png", state.Palette, error)) << error;
+    state.FontsDir = fonts;
+    state.MakePreview = false;
+    Canvas canvas;
+    RenderHost host;
+    host.Clock = [] { return 12345u; }; // the logo must not depend on it
+
+    for (const GoldenCase& c : cases) {
+        const SettingsCodeResult parsed = ParseSettingsCode(c.Code);
+        ASSERT_TRUE(parsed.Settings) << parsed.Error;
+        state.WorkingSettings = *parsed.Settings;
+        state.Title = Utf8ToUtf16(c.Title);
+        RenderLogo(state, canvas, host, c.Scale, 0, 2);
+        char hash[24];
+        std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(HashPixmap(state.LogoPixmap)));
+        if (print) std::printf("%d\t%s\t%s\t%s\n", c.Scale, c.Code.c_str(), c.Title.c_str(), hash);
+        EXPECT_EQ(hash, c.Hash) << "scale " << c.Scale << " settings " << c.Code << " title \"" << c.Title << "\"";
+    }
+}
+
+} // namespace
+} // namespace glyphmint
