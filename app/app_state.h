@@ -1,0 +1,52 @@
+// The desktop program's shared state and the hooks it needs from the world.
+//
+// AppState is everything the main loop and the panel read and write: the
+// renderer's LogoState (title, settings, generator, palette, counter, preview),
+// the frame's captured mouse and click, the loop's requests and the two panel
+// fonts. A test makes one afresh and drives frames through it.
+//
+// AppHost bundles the outside: the renderer's host (clock, Escape, progress
+// presenting, sleep, process end, saved-file notice) plus the flip, which
+// presents a frame and waits for the display refresh. Empty members mean
+// "headless".
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "platform/canvas.h"
+#include "platform/font.h"
+#include "render/renderer.h"
+
+namespace glyphmint {
+
+constexpr int32_t WindowWidth = 1024;
+constexpr int32_t WindowHeight = 512;
+
+struct AppState {
+    LogoState Logo;
+
+    // Captured once per frame by the main loop; every click test of the frame
+    // uses these three. The button that takes the click sets PanelClick to 0.
+    int32_t PanelMouseX = 0;
+    int32_t PanelMouseY = 0;
+    int32_t PanelClick = 0;
+
+    // 0 nothing, 1 re-render the preview from CurrentSettings, 2 render one
+    // from fresh random settings; the last assignment of a frame counts.
+    int32_t RedrawRequest = 0;
+    int32_t CloseRequested = 0;
+
+    // nullptr where the font failed to load: the canvas then uses its
+    // built-in font.
+    std::unique_ptr<Font> UiFontLarge; // 24 pixels, the title line
+    std::unique_ptr<Font> UiFontSmall; // 14 pixels, the button labels
+};
+
+struct AppHost {
+    RenderHost Render;
+    std::function<void(const Canvas&)> Flip; // present and wait for the refresh; empty: headless
+};
+
+} // namespace glyphmint

@@ -1,0 +1,57 @@
+// The desktop program: opens the window, starts up and runs the main loop
+// until Escape, F4 or the close box ends it.
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "app/app_state.h"
+#include "app/main_loop.h"
+#include "app/save_log.h"
+#include "platform/clock.h"
+#include "platform/window_sdl.h"
+
+using namespace glyphmint;
+
+namespace {
+
+// The process ends at once and the window goes with it; nothing is saved or
+// shut down first. Output already logged is flushed by exit.
+[[noreturn]] void EndProcess(int status) { std::exit(status); }
+
+} // namespace
+
+int main() {
+    // Lives for the whole run: the process ends inside main, without
+    // unwinding it.
+    SdlWindow window;
+    std::string error;
+    if (!window.Open("Glyphmint", 8, 8, WindowWidth, WindowHeight + 32, error)) {
+        std::fprintf(stderr, "glyphmint: %s\n", error.c_str());
+        return 1;
+    }
+    auto canvas = std::make_unique<Canvas>();
+    auto app = std::make_unique<AppState>();
+    InputState& input = window.Input();
+
+    AppHost host;
+    host.Render.Clock = MillisecondClock;
+    host.Render.EscapeHeld = [&input] { return input.KeyHeld(KeyEscape); };
+    host.Render.Present = [&window](const Canvas& c) { window.PresentNow(c); };
+    host.Render.Sleep = SleepMilliseconds;
+    host.Render.EndProcess = [] { EndProcess(0); };
+    // Every saved file is logged with what it takes to make it again.
+    host.Render.Saved = [&app](const std::string& path) {
+        std::cout << FormatSaveLogLine(path, app->Logo) << std::endl;
+    };
+    host.Flip = [&window](const Canvas& c) { window.Flip(c); };
+
+    if (!StartUp(*app, *canvas, host, StartupFiles{}, error)) {
+        std::fprintf(stderr, "glyphmint: %s\n", error.c_str());
+        EndProcess(1);
+    }
+    while (!RunFrame(*app, *canvas, input, host)) {
+    }
+    EndProcess(0);
+}

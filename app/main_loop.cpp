@@ -1,0 +1,60 @@
+#include "app/main_loop.h"
+
+#include "app/panel.h"
+#include "render/assets.h"
+#include "render/output.h"
+
+namespace glyphmint {
+
+bool StartUp(AppState& app, Canvas& canvas, const AppHost& host, const StartupFiles& files, std::string& error) {
+    app.Logo.StartupStamp = MakeStartupStamp();
+    canvas.Clear();
+    if (host.Flip) host.Flip(canvas);
+    app.Logo.Random.SeedRandomFromClock(host.Render.Clock());
+    // A missing panel font is not an error: the canvas draws with its
+    // built-in font instead.
+    app.UiFontLarge = Font::Load(files.PanelFont, 24);
+    app.UiFontSmall = Font::Load(files.PanelFont, 14);
+    if (!LoadPaletteTable(files.PaletteSheet, app.Logo.Palette, error)) return false;
+    // Nothing between the clock seeding and this draws from the generator, so
+    // the first settings depend on the clock alone.
+    RandomiseCurrentSettings(app.Logo.CurrentSettings, app.Logo.WorkingSettings, app.Logo.Random);
+    RenderLogo(app.Logo, canvas, host.Render, 2, 0, 0);
+    return true;
+}
+
+bool RunFrame(AppState& app, Canvas& canvas, InputState& input, const AppHost& host) {
+    canvas.Clear();
+    canvas.SetColour(128, 128, 128);
+    canvas.FillRect(0, 0, WindowWidth, WindowHeight + 32);
+    canvas.SetColour(80, 80, 80);
+    canvas.FillRect(16, 128, 512, 256);
+    canvas.SetColour(255, 255, 255);
+    canvas.DrawImage(app.Logo.PreviewImage, 16, 128);
+
+    app.CloseRequested = 0;
+    const InputEvent event = input.TakeEvent();
+    if (event.Kind == InputEventKind::Close) app.CloseRequested = 1;
+    if (event.Kind == InputEventKind::KeyDown && (event.Code == KeyEscape || event.Code == KeyF4))
+        app.CloseRequested = 1;
+
+    app.PanelMouseX = input.MouseX();
+    app.PanelMouseY = input.MouseY();
+    app.PanelClick = input.TakeMousePresses(MouseLeft);
+
+    RunPanel(app, canvas, input, host);
+
+    if (host.Flip) host.Flip(canvas);
+
+    // The second Enter query sees only presses made after the first one
+    // (for instance while its render ran), so one press gives one render.
+    if (input.TakeKeyPresses(KeyEnter) != 0 || app.RedrawRequest == 1) RenderLogo(app.Logo, canvas, host.Render, 2, 0, 0);
+    if (input.TakeKeyPresses(KeyEnter) != 0 || app.RedrawRequest == 2) RenderLogo(app.Logo, canvas, host.Render, 2, 0, 1);
+    app.RedrawRequest = 0;
+
+    if (input.TakeKeyPresses(KeyEscape) != 0) return true;
+    if (input.TakeKeyPresses(KeyF4) != 0) return true;
+    return app.CloseRequested == 1;
+}
+
+} // namespace glyphmint

@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "app/main_loop.h"
+#include "app/save_log.h"
+#include "app_test_support.h"
+#include "platform/png_io.h"
+
+namespace glyphmint {
+namespace {
+
+using testing::AppFixture;
+
+class MainLoop : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        testing::CopyDejaVuFonts(dir.Path() / "fonts", {"DejaVuSans-Bold.ttf"});
+        app->Logo.FontsDir = dir.Slash() + "fonts/";
+        app->Logo.OutputDir = dir.Slash() + "Output/"; // absent: previews never save anyway
+        // Keep the renders quick and make each one countable: every render
+        // ends with one sleep.
+        app->Logo.CurrentSettings[ShadowKind] = 0;
+        host.Render.Sleep = [this](int32_t) { ++Renders; };
+        host.Flip = [this](const Canvas& c) {
+            ++Flips;
+            Flipped = c.Buffer();
+        };
+    }
+    bool Frame() { return RunFrame(*app, *canvas, input, host); }
+    void Press(int32_t key) {
+        input.KeyDown(key);
+        input.KeyUp(key);
+    }
+
+    testing::TempDir dir;
+    int Renders = 0;
+    int Flips = 0;
+    Pixmap Flipped;
+};
+
+TEST_F(MainLoop, QuitsOnEscapeF4OrCloseAsEventOrPressCount) {
+    struct Case {
+        const char* Name;
+        InputEventKind Event; // None: no event queued
+        int32_t EventCode;
+        int32_t PressedKey;   // 0: none
+        bool Quits;
+    };
+    const Case cases[] = {
+        {"nothing", InputEventKind::None, 0, 0, false},
+        {"close event", InputEventKind::Close, 0, 0, true},
+        {"Escape key-down event", InputEventKind::KeyDown, KeyEscape, 0, true},
+        {"F4 key-down event", InputEventKind::KeyDown, KeyF4, 0, true},
+        {"Escape key-up event", InputEventKind::KeyUp, KeyEscape, 0, false},
+        {"other key-down event", InputEventKind::KeyDown, KeyDelete, 0, false},
+        {"mouse event", InputEventKind::MouseMove, 0, 0, false},
+        {"Escape press count", InputEventKind::None, 0, KeyEscape, true},
+        {"F4 press count", InputEventKind::None, 0, KeyF4, true},
+        {"Delete press count", InputEventKind::None, 0, KeyDelete, false},
+    };
+    for (const Case& c : cases) {
+        input = InputState{};
+        if (c.Event != InputEventKind::None) input.PostEvent({c.Event, c.EventCode});
+        if (c.PressedKey) Press(c.PressedKey);
+        EXPECT_EQ(Frame(), c.Quits) << c.Name;
+    }
+    EXPECT_EQ(Renders, 0);
+}
+
+TEST_F(MainLoop, TakesOneEventPerFrame) {
+    input.PostEvent({InputEventKind::MouseMove, 0});
+    input.PostEvent({InputEventKind::KeyDown, KeyDelete});
+    input.PostEvent({InputEventKind::Close, 0});
+    EXPECT_FALSE(Frame());
+    EXPECT_FALSE(Frame());
+    EXPECT_TRUE(Frame());
+    EXPECT_FALSE(Frame()); // CloseRequested is cleared at the start of every frame
+}
+
+TEST_F(MainLoop, FrameDrawsBackgroundPreviewFrameAndMaskedPreview) {
+    app->Logo.PreviewImage = Pixmap(512, 256, 0);
+    app->Logo.PreviewImage.SetPixel(0, 0, 0x80FF0000u);  // alpha 128: drawn, opaque
+    app->Logo.PreviewImage.SetPixel(1, 0, 0x7F00FF00u);  // alpha 127: not drawn
+    app->Logo.PreviewImage.SetPixel(511, 255, 0xFF0000FFu);
+    EXPECT_FALSE(Frame());
+    ASSERT_EQ(Flips, 1);
+    EXPECT_EQ(Flipped.GetPixel(16, 128), 0xFFFF0000u);
+    EXPECT_EQ(Flipped.GetPixel(17, 128), MakeArgb(255, 80, 80, 80));
+    EXPECT_EQ(Flipped.GetPixel(16 + 511, 128 + 255), 0xFF0000FFu);
+    EXPECT_EQ(Flipped.GetPixel(15, 128), MakeArgb(255, 128, 128, 128));
+    EXPECT_EQ(Flipped.GetPixel(1023, 543), MakeArgb(255, 128, 128, 128));
+    EXPECT_EQ(Flipped.GetPixel(1024, 0), 0xFF000000u); // beyond the window: cleared black
+    EXPECT_EQ(Flipped.GetPixel(0, 544), 0xFF000000u);
+}
+
+TEST_F(MainLoop, MouseIsCapturedOncePerFrameForThePanel) {
+    input.MouseMove(724 + 70, 10 + 12); // over "Redraw"
+    input.MouseDown(MouseLeft);
+    EXPECT_FALSE(Frame());
+    EXPECT_EQ(app->PanelMouseX, 794);
+    EXPECT_EQ(app->PanelMouseY, 22);
+    EXPECT_EQ(Renders, 1); // Redraw's request, rendered after the flip
+    EXPECT_EQ(app->RedrawRequest, 0);
+    EXPECT_EQ(app->Logo.WorkingSettings, app->Logo.CurrentSettings);
+    ASSERT_EQ(app->Logo.PreviewImage.Width, 512);
+    EXPECT_EQ(app->Logo.PreviewImage.Height, 256);
+    // The button stays held: no new press, no new render.
+    EXPECT_FALSE(Frame());
+    EXPECT_EQ(Renders, 1);
+}
+
+TEST_F(MainLoop, EnterRendersFromCurrentSettingsAndPanelRequestTwoFromFreshOnes) {
+    // Enter alone: one render from CurrentSettings.
+    app->Logo.WorkingSettings[LayoutSeed] = 999;
+    Press(KeyEnter);
+    Frame();
+    EXPECT_EQ(Renders, 1);
+    EXPECT_EQ(app->Logo.WorkingSettings, app->Logo.CurrentSettings);
+
+    // Holding Enter: the count grows only when the key goes down again.
+    input.KeyDown(KeyEnter);
+    Frame();
+    input.KeyDown(KeyEnter);
+    Frame();
+    EXPECT_EQ(Renders, 2);
+    input.KeyUp(KeyEnter);
+
+    // Two presses before the first query: both taken by it, one render.
+    Press(KeyEnter);
+    Press(KeyEnter);
+    Frame();
+    EXPECT_EQ(Renders, 3);
+
+    // Enter in the frame where "Draw Random" asks for request 2: both run,
+    // the random one last.
+    Press(KeyEnter);
+    input.MouseMove(874 + 70, 10 + 12);
+    input.MouseDown(MouseLeft);
+    Frame();
+    EXPECT_EQ(Renders, 5);
+    EXPECT_NE(app->Logo.WorkingSettings, app->Logo.CurrentSettings);
+}
+
+TEST_F(MainLoop, EnterPressedDuringTheFirstRenderAsksForARandomOne) {
+    // A press that arrives while the first render runs is seen by the second
+    // Enter query only.
+    bool pressed = false;
+    host.Render.EscapeHeld = [&] {
+        if (!pressed) Press(KeyEnter);
+        pressed = true;
+        return false;
+    };
+    Press(KeyEnter);
+    Frame();
+    EXPECT_EQ(Renders, 2);
+    EXPECT_NE(app->Logo.WorkingSettings, app->Logo.CurrentSettings);
+}
+
+// "DD Mon YYYYhh mm ss": 9 digits, a capital, lower-case letters and spaces
+// in fixed places.
+bool HasStampShape(const std::string& stamp) {
+    const std::string shape = "99 Aaa 999999 99 99";
+    if (stamp.size() != shape.size()) return false;
+    for (size_t i = 0; i < shape.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(stamp[i]);
+        const bool ok = shape[i] == '9'   ? std::isdigit(c) != 0
+                        : shape[i] == 'A' ? std::isupper(c) != 0
+                        : shape[i] == 'a' ? std::islower(c) != 0
+                                          : c == ' ';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+class StartUpTest : public MainLoop {
+protected:
+    std::string WritePalette() {
+        Pixmap sheet(8, 32, 0xFF336699u);
+        std::string error;
+        const std::string path = (dir.Path() / "colours.png").string();
+        EXPECT_TRUE(WritePngFile(path, sheet, error)) << error;
+        return path;
+    }
+};
+
+TEST_F(StartUpTest, MissingPaletteSheetStopsWithItsName) {
+    StartupFiles files;
+    files.PanelFont = (dir.Path() / "Istok-Bold.ttf").string();
+    files.PaletteSheet = (dir.Path() / "colours.png").string();
+    std::string error;
+    EXPECT_FALSE(StartUp(*app, *canvas, host, files, error));
+    EXPECT_NE(error.find("colours.png"), std::string::npos) << error;
+    EXPECT_EQ(Renders, 0);
+}
+
+TEST_F(StartUpTest, PreparesEverythingAndRendersTheFirstPreview) {
+    StartupFiles files;
+    files.PanelFont = (dir.Path() / "Istok-Bold.ttf").string(); // absent: built-in font
+    files.PaletteSheet = WritePalette();
+    Clock = 31337;
+    std::string error;
+    ASSERT_TRUE(StartUp(*app, *canvas, host, files, error)) << error;
+    EXPECT_FALSE(app->UiFontLarge);
+    EXPECT_FALSE(app->UiFontSmall);
+    EXPECT_EQ(app->Logo.Palette[0], static_cast<int32_t>(0xFF336699u));
+    EXPECT_EQ(app->Logo.Palette[256], 0);
+    EXPECT_TRUE(HasStampShape(app->Logo.StartupStamp)) << app->Logo.StartupStamp;
+    // The canvas was shown black before anything else.
+    ASSERT_EQ(Flips, 1);
+    EXPECT_TRUE(std::all_of(Flipped.Pixels.begin(), Flipped.Pixels.end(), [](uint32_t p) { return p == 0xFF000000u; }));
+    // The first settings come from the clock seed alone, and the preview
+    // renders them with the start-up title.
+    RandomGenerator replay;
+    replay.SeedRandomFromClock(Clock);
+    SettingsVector expected;
+    RandomiseSettings(expected, replay);
+    EXPECT_EQ(app->Logo.CurrentSettings, expected);
+    EXPECT_EQ(app->Logo.WorkingSettings, expected);
+    EXPECT_EQ(app->Logo.Title, u"Text Goes Here");
+    EXPECT_EQ(Renders, 1);
+    EXPECT_EQ(app->Logo.PreviewImage.Width, 512);
+    EXPECT_EQ(app->Logo.PreviewImage.Height, 256);
+    EXPECT_EQ(app->Logo.RenderCounter, 0);
+}
+
+TEST_F(StartUpTest, LoadsThePanelFontAtBothSizes) {
+    StartupFiles files;
+    files.PanelFont = std::string(testing::DejaVuDir()) + "DejaVuSans-Bold.ttf";
+    files.PaletteSheet = WritePalette();
+    app->Logo.CurrentSettings[ShadowKind] = 0;
+    std::string error;
+    ASSERT_TRUE(StartUp(*app, *canvas, host, files, error)) << error;
+    ASSERT_TRUE(app->UiFontLarge);
+    ASSERT_TRUE(app->UiFontSmall);
+    EXPECT_EQ(app->UiFontLarge->PixelSize(), 24);
+    EXPECT_EQ(app->UiFontSmall->PixelSize(), 14);
+}
+
+TEST(SaveLogLine, PathTitleAndSettingsCodeSeparatedByTabs) {
+    LogoState state;
+    state.Title = u"Caf\u00e9 \u2615 Night";
+    state.WorkingSettings[ShadowKind] = 2;
+    state.WorkingSettings[ShadowSize] = 4;
+    state.WorkingSettings[FontIndex] = 1377;
+    state.WorkingSettings[PaletteIndex] = 5;
+    state.WorkingSettings[LayoutSeed] = 8812003;
+    state.WorkingSettings[ColourSeed] = 4410927;
+    state.WorkingSettings[LayerSeed] = 733021;
+    state.WorkingSettings[FirstGapFlag + 1] = 1;
+    state.CurrentSettings[ShadowKind] = 1; // not what the render used
+    EXPECT_EQ(FormatSaveLogLine("Output/x_000_4.png", state),
+              "Output/x_000_4.png\tCaf\xc3\xa9 \xe2\x98\x95 Night\t2.4.1377.5.8812003.4410927.733021.010000000000000000000");
+}
+
+} // namespace
+} // namespace glyphmint
