@@ -11,13 +11,8 @@ constexpr uint32_t MaskThreshold = 128; // alpha or coverage at or above this is
 
 // The part of a w x h rectangle at (x, y) that lies inside the buffer, as
 // half-open ranges. Worked in 64 bits so that x + w cannot overflow.
-struct ClipRect {
-    int32_t X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
-    bool Empty() const { return X0 >= X1 || Y0 >= Y1; }
-};
-
-ClipRect ClipToBuffer(int64_t x, int64_t y, int64_t w, int64_t h) {
-    ClipRect r;
+PixelRect ClipToBuffer(int64_t x, int64_t y, int64_t w, int64_t h) {
+    PixelRect r;
     r.X0 = static_cast<int32_t>(std::clamp<int64_t>(x, 0, Canvas::Width));
     r.Y0 = static_cast<int32_t>(std::clamp<int64_t>(y, 0, Canvas::Height));
     r.X1 = static_cast<int32_t>(std::clamp<int64_t>(x + std::max<int64_t>(w, 0), 0, Canvas::Width));
@@ -29,15 +24,27 @@ ClipRect ClipToBuffer(int64_t x, int64_t y, int64_t w, int64_t h) {
 
 Canvas::Canvas() : buffer_(Width, Height, OpaqueBlack), font_(&Font::BuiltIn()) {}
 
-void Canvas::Clear() { std::fill(buffer_.Pixels.begin(), buffer_.Pixels.end(), OpaqueBlack); }
+void Canvas::Clear() {
+    for (int32_t row = touched_.Y0; row < touched_.Y1; ++row) {
+        uint32_t* dst = buffer_.Row(row);
+        std::fill(dst + touched_.X0, dst + touched_.X1, OpaqueBlack);
+    }
+    touched_ = {};
+}
+
+void Canvas::ClearEveryPixel() {
+    std::fill(buffer_.Pixels.begin(), buffer_.Pixels.end(), OpaqueBlack);
+    touched_ = {};
+}
 
 void Canvas::SetColour(uint32_t red, uint32_t green, uint32_t blue) {
     colour_ = MakeArgb(255, red & 255u, green & 255u, blue & 255u);
 }
 
 void Canvas::FillRect(int32_t x, int32_t y, int32_t w, int32_t h) {
-    const ClipRect r = ClipToBuffer(x, y, w, h);
+    const PixelRect r = ClipToBuffer(x, y, w, h);
     if (r.Empty()) return;
+    Touch(r);
     for (int32_t row = r.Y0; row < r.Y1; ++row) {
         uint32_t* dst = buffer_.Row(row);
         std::fill(dst + r.X0, dst + r.X1, colour_);
@@ -45,8 +52,9 @@ void Canvas::FillRect(int32_t x, int32_t y, int32_t w, int32_t h) {
 }
 
 void Canvas::DrawImage(const Pixmap& image, int32_t x, int32_t y) {
-    const ClipRect r = ClipToBuffer(x, y, image.Width, image.Height);
+    const PixelRect r = ClipToBuffer(x, y, image.Width, image.Height);
     if (r.Empty() || image.Empty()) return;
+    Touch(r);
     for (int32_t row = r.Y0; row < r.Y1; ++row) {
         const uint32_t* src = image.Row(row - y) + (r.X0 - x);
         uint32_t* dst = buffer_.Row(row);
@@ -70,7 +78,8 @@ void Canvas::DrawText(std::u16string_view text, int32_t x, int32_t y) {
         if (!glyph.Present) continue; // no advance either
         const int64_t left = pen + glyph.Left;
         const int64_t top = baseline - glyph.Top;
-        const ClipRect r = ClipToBuffer(left, top, glyph.Width, glyph.Rows);
+        const PixelRect r = ClipToBuffer(left, top, glyph.Width, glyph.Rows);
+        Touch(r);
         for (int32_t row = r.Y0; row < r.Y1; ++row) {
             const uint8_t* coverage =
                 glyph.Coverage.data() + static_cast<size_t>(row - top) * static_cast<size_t>(glyph.Width);
@@ -86,7 +95,7 @@ void Canvas::DrawText(std::u16string_view text, int32_t x, int32_t y) {
 Pixmap Canvas::Grab(int32_t x, int32_t y, int32_t w, int32_t h) const {
     if (w <= 0 || h <= 0) return Pixmap();
     Pixmap out(w, h, OpaqueBlack);
-    const ClipRect r = ClipToBuffer(x, y, w, h);
+    const PixelRect r = ClipToBuffer(x, y, w, h);
     if (r.Empty()) return out;
     for (int32_t row = r.Y0; row < r.Y1; ++row) {
         const uint32_t* src = buffer_.Row(row);

@@ -9,12 +9,17 @@
 // Initial state: black buffer, colour white, the built-in font. Drawing is
 // clipped to the buffer. The canvas knows nothing of windows; a window shows
 // its top-left part.
+//
+// The canvas keeps the rectangle that drawing has touched since the last
+// clear. Every pixel outside it is opaque black, so clearing only has to
+// repaint that rectangle and a reader of the buffer may skip the rest.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
 #include "platform/font.h"
+#include "platform/pixel_rect.h"
 #include "platform/pixmap.h"
 
 namespace glyphmint {
@@ -26,8 +31,15 @@ public:
 
     Canvas();
 
-    // Fills the whole buffer with black.
+    // Makes the whole buffer black. Only the touched rectangle is repainted:
+    // everything else is black already.
     void Clear();
+    // The same by writing every pixel of the buffer: the plain form that the
+    // straightforward render path keeps.
+    void ClearEveryPixel();
+    // A rectangle (clipped to the buffer) outside which every pixel is opaque
+    // black; empty after a clear. It may be larger than what was drawn.
+    const PixelRect& Touched() const { return touched_; }
     void SetColour(uint32_t red, uint32_t green, uint32_t blue);
     // w x h pixels whose top-left is (x, y), in the current colour.
     void FillRect(int32_t x, int32_t y, int32_t w, int32_t h);
@@ -52,7 +64,10 @@ public:
     const Pixmap& Buffer() const { return buffer_; }
 
 private:
+    void Touch(const PixelRect& r) { touched_ = Union(touched_, r); }
+
     Pixmap buffer_;
+    PixelRect touched_;
     uint32_t colour_ = 0xFFFFFFFFu;
     const Font* font_;
 };

@@ -2,7 +2,9 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +45,7 @@ using AdvancePage = std::array<int32_t, 256>;
 struct Font::Impl {
     LibraryHandle Library;
     std::vector<uint8_t> Bytes; // the file's bytes for fonts loaded from memory
+    std::shared_ptr<const std::vector<uint8_t>> SharedBytes; // the same, shared with other fonts
     FT_Face Face = nullptr;
     int32_t PixelSize = 0;
     int32_t LineHeight = 0;
@@ -54,7 +57,8 @@ struct Font::Impl {
     Impl() = default;
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
-    // The face goes first: it may read Bytes and belongs to Library.
+    // The face goes first: it may read Bytes or SharedBytes and belongs to
+    // Library.
     ~Impl() {
         if (Face) FT_Done_Face(Face);
     }
@@ -68,17 +72,35 @@ struct Font::Impl {
         return (*page)[ch & 255u];
     }
 
-    // Loads and renders one character. The advance is taken from the
-    // rendered glyph because hinting may change it; the bitmap is copied out
-    // only when the caller will draw it.
+    // A damaged outline can claim to be dozens of ems across: its bitmap
+    // would take hundreds of megabytes and seconds to fill. No real face
+    // comes near this bound, which still lets a glyph overhang its em square
+    // several times over.
+    bool IsAbsurdlyLarge(const FT_Outline& outline) const {
+        FT_BBox box;
+        FT_Outline_Get_CBox(&outline, &box);
+        const FT_Pos limit = static_cast<FT_Pos>(std::max(64, 8 * PixelSize)) * 64;
+        return box.xMax - box.xMin > limit || box.yMax - box.yMin > limit;
+    }
+
+    // Loads one character, and renders it when the caller will draw it. The
+    // advance is the hinted one, which loading fixes before rasterising, so
+    // measuring need not rasterise.
     Glyph Render(char16_t ch, bool keepBitmap) const {
         Glyph glyph;
         if (FT_Get_Char_Index(Face, ch) == 0) return glyph;
-        if (FT_Load_Char(Face, ch, FT_LOAD_DEFAULT | FT_LOAD_RENDER) != 0) return glyph;
+        if (FT_Load_Char(Face, ch, FT_LOAD_DEFAULT) != 0) return glyph;
         const FT_GlyphSlot slot = Face->glyph;
         glyph.Present = true;
         glyph.Advance = static_cast<int32_t>(slot->advance.x >> 6);
         if (!keepBitmap) return glyph;
+        // Rasterised apart from loading (as FT_LOAD_RENDER would do inside
+        // it), so that a damaged glyph that loads but cannot be rasterised,
+        // or is absurdly large, keeps its advance and draws nothing:
+        // measuring, which never rasterises, and drawing then agree on where
+        // the following characters go.
+        if (slot->format == FT_GLYPH_FORMAT_OUTLINE && IsAbsurdlyLarge(slot->outline)) return glyph;
+        if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return glyph;
 
         const FT_Bitmap& bitmap = slot->bitmap;
         const bool gray = bitmap.pixel_mode == FT_PIXEL_MODE_GRAY;
@@ -152,6 +174,20 @@ std::unique_ptr<Font> Font::LoadFromMemory(std::vector<uint8_t> bytes, int32_t p
     return std::unique_ptr<Font>(new Font(std::move(impl)));
 }
 
+std::unique_ptr<Font> Font::LoadShared(std::shared_ptr<const std::vector<uint8_t>> bytes, int32_t pixelSize) {
+    auto impl = std::make_unique<Impl>();
+    impl->Library = SharedLibrary();
+    if (!impl->Library || !bytes || bytes->empty()) return nullptr;
+    impl->SharedBytes = std::move(bytes);
+    if (FT_New_Memory_Face(impl->Library.get(), impl->SharedBytes->data(),
+                           static_cast<FT_Long>(impl->SharedBytes->size()), 0, &impl->Face) != 0) {
+        impl->Face = nullptr;
+        return nullptr;
+    }
+    if (!ApplyPixelSize(*impl, pixelSize)) return nullptr;
+    return std::unique_ptr<Font>(new Font(std::move(impl)));
+}
+
 const Font& Font::BuiltIn() {
     // The embedded bytes live as long as the program, so the face reads them
     // in place instead of from a copy.
@@ -172,6 +208,19 @@ const Font& Font::BuiltIn() {
         return std::unique_ptr<Font>(new Font(std::move(impl)));
     }();
     return *builtIn;
+}
+
+std::unique_ptr<Font> Font::LoadBuiltIn(int32_t pixelSize) {
+    auto impl = std::make_unique<Impl>();
+    impl->Library = SharedLibrary();
+    const auto size = static_cast<FT_Long>(glyphmint_builtin_font_end - glyphmint_builtin_font_start);
+    if (!impl->Library ||
+        FT_New_Memory_Face(impl->Library.get(), glyphmint_builtin_font_start, size, 0, &impl->Face) != 0) {
+        impl->Face = nullptr;
+        return nullptr;
+    }
+    if (!ApplyPixelSize(*impl, pixelSize)) return nullptr;
+    return std::unique_ptr<Font>(new Font(std::move(impl)));
 }
 
 int32_t Font::PixelSize() const { return impl_->PixelSize; }

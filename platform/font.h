@@ -8,6 +8,11 @@
 // size->metrics.ascender >> 6. A character the face has no glyph for
 // (FT_Get_Char_Index == 0) has no advance and draws nothing.
 //
+// Measuring loads the glyph with the same flags but without rendering it:
+// the advance is fixed by loading and hinting, before any rasterising, so it
+// is the rendered glyph's advance at a fraction of the cost (checked over
+// every render font and ladder size by the tests).
+//
 // Characters are 16-bit code units; a surrogate half is looked up as is and
 // so has no glyph.
 //
@@ -44,8 +49,14 @@ public:
     static std::unique_ptr<Font> Load(const std::string& path, int32_t pixelSize);
     // The same from bytes in memory (kept alive by the font).
     static std::unique_ptr<Font> LoadFromMemory(std::vector<uint8_t> bytes, int32_t pixelSize);
+    // The same from bytes that several fonts share, e.g. one file read once
+    // and loaded at many sizes; each font keeps the bytes alive.
+    static std::unique_ptr<Font> LoadShared(std::shared_ptr<const std::vector<uint8_t>> bytes, int32_t pixelSize);
     // The font compiled into the binary, at its one size.
     static const Font& BuiltIn();
+    // The same face at another pixel size, e.g. for small labels; nullptr
+    // when the face accepts no size down to 1. BuiltIn() is not affected.
+    static std::unique_ptr<Font> LoadBuiltIn(int32_t pixelSize);
 
     ~Font();
     Font(const Font&) = delete;

@@ -4,13 +4,25 @@
 // (alpha bits 24-31, red 16-23, green 8-15, blue 0-7), not premultiplied.
 // 0 is transparent black. A value type: copies copy the pixels, == compares
 // size and every pixel.
+//
+// Frame-sized pixmaps are megabytes that are written once right after they
+// are allocated. Touching fresh memory page by page can cost far more than
+// writing it (about 15 us per 4 KB page on virtual machines, 30 ms for a
+// 2048 x 1024 frame), so large pixel buffers are backed in one go, with
+// large pages where the system offers them, before they are filled.
 #pragma once
 
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace glyphmint {
+
+// Asks the system to back the memory [data, data + bytes) before it is
+// first written: with large pages where it can, and all pages at once. Only
+// a hint; small buffers and systems without such calls are left alone.
+void BackLargeBuffer(void* data, size_t bytes);
 
 struct Pixmap {
     int32_t Width = 0;
@@ -18,9 +30,23 @@ struct Pixmap {
     std::vector<uint32_t> Pixels; // Width * Height words, row-major
 
     Pixmap() = default;
-    Pixmap(int32_t width, int32_t height, uint32_t fill = 0)
-        : Width(width), Height(height),
-          Pixels(static_cast<size_t>(width > 0 ? width : 0) * static_cast<size_t>(height > 0 ? height : 0), fill) {}
+    Pixmap(int32_t width, int32_t height, uint32_t fill = 0) : Width(width), Height(height) {
+        const size_t count = static_cast<size_t>(width > 0 ? width : 0) * static_cast<size_t>(height > 0 ? height : 0);
+        Pixels.reserve(count);
+        BackLargeBuffer(Pixels.data(), count * sizeof(uint32_t));
+        Pixels.assign(count, fill);
+    }
+    Pixmap(const Pixmap& other) : Width(other.Width), Height(other.Height) {
+        Pixels.reserve(other.Pixels.size());
+        BackLargeBuffer(Pixels.data(), other.Pixels.size() * sizeof(uint32_t));
+        Pixels.assign(other.Pixels.begin(), other.Pixels.end());
+    }
+    Pixmap(Pixmap&&) noexcept = default;
+    Pixmap& operator=(const Pixmap& other) {
+        if (this != &other) *this = Pixmap(other);
+        return *this;
+    }
+    Pixmap& operator=(Pixmap&&) noexcept = default;
 
     bool Empty() const { return Pixels.empty(); }
     bool Contains(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < Width && y < Height; }

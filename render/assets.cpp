@@ -28,15 +28,12 @@ bool IsTrueTypeName(const std::string& name) {
 
 } // namespace
 
-bool LoadPaletteTable(const std::string& path, PaletteTable& table, std::string& error) {
-    Pixmap sheet;
-    std::string readError;
-    if (!ReadPngFile(path, sheet, readError)) {
-        error = "cannot load the palette sheet: " + readError;
-        return false;
-    }
+namespace {
+
+// Fills the table from a decoded sheet, or says why the sheet is unusable.
+bool FillPaletteTable(const Pixmap& sheet, const std::string& name, PaletteTable& table, std::string& error) {
     if (sheet.Width < PaletteColours || sheet.Height < PaletteCount) {
-        error = path + ": the palette sheet is " + std::to_string(sheet.Width) + " x " + std::to_string(sheet.Height) +
+        error = name + ": the palette sheet is " + std::to_string(sheet.Width) + " x " + std::to_string(sheet.Height) +
                 " pixels; it needs at least " + std::to_string(PaletteColours) + " x " + std::to_string(PaletteCount);
         return false;
     }
@@ -47,6 +44,29 @@ bool LoadPaletteTable(const std::string& path, PaletteTable& table, std::string&
         }
     }
     return true;
+}
+
+} // namespace
+
+bool LoadPaletteTable(const std::string& path, PaletteTable& table, std::string& error) {
+    Pixmap sheet;
+    std::string readError;
+    if (!ReadPngFile(path, sheet, readError)) {
+        error = "cannot load the palette sheet: " + readError;
+        return false;
+    }
+    return FillPaletteTable(sheet, path, table, error);
+}
+
+bool LoadPaletteTableFromMemory(const uint8_t* data, size_t size, const std::string& name, PaletteTable& table,
+                                std::string& error) {
+    Pixmap sheet;
+    std::string readError;
+    if (!ReadPngMemory(data, size, sheet, readError)) {
+        error = "cannot load the palette sheet: " + name + ": " + readError;
+        return false;
+    }
+    return FillPaletteTable(sheet, name, table, error);
 }
 
 int32_t LadderFontSize(int32_t slot, int32_t scale) {
@@ -92,11 +112,41 @@ void LoadFontLadder(FontLadder& ladder, const std::string& fontsDir, const std::
         // A file that is no usable font leaves the slot empty: the built-in
         // font draws in its place.
         ladder.Slots[static_cast<size_t>(slot)] = Font::Load(path, LadderFontSize(slot, scale));
+        ladder.Pending[static_cast<size_t>(slot)] = false;
+    }
+}
+
+const Font* FontLadder::At(int32_t slot) const {
+    if (slot < 0 || slot >= 100) return nullptr;
+    const auto index = static_cast<size_t>(slot);
+    if (Pending[index]) {
+        Pending[index] = false;
+        Slots[index] = Font::LoadShared(FileBytes, PendingSizes[index]);
+    }
+    return Slots[index].get();
+}
+
+void LoadFontLadderOnDemand(FontLadder& ladder, const std::string& fontsDir, const std::string& name,
+                            int32_t scale) {
+    auto bytes = std::make_shared<std::vector<uint8_t>>();
+    // A file that cannot be read gives what 32 failed loads give: empty
+    // slots, drawn with the built-in font.
+    const bool readable = ReadFileBytes(fontsDir + name, *bytes);
+    ladder.FileBytes = readable ? std::move(bytes) : nullptr;
+    for (int32_t slot = FirstLadderSlot; slot <= LastLadderSlot; ++slot) {
+        const auto index = static_cast<size_t>(slot);
+        ladder.Slots[index].reset();
+        ladder.Pending[index] = readable;
+        ladder.PendingSizes[index] = LadderFontSize(slot, scale);
     }
 }
 
 void ReleaseFontLadder(FontLadder& ladder) {
-    for (int32_t slot = FirstLadderSlot; slot <= LastLadderSlot; ++slot) ladder.Slots[static_cast<size_t>(slot)].reset();
+    for (int32_t slot = FirstLadderSlot; slot <= LastLadderSlot; ++slot) {
+        ladder.Slots[static_cast<size_t>(slot)].reset();
+        ladder.Pending[static_cast<size_t>(slot)] = false;
+    }
+    ladder.FileBytes.reset();
 }
 
 } // namespace glyphmint

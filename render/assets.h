@@ -7,9 +7,11 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/font.h"
 
@@ -20,13 +22,24 @@ using PaletteTable = std::array<int32_t, 1024>;
 // Reads the sheet into `table`. On failure (missing, not a PNG, smaller than
 // 8 x 32) returns false and sets `error` to a message that names the file.
 bool LoadPaletteTable(const std::string& path, PaletteTable& table, std::string& error);
+// The same from the bytes of a PNG file; `name` stands for the file in
+// messages.
+bool LoadPaletteTableFromMemory(const uint8_t* data, size_t size, const std::string& name, PaletteTable& table,
+                                std::string& error);
 
 struct FontLadder {
-    std::array<std::unique_ptr<Font>, 100> Slots;
+    // Mutable because a slot that LoadFontLadderOnDemand prepared is loaded
+    // by At() the first time it is asked for; to every reader that looks the
+    // same as a slot loaded up front.
+    mutable std::array<std::unique_ptr<Font>, 100> Slots;
+    // Per slot: whether a load is still to come, and at which pixel size,
+    // from FileBytes (the font file read once for all slots).
+    mutable std::array<bool, 100> Pending{};
+    std::array<int32_t, 100> PendingSizes{};
+    std::shared_ptr<const std::vector<uint8_t>> FileBytes;
+
     // The font in slot, or nullptr (draws with the built-in font).
-    const Font* At(int32_t slot) const {
-        return slot >= 0 && slot < 100 ? Slots[static_cast<size_t>(slot)].get() : nullptr;
-    }
+    const Font* At(int32_t slot) const;
 };
 
 // Pixel size of ladder slot 1..32 at a render scale of 1..8.
@@ -38,8 +51,15 @@ int32_t LadderFontSize(int32_t slot, int32_t scale);
 // (where the straightforward count-down would never end).
 std::string SelectFontFile(const std::string& fontsDir, int32_t fontIndex);
 // Fills slots 1..32 with fontsDir + name at LadderFontSize(slot, scale);
-// slots whose load fails stay empty.
+// slots whose load fails stay empty. The plain form: the file is opened and
+// parsed 32 times.
 void LoadFontLadder(FontLadder& ladder, const std::string& fontsDir, const std::string& name, int32_t scale);
+// The same ladder as LoadFontLadder, with the same fonts and the same empty
+// slots, but the file is read once and a slot's face is made only when the
+// slot is first used: a render touches a handful of its 32 sizes.
+void LoadFontLadderOnDemand(FontLadder& ladder, const std::string& fontsDir, const std::string& name,
+                            int32_t scale);
+// Empties slots 1..32, loaded or pending, and lets go of the file's bytes.
 void ReleaseFontLadder(FontLadder& ladder);
 
 } // namespace glyphmint

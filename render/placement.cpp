@@ -82,13 +82,31 @@ WordPlacement FitWord(int32_t sizeIndex, int32_t layoutMode, int32_t idx, int32_
     }
 }
 
+namespace {
+
+// The sum of the rendered glyphs' advances, rasterising each glyph; a
+// character without a glyph adds nothing. Wraps like Font::TextWidth.
+int32_t RenderedTextWidth(const Font& font, std::u16string_view text) {
+    uint32_t width = 0;
+    for (const char16_t ch : text) {
+        const Glyph& glyph = font.GlyphFor(ch);
+        if (glyph.Present) width += static_cast<uint32_t>(glyph.Advance);
+    }
+    return static_cast<int32_t>(width);
+}
+
+} // namespace
+
 int32_t PlaceWord(Canvas& canvas, const FontLadder& ladder, std::u16string_view word, int32_t idx,
                   int32_t layoutMode, int32_t sizeIndex, int32_t frameWidth, int32_t frameHeight,
-                  const LineMetrics& metrics) {
+                  const LineMetrics& metrics, WordMeasuring measuring) {
     const WordPlacement placement =
         FitWord(sizeIndex, layoutMode, idx, frameWidth, frameHeight, metrics, [&](int32_t slot) {
             canvas.SelectFont(ladder.At(slot));
-            return WordMeasure{canvas.TextWidth(word), canvas.TextHeight()};
+            const int32_t width = measuring == WordMeasuring::RenderedGlyphs
+                                      ? RenderedTextWidth(canvas.CurrentFont(), word)
+                                      : canvas.TextWidth(word);
+            return WordMeasure{width, canvas.TextHeight()};
         });
     // The loop's last measurement left exactly this slot selected.
     canvas.DrawText(word, placement.X, placement.Y);

@@ -67,10 +67,16 @@ struct WordPlacement {
 WordPlacement FitWord(int32_t sizeIndex, int32_t layoutMode, int32_t idx, int32_t frameWidth, int32_t frameHeight,
                       const LineMetrics& metrics, const std::function<WordMeasure(int32_t sizeIndex)>& measure);
 
+// How the fit loop learns a word's width. Both give the same widths: the
+// rendered glyph's advance is fixed when the glyph is loaded, before it is
+// rasterised. RenderedGlyphs rasterises every glyph at every size it tries,
+// as the plain reference path does; LoadedGlyphs only loads them.
+enum class WordMeasuring { LoadedGlyphs, RenderedGlyphs };
+
 // Fits and draws `word` on the canvas in the current colour and returns the
 // slot used; the canvas is left with FontLadder[slot] selected.
 int32_t PlaceWord(Canvas& canvas, const FontLadder& ladder, std::u16string_view word, int32_t idx,
                   int32_t layoutMode, int32_t sizeIndex, int32_t frameWidth, int32_t frameHeight,
-                  const LineMetrics& metrics);
+                  const LineMetrics& metrics, WordMeasuring measuring = WordMeasuring::LoadedGlyphs);
 
 } // namespace glyphmint

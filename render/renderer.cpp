@@ -8,6 +8,7 @@
 #include "render/effects.h"
 #include "render/output.h"
 #include "render/placement.h"
+#include "render/word_layer.h"
 
 namespace glyphmint {
 
@@ -114,21 +115,30 @@ int32_t RenderLogo(LogoState& state, Canvas& canvas, const RenderHost& host, int
         return 0; // only reached when the host's EndProcess returns (tests)
     }
 
+    const bool straightforward = state.Path == RenderPath::Straightforward;
+    const auto clearCanvas = [&canvas, straightforward] {
+        straightforward ? canvas.ClearEveryPixel() : canvas.Clear();
+    };
+
     state.LastFontFile = SelectFontFile(state.FontsDir, settings[FontIndex]);
     if (state.LastFontFile.empty()) {
         WarnNoFontsOnce(state.FontsDir);
-    } else {
+    } else if (straightforward) {
         LoadFontLadder(state.Ladder, state.FontsDir, state.LastFontFile, scale);
+    } else {
+        LoadFontLadderOnDemand(state.Ladder, state.FontsDir, state.LastFontFile, scale);
     }
-    canvas.Clear();
+    clearCanvas();
 
     rng.SeedRandom(settings[LayoutSeed]);
     const double lineSpacing = rng.RandomReal(LineSpacingLow, LineSpacingHigh);
     const LineMetrics metrics = ComputeLineMetrics(frameHeight, wordCount, lineSpacing);
 
+    // Where the logo may hold pixels of alpha 1 to 4; it starts all 0.
+    PixelRect faintPixels;
     for (int32_t l = 1; l <= wordCount; ++l) {
         const int32_t idx = state.LayerOrder[static_cast<size_t>(l)];
-        canvas.Clear();
+        clearCanvas();
         const std::u16string& word = state.TitleWords[static_cast<size_t>(idx)];
 
         // Colour and layout depend on the word's place in the title, not on
@@ -142,19 +152,29 @@ int32_t RenderLogo(LogoState& state, Canvas& canvas, const RenderHost& host, int
         const int32_t layoutMode = rng.RandomInt(0, 8);
         const int32_t sizeStep = rng.RandomInt(-2, 2);
         const int32_t sizeIndex = std::clamp(32 + sizeStep, SmallestSizeIndex, 32);
-        PlaceWord(canvas, state.Ladder, word, idx, layoutMode, sizeIndex, frameWidth, frameHeight, metrics);
+        PlaceWord(canvas, state.Ladder, word, idx, layoutMode, sizeIndex, frameWidth, frameHeight, metrics,
+                  straightforward ? WordMeasuring::RenderedGlyphs : WordMeasuring::LoadedGlyphs);
 
-        Pixmap layer = GrabLayer(canvas, frameWidth, frameHeight);
-        ApplyShadow(layer, shadowKind, shadowSpan);
-        CompositeLayer(layer, state.LogoPixmap);
+        if (straightforward) {
+            Pixmap layer = GrabLayer(canvas, frameWidth, frameHeight);
+            ApplyShadow(layer, shadowKind, shadowSpan);
+            CompositeLayer(layer, state.LogoPixmap);
+        } else {
+            CompositeWordLayer(canvas, shadowKind, shadowSpan, state.LogoPixmap, faintPixels);
+        }
 
-        // Drawn after the grab, so it never enters the logo; without saving
-        // it is cleared before anything could show it.
-        canvas.SelectFont(state.Ladder.At(1));
-        canvas.SetColour(255, 255, 255);
-        const std::string counter = std::to_string(state.RenderCounter);
-        canvas.DrawText(std::u16string(counter.begin(), counter.end()), 10, 10);
-        if (save == 1 && host.Present) host.Present(canvas);
+        // Drawn after the grab, so it never enters the logo. Unless it is
+        // presented now, the next clear removes it before anything can show
+        // it, so the fast path draws it only to present it (and loads
+        // ladder slot 1 only then).
+        const bool shown = save == 1 && host.Present;
+        if (shown || straightforward) {
+            canvas.SelectFont(state.Ladder.At(1));
+            canvas.SetColour(255, 255, 255);
+            const std::string counter = std::to_string(state.RenderCounter);
+            canvas.DrawText(std::u16string(counter.begin(), counter.end()), 10, 10);
+        }
+        if (shown) host.Present(canvas);
     }
 
     if (state.MakePreview) {

@@ -27,6 +27,14 @@ namespace glyphmint {
 
 constexpr int32_t MaxTitleWords = 127; // TitleWords and LayerOrder hold 128 entries, 0 unused
 
+// Which implementation a render uses. Both give the same pixels and the
+// same files' pixels. Straightforward is the plain per-pixel form, kept as
+// the reference that tests and the benchmark hold the fast path to: it
+// clears and keys the whole frame, samples every shadow offset of every
+// pixel, blends every pixel, loads all 32 fonts from disk, rasterises every
+// glyph it measures and lets libpng choose each row's filter.
+enum class RenderPath { Fast, Straightforward };
+
 struct LogoState {
     std::u16string Title = u"Text Goes Here";
     SettingsVector CurrentSettings;
@@ -45,12 +53,15 @@ struct LogoState {
     Pixmap LogoPixmap;
     Pixmap PreviewImage;               // made only when MakePreview is set
     bool MakePreview = true;
+    RenderPath Path = RenderPath::Fast;
     std::array<std::u16string, MaxTitleWords + 1> TitleWords;
     std::array<int32_t, MaxTitleWords + 1> LayerOrder{};
     int32_t WordCount = 0;
     FontLadder Ladder;
     std::string LastFontFile;          // bare name SelectFontFile gave the last render ("" when none)
     std::string LastSavedPath;         // path of the last file SaveLogo wrote ("" when none)
+    std::string LastSaveError;         // why the last save failed ("" after a success)
+    bool MissingOutputReported = false; // the missing output folder was reported since the last success
 };
 
 struct RenderHost {

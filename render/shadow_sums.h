@@ -1,0 +1,79 @@
+// The shadows of ApplyShadow (render/effects.h), in time proportional to the
+// pixels they can reach instead of to the pixels times the size of the
+// sample set, and in memory of a few rows.
+//
+// A keyed layer holds only 0 and opaque pixels, so a shadow pixel's alpha is
+// 255 x (word pixels in its sample set) / (offsets of the set inside the
+// frame), truncated. The count of offsets depends only on the distance to
+// the top and left frame edges and has a closed form. The word pixels are
+// counted with running sums over the word's mask, kept for the last
+// span + 2 rows only: diagonal prefix sums give the drop shadow's diagonal
+// run; the full shadow's triangle is a count carried along each row, which
+// one step right gains an anti-diagonal run and loses a column run of
+// `span` pixels (anti-diagonal and column prefix sums). A pixel whose set
+// holds no word pixel gets alpha 0, which a transparent pixel has already,
+// so nothing changes outside ShadowArea.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/pixel_rect.h"
+#include "platform/pixmap.h"
+
+namespace glyphmint {
+
+// Whether a shadow of this kind and span can change any pixel: only
+// DropShadow and FullShadow with a span of 1 or more do.
+bool CastsShadow(int32_t kind, int32_t span);
+
+// The pixels a word inside `wordBox` can shadow, with the word itself: the
+// box grown right and down by the span (the sample offsets point up and to
+// the left), clipped to the frame.
+PixelRect ShadowArea(const PixelRect& wordBox, int32_t span, int32_t frameWidth, int32_t frameHeight);
+
+// Adds the shadow to a layer row by row, top to bottom, over an area of the
+// frame that holds every word pixel (ShadowArea of the word's box, or any
+// larger part of the frame that starts above and left of the word).
+class ShadowRows {
+public:
+    // kind and span must cast a shadow (CastsShadow).
+    ShadowRows(int32_t kind, int32_t span, const PixelRect& area);
+
+    // `row` holds the layer's pixels of frame row y over the area's columns,
+    // every one 0 or opaque. The transparent ones receive their shadow. Rows
+    // come in order, from area.Y0 on.
+    void ShadeRow(int32_t y, uint32_t* row);
+
+private:
+    // Running sums of the last rows, `width` cells per row, in a ring.
+    struct SumRows {
+        int32_t Width = 0;
+        int32_t Slots = 0;
+        std::vector<uint32_t> Cells;
+        uint32_t* Row(int32_t tableRow) {
+            return Cells.data() + static_cast<size_t>(tableRow % Slots) * static_cast<size_t>(Width);
+        }
+    };
+
+    const uint32_t* SumRow(SumRows& sums, int64_t y); // zeros above the area
+    void ShadeDropRow(int32_t y, uint32_t* row);
+    void ShadeFullRow(int32_t y, uint32_t* row);
+    uint32_t AlphaFor(int64_t wordPixels, int64_t offsets) const;
+
+    int32_t kind_;
+    int64_t span_;
+    PixelRect area_;
+    int64_t fullCount_;                // offsets of the whole sample set
+    std::vector<uint8_t> fullAlphas_;  // 255 n / fullCount_ for each n, when small
+    std::vector<uint32_t> zeros_;      // a sum row above the area
+    SumRows diagonal_;                 // drop: word pixels on the diagonal down to each cell
+    SumRows column_;                   // full: word pixels down each column
+    SumRows antiDiagonal_;             // full: word pixels from each cell up and to the right
+};
+
+// ApplyShadow for a frame-sized layer whose pixels are all 0 or opaque, as
+// GrabLayer makes them; it touches only the shadow area of the word.
+void ApplyShadowByRunningSums(Pixmap& layer, int32_t kind, int32_t span);
+
+} // namespace glyphmint

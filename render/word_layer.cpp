@@ -1,0 +1,111 @@
+#include "render/word_layer.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "render/effects.h"
+#include "render/shadow_sums.h"
+
+namespace glyphmint {
+
+namespace {
+
+constexpr uint32_t ColourBits = 0x00FFFFFFu;
+
+bool IsFaint(uint32_t argb) { return argb != 0 && AlphaOf(argb) <= 4; }
+
+void ClearFaint(uint32_t* logoRow, int32_t from, int32_t to) {
+    for (int32_t x = from; x < to; ++x) {
+        if (IsFaint(logoRow[x])) logoRow[x] = 0;
+    }
+}
+
+// logo = BlendPixel(layer, logo) along a row, answering the common cases
+// without arithmetic; all of them hold for any pixels. Two empty pixels
+// give an empty one. An opaque logo pixel keeps its colour (the layer's
+// weight is 255 - 255 = 0) and its alpha. Over an empty logo pixel the
+// layer is taken whole, except that alphas below 4 are dropped. Returns the
+// first and one past the last index whose result is faint (alpha 1 to 4),
+// or an empty range; only a written result can be faint.
+std::pair<int32_t, int32_t> BlendRowBehind(const uint32_t* layer, uint32_t* logo, int32_t count) {
+    int32_t faintFirst = count;
+    int32_t faintEnd = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const uint32_t l = layer[i];
+        const uint32_t d = logo[i];
+        if ((l | d) == 0 || AlphaOf(d) == 255) continue;
+        const uint32_t blended = d == 0 ? (AlphaOf(l) < 4 ? 0 : l) : BlendPixel(l, d);
+        logo[i] = blended;
+        if (IsFaint(blended)) {
+            faintFirst = std::min(faintFirst, i);
+            faintEnd = i + 1;
+        }
+    }
+    return {faintFirst, faintEnd};
+}
+
+} // namespace
+
+PixelRect FindWordBox(const Canvas& canvas, int32_t frameWidth, int32_t frameHeight) {
+    const PixelRect region = Intersect(canvas.Touched(), PixelRect{0, 0, frameWidth, frameHeight});
+    PixelRect box;
+    for (int32_t y = region.Y0; y < region.Y1; ++y) {
+        const uint32_t* row = canvas.Buffer().Row(y);
+        int32_t first = region.X0;
+        while (first < region.X1 && (row[first] & ColourBits) == 0) ++first;
+        if (first == region.X1) continue;
+        int32_t last = region.X1 - 1;
+        while ((row[last] & ColourBits) == 0) --last;
+        box = Union(box, PixelRect{first, y, last + 1, y + 1});
+    }
+    return box;
+}
+
+void CompositeWordLayer(const Canvas& canvas, int32_t kind, int32_t span, Pixmap& logo, PixelRect& faint) {
+    const PixelRect frame{0, 0, logo.Width, logo.Height};
+    const PixelRect word = FindWordBox(canvas, logo.Width, logo.Height);
+    const bool shadowed = CastsShadow(kind, span) && !word.Empty();
+    const PixelRect area = shadowed ? ShadowArea(word, span, logo.Width, logo.Height) : word;
+    std::optional<ShadowRows> shadow;
+    if (shadowed) shadow.emplace(kind, span, area);
+
+    // The canvas may be smaller than the frame; what lies beyond it grabs
+    // as black.
+    const PixelRect onCanvas = Intersect(area, PixelRect{0, 0, Canvas::Width, Canvas::Height});
+    const bool wholeRowsOnCanvas = onCanvas.X0 == area.X0 && onCanvas.X1 == area.X1;
+    const int32_t keyedWidth = onCanvas.Width();
+    std::vector<uint32_t> layer(static_cast<size_t>(area.Width()), 0);
+    PixelRect faintAfter;
+    for (int32_t y = area.Y0; y < area.Y1; ++y) {
+        if (!wholeRowsOnCanvas || y < onCanvas.Y0 || y >= onCanvas.Y1) std::fill(layer.begin(), layer.end(), 0u);
+        if (y >= onCanvas.Y0 && y < onCanvas.Y1) {
+            const uint32_t* src = canvas.Buffer().Row(y) + onCanvas.X0;
+            uint32_t* dst = layer.data() + (onCanvas.X0 - area.X0);
+            // Black is the key; everything else stays as drawn, opaque.
+            for (int32_t i = 0; i < keyedWidth; ++i) dst[i] = (src[i] & ColourBits) == 0 ? 0 : src[i];
+        }
+        if (shadow) shadow->ShadeRow(y, layer.data());
+        const auto [faintFirst, faintEnd] = BlendRowBehind(layer.data(), logo.Row(y) + area.X0, area.Width());
+        if (faintFirst < faintEnd) {
+            faintAfter = Union(faintAfter, PixelRect{area.X0 + faintFirst, y, area.X0 + faintEnd, y + 1});
+        }
+    }
+
+    // Outside the area the layer is 0, which clears faint logo pixels and
+    // leaves every other one as it is.
+    const PixelRect old = Intersect(faint, frame);
+    for (int32_t y = old.Y0; y < old.Y1; ++y) {
+        uint32_t* row = logo.Row(y);
+        if (y >= area.Y0 && y < area.Y1) {
+            ClearFaint(row, old.X0, std::min(old.X1, area.X0));
+            ClearFaint(row, std::max(old.X0, area.X1), old.X1);
+        } else {
+            ClearFaint(row, old.X0, old.X1);
+        }
+    }
+    faint = faintAfter;
+}
+
+} // namespace glyphmint

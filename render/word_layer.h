@@ -1,0 +1,39 @@
+// One word's layer from the canvas into the logo in a single pass over the
+// word's shadow area: the fast path of GrabLayer, ApplyShadow and
+// CompositeLayer (render/effects.h), with exactly their pixels.
+//
+// What it skips, and why that changes nothing:
+// - Outside the rectangle the canvas touched since its last clear the frame
+//   is black, which keying turns into 0; the layer is 0 outside the word's
+//   box and, once shadowed, outside its ShadowArea.
+// - Where the layer is 0, BlendPixel(0, p) is p, except that alpha 1 to 4
+//   becomes 0, provided p is opaque or black. Logos built from keyed layers
+//   hold nothing else (a translucent result always comes from a black
+//   shadow over a translucent black pixel), so outside the shadow area only
+//   logo pixels of alpha 1 to 4 can change, and the caller keeps a
+//   rectangle outside which there are none.
+// No frame-sized layer or source copy is made: each row is keyed, shadowed
+// and blended in a buffer of one row.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/canvas.h"
+#include "platform/pixel_rect.h"
+#include "platform/pixmap.h"
+
+namespace glyphmint {
+
+// The smallest rectangle around the pixels of the canvas's top-left
+// frameWidth x frameHeight that keying keeps (red, green or blue not 0).
+PixelRect FindWordBox(const Canvas& canvas, int32_t frameWidth, int32_t frameHeight);
+
+// logo = BlendPixel(shadowed keyed layer, logo) for every pixel of the
+// frame, the layer being what GrabLayer and ApplyShadow(kind, span) make
+// of the canvas's top-left logo.Width x logo.Height. `logo` must be a logo
+// built from keyed layers (see above), and `faint` a rectangle outside which
+// it holds no pixel of alpha 1 to 4 (empty for an all-zero logo); `faint`
+// is replaced by such a rectangle for the new logo.
+void CompositeWordLayer(const Canvas& canvas, int32_t kind, int32_t span, Pixmap& logo, PixelRect& faint);
+
+} // namespace glyphmint

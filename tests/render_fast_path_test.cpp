@@ -1,0 +1,468 @@
+// The fast render path against the straightforward one, bit for bit:
+// shadows from running sums against ApplyShadow, the one-pass word layer
+// against GrabLayer + ApplyShadow + CompositeLayer, the on-demand font
+// ladder against the eager one, and whole renders of random titles and
+// settings at every scale. Every random input comes from a fixed seed.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "fast_path_test_support.h"
+#include "platform/canvas.h"
+#include "platform/png_io.h"
+#include "render/effects.h"
+#include "render/output.h"
+#include "render/renderer.h"
+#include "render/shadow_sums.h"
+#include "render/word_layer.h"
+#include "render_test_support.h"
+#include "text/title.h"
+
+namespace glyphmint {
+namespace {
+
+using testing::ByEffort;
+using testing::DumpAlpha;
+
+// Where two pixmaps first differ, for failure messages; the alpha grids too
+// when they are small enough to read.
+std::string Difference(const Pixmap& got, const Pixmap& expected) {
+    if (got.Width != expected.Width || got.Height != expected.Height) {
+        return "size " + std::to_string(got.Width) + "x" + std::to_string(got.Height) + " instead of " +
+               std::to_string(expected.Width) + "x" + std::to_string(expected.Height);
+    }
+    for (int32_t y = 0; y < got.Height; ++y) {
+        for (int32_t x = 0; x < got.Width; ++x) {
+            if (got.GetPixel(x, y) == expected.GetPixel(x, y)) continue;
+            char text[96];
+            std::snprintf(text, sizeof text, "first difference at (%d, %d): %08x instead of %08x", x, y,
+                          got.GetPixel(x, y), expected.GetPixel(x, y));
+            std::string out = text;
+            if (got.Width <= 40 && got.Height <= 40) {
+                out += "\ngot:" + DumpAlpha(got) + "expected:" + DumpAlpha(expected);
+            }
+            return out;
+        }
+    }
+    return "no difference";
+}
+
+uint32_t RandomOpaqueColour(RandomGenerator& rng) {
+    return MakeArgb(255, static_cast<uint32_t>(rng.RandomInt(0, 255)), static_cast<uint32_t>(rng.RandomInt(0, 255)),
+                    static_cast<uint32_t>(rng.RandomInt(1, 255)));
+}
+
+// Word masks as keyed layers hold them: 0, or opaque in some colour.
+struct MaskShape {
+    const char* Name;
+    Pixmap (*Make)(RandomGenerator& rng, int32_t width, int32_t height);
+};
+
+Pixmap Scattered(RandomGenerator& rng, int32_t width, int32_t height) {
+    Pixmap mask(width, height, 0);
+    const int32_t percent = rng.RandomInt(1, 60);
+    for (uint32_t& p : mask.Pixels) {
+        if (rng.RandomInt(1, 100) <= percent) p = RandomOpaqueColour(rng);
+    }
+    return mask;
+}
+
+// A few filled strokes, like the stems and bars of letters.
+Pixmap Strokes(RandomGenerator& rng, int32_t width, int32_t height) {
+    Pixmap mask(width, height, 0);
+    const uint32_t colour = RandomOpaqueColour(rng);
+    for (int stroke = rng.RandomInt(1, 5); stroke > 0; --stroke) {
+        const int32_t x0 = rng.RandomInt(0, width - 1), y0 = rng.RandomInt(0, height - 1);
+        const int32_t x1 = std::min(width, x0 + rng.RandomInt(1, 12)), y1 = std::min(height, y0 + rng.RandomInt(1, 12));
+        for (int32_t y = y0; y < y1; ++y) {
+            for (int32_t x = x0; x < x1; ++x) mask.SetPixel(x, y, colour);
+        }
+    }
+    return mask;
+}
+
+// Word pixels on all four frame edges and in the corners.
+Pixmap Edges(RandomGenerator& rng, int32_t width, int32_t height) {
+    Pixmap mask(width, height, 0);
+    for (int32_t x = 0; x < width; ++x) {
+        if (rng.RandomInt(0, 2) == 0) mask.SetPixel(x, 0, RandomOpaqueColour(rng));
+        if (rng.RandomInt(0, 2) == 0) mask.SetPixel(x, height - 1, RandomOpaqueColour(rng));
+    }
+    for (int32_t y = 0; y < height; ++y) {
+        if (rng.RandomInt(0, 2) == 0) mask.SetPixel(0, y, RandomOpaqueColour(rng));
+        if (rng.RandomInt(0, 2) == 0) mask.SetPixel(width - 1, y, RandomOpaqueColour(rng));
+    }
+    mask.SetPixel(width - 1, height - 1, RandomOpaqueColour(rng));
+    return mask;
+}
+
+Pixmap OnePixel(RandomGenerator& rng, int32_t width, int32_t height) {
+    Pixmap mask(width, height, 0);
+    mask.SetPixel(rng.RandomInt(0, width - 1), rng.RandomInt(0, height - 1), RandomOpaqueColour(rng));
+    return mask;
+}
+
+Pixmap Solid(RandomGenerator& rng, int32_t width, int32_t height) {
+    return Pixmap(width, height, RandomOpaqueColour(rng));
+}
+
+Pixmap Empty(RandomGenerator&, int32_t width, int32_t height) { return Pixmap(width, height, 0); }
+
+const MaskShape Shapes[] = {{"scattered", Scattered}, {"strokes", Strokes}, {"edges", Edges},
+                            {"one pixel", OnePixel},  {"solid", Solid},     {"empty", Empty}};
+
+std::vector<int32_t> TestedSpans() {
+    // Every span the settings can make (1..32), then none, negative ones and
+    // spans as wide as or wider than the frames.
+    std::vector<int32_t> spans;
+    for (int32_t span = 1; span <= 32; ++span) spans.push_back(span);
+    for (int32_t span : {0, -1, -40, 33, 37, 50, 55, 64, 100, 1000, INT32_MAX}) spans.push_back(span);
+    return spans;
+}
+
+TEST(ShadowByRunningSums, MatchesTheStraightforwardShadowForEveryKindAndSpan) {
+    struct Size {
+        int32_t Width, Height;
+    };
+    const Size sizes[] = {{1, 1}, {2, 3}, {7, 5}, {37, 23}, {64, 16}, {19, 50}};
+    const int masksPerShape = ByEffort(1, 2, 6);
+    RandomGenerator rng;
+    rng.SeedRandom(20240611);
+    for (const Size size : sizes) {
+        for (const MaskShape& shape : Shapes) {
+            for (int m = 0; m < masksPerShape; ++m) {
+                const Pixmap mask = shape.Make(rng, size.Width, size.Height);
+                for (int32_t kind : {DropShadow, FullShadow, 0, 3, -1}) {
+                    for (int32_t span : TestedSpans()) {
+                        Pixmap expected = mask;
+                        ApplyShadow(expected, kind, span);
+                        Pixmap got = mask;
+                        ApplyShadowByRunningSums(got, kind, span);
+                        ASSERT_EQ(got, expected) << shape.Name << " " << size.Width << "x" << size.Height << " kind "
+                                                 << kind << " span " << span << ": " << Difference(got, expected);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Draws a random "word" on the canvas: opaque pixels of random colours,
+// black ones among them, in a patch that may cross any edge of the frame
+// (and so reach canvas pixels that lie outside it).
+void DrawRandomWord(RandomGenerator& rng, Canvas& canvas, int32_t frameWidth, int32_t frameHeight) {
+    const int32_t width = rng.RandomInt(1, frameWidth + 8);
+    const int32_t height = rng.RandomInt(1, frameHeight + 8);
+    Pixmap patch(width, height, 0);
+    const int32_t percent = rng.RandomInt(1, 70);
+    const bool allBlack = rng.RandomInt(1, 12) == 1; // keyed away whole, shadow and all
+    for (uint32_t& p : patch.Pixels) {
+        if (rng.RandomInt(1, 100) > percent) continue;
+        p = allBlack || rng.RandomInt(1, 10) == 1 ? 0xFF000000u : RandomOpaqueColour(rng);
+    }
+    canvas.DrawImage(patch, rng.RandomInt(-6, frameWidth - 2), rng.RandomInt(-6, frameHeight - 2));
+}
+
+int32_t RandomSpan(RandomGenerator& rng) {
+    static const int32_t rare[] = {0, -3, 45, 55, 200, INT32_MAX};
+    return rng.RandomInt(1, 8) == 1 ? rare[rng.RandomInt(0, 5)] : rng.RandomInt(1, 32);
+}
+
+TEST(CompositeWordLayer, MatchesGrabShadowAndCompositeWordAfterWord) {
+    // Logos are built word by word on both paths from the same canvases, so
+    // they carry the translucent shadow pixels and the faint pixels (alpha 1
+    // to 4) that later words must clear or keep exactly as BlendPixel does.
+    const int trials = ByEffort(40, 200, 1000);
+    RandomGenerator rng;
+    rng.SeedRandom(777001);
+    Canvas canvas;
+    bool sawFaint = false;
+    bool sawTranslucent = false;
+    for (int trial = 0; trial < trials; ++trial) {
+        const int32_t width = rng.RandomInt(1, 48);
+        const int32_t height = rng.RandomInt(1, 40);
+        Pixmap expected(width, height, 0);
+        Pixmap got(width, height, 0);
+        PixelRect faint;
+        const int words = rng.RandomInt(1, 7);
+        for (int word = 0; word < words; ++word) {
+            canvas.Clear();
+            DrawRandomWord(rng, canvas, width, height);
+            const int32_t kind = rng.RandomInt(0, 3);
+            const int32_t span = RandomSpan(rng);
+
+            Pixmap layer = GrabLayer(canvas, width, height);
+            ApplyShadow(layer, kind, span);
+            CompositeLayer(layer, expected);
+            CompositeWordLayer(canvas, kind, span, got, faint);
+            ASSERT_EQ(got, expected) << "trial " << trial << " word " << word << " kind " << kind << " span " << span
+                                     << ": " << Difference(got, expected);
+            for (int32_t y = 0; y < height; ++y) {
+                for (int32_t x = 0; x < width; ++x) {
+                    const uint32_t alpha = AlphaOf(got.GetPixel(x, y));
+                    if (alpha >= 1 && alpha <= 4) {
+                        sawFaint = true;
+                        ASSERT_TRUE(faint.Contains(x, y))
+                            << "faint pixel (" << x << ", " << y << ") outside the rectangle";
+                    }
+                    sawTranslucent = sawTranslucent || (alpha > 4 && alpha < 255);
+                }
+            }
+        }
+    }
+    // The comparison only means something if the rare pixels did occur.
+    EXPECT_TRUE(sawFaint);
+    EXPECT_TRUE(sawTranslucent);
+}
+
+TEST(CompositeWordLayer, FramesAsLargeAsTheCanvas) {
+    // At scale 8 the frame is the whole canvas: words that run off its right
+    // and bottom edges, with shadows that would reach past them. (The
+    // straightforward full shadow of a whole canvas costs (span + 1)^2
+    // samples a pixel, hence its modest spans here.)
+    Canvas canvas;
+    RandomGenerator rng;
+    rng.SeedRandom(4242);
+    Pixmap expected(Canvas::Width, Canvas::Height, 0);
+    Pixmap got(Canvas::Width, Canvas::Height, 0);
+    PixelRect faint;
+    const struct {
+        int32_t X, Y, Kind, Span;
+    } words[] = {
+        {2000, 990, FullShadow, 10}, {-5, -5, DropShadow, 32}, {1990, 10, FullShadow, 6}, {30, 1000, DropShadow, 55}};
+    for (const auto& word : words) {
+        canvas.Clear();
+        Pixmap patch = Scattered(rng, 60, 40);
+        canvas.DrawImage(patch, word.X, word.Y);
+        Pixmap layer = GrabLayer(canvas, Canvas::Width, Canvas::Height);
+        ApplyShadow(layer, word.Kind, word.Span);
+        CompositeLayer(layer, expected);
+        CompositeWordLayer(canvas, word.Kind, word.Span, got, faint);
+        ASSERT_EQ(got, expected) << word.X << "," << word.Y << ": " << Difference(got, expected);
+    }
+}
+
+TEST(FindWordBox, SmallestBoxOfKeptPixelsInsideTheFrame) {
+    Canvas canvas;
+    EXPECT_TRUE(FindWordBox(canvas, 256, 128).Empty());
+    canvas.SetColour(0, 0, 0);
+    canvas.FillRect(5, 5, 50, 50); // black: keyed away
+    canvas.SetColour(1, 0, 0);
+    canvas.FillRect(20, 30, 3, 2);
+    canvas.SetColour(0, 0, 9);
+    canvas.FillRect(250, 60, 20, 1); // crosses the right edge of a 256 frame
+    EXPECT_EQ(FindWordBox(canvas, 256, 128), (PixelRect{20, 30, 256, 61}));
+    EXPECT_EQ(FindWordBox(canvas, 100, 31), (PixelRect{20, 30, 23, 31}));
+    EXPECT_TRUE(FindWordBox(canvas, 20, 128).Empty());
+}
+
+// Two ladders of the same file, loaded eagerly and on demand, must hand out
+// fonts of the same size and metrics in every slot, and empty slots alike.
+void ExpectSameLadders(const FontLadder& eager, const FontLadder& onDemand, const std::string& what) {
+    for (int32_t slot = 0; slot < 100; ++slot) {
+        const Font* a = eager.At(slot);
+        const Font* b = onDemand.At(slot);
+        ASSERT_EQ(a == nullptr, b == nullptr) << what << " slot " << slot;
+        if (!a) continue;
+        EXPECT_EQ(a->PixelSize(), b->PixelSize()) << what << " slot " << slot;
+        EXPECT_EQ(a->LineHeight(), b->LineHeight()) << what << " slot " << slot;
+        EXPECT_EQ(a->Ascender(), b->Ascender()) << what << " slot " << slot;
+        EXPECT_EQ(a->TextWidth(u"Wave of Gold"), b->TextWidth(u"Wave of Gold")) << what << " slot " << slot;
+        EXPECT_EQ(a->GlyphFor(u'g').Coverage, b->GlyphFor(u'g').Coverage) << what << " slot " << slot;
+    }
+}
+
+TEST(LoadFontLadderOnDemand, SameFontsAndEmptySlotsAsLoadingEverySlot) {
+    testing::TempDir dir;
+    testing::CopyDejaVuFonts(dir.Path(), {"DejaVuSans.ttf"});
+    std::ofstream(dir.Path() / "broken.ttf") << "not a font";
+    std::filesystem::create_directory(dir.Path() / "folder.ttf");
+    for (const char* name : {"DejaVuSans.ttf", "broken.ttf", "folder.ttf", "missing.ttf"}) {
+        for (int32_t scale : {1, 8}) {
+            FontLadder eager;
+            FontLadder onDemand;
+            LoadFontLadder(eager, dir.Slash(), name, scale);
+            LoadFontLadderOnDemand(onDemand, dir.Slash(), name, scale);
+            ExpectSameLadders(eager, onDemand, std::string(name) + " at scale " + std::to_string(scale));
+            ReleaseFontLadder(onDemand);
+            for (int32_t slot = 0; slot < 100; ++slot) EXPECT_EQ(onDemand.At(slot), nullptr) << name << " " << slot;
+        }
+    }
+}
+
+TEST(LoadFontLadderOnDemand, ReleasedBeforeUseLoadsNothing) {
+    testing::TempDir dir;
+    testing::CopyDejaVuFonts(dir.Path(), {"DejaVuSans.ttf"});
+    FontLadder ladder;
+    LoadFontLadderOnDemand(ladder, dir.Slash(), "DejaVuSans.ttf", 2);
+    ASSERT_NE(ladder.At(7), nullptr);
+    ReleaseFontLadder(ladder);
+    EXPECT_EQ(ladder.FileBytes, nullptr);
+    for (int32_t slot = 0; slot < 100; ++slot) EXPECT_EQ(ladder.At(slot), nullptr) << slot;
+}
+
+// Renders on both paths with their own state and canvas, as two programs
+// would, from the repository's fonts and palette sheet.
+struct PathPair {
+    LogoState Fast;
+    LogoState Plain;
+    Canvas FastCanvas;
+    Canvas PlainCanvas;
+    RenderHost Host;
+
+    PathPair() {
+        std::string error;
+        EXPECT_TRUE(LoadPaletteTable(testing::RepositoryDir() + "/colours.png", Fast.Palette, error)) << error;
+        Plain.Palette = Fast.Palette;
+        for (LogoState* state : {&Fast, &Plain}) {
+            state->FontsDir = testing::RepositoryDir() + "/fonts/";
+            state->MakePreview = false;
+        }
+        Plain.Path = RenderPath::Straightforward;
+        Host.Clock = [] { return 99u; };
+    }
+
+    void Render(const std::u16string& title, const SettingsVector& settings, int32_t scale) {
+        for (LogoState* state : {&Fast, &Plain}) {
+            state->Title = title;
+            state->WorkingSettings = settings;
+        }
+        RenderLogo(Fast, FastCanvas, Host, scale, 0, 2);
+        RenderLogo(Plain, PlainCanvas, Host, scale, 0, 2);
+    }
+};
+
+bool RepositoryFontsPresent() { return testing::RepositoryFonts().size() >= 20; }
+
+TEST(FastRenderPath, RandomTitlesAndSettingsGiveTheSamePixelsAtEveryScale) {
+    if (!RepositoryFontsPresent()) GTEST_SKIP() << "fonts/ is not filled; run scripts/install-fonts.sh";
+    // The straightforward shadow costs (span + 1)^2 samples per pixel, so the
+    // larger scales run fewer renders and, except in the thorough sweep,
+    // smaller shadows; the running sums are held to every span above.
+    struct Plan {
+        int32_t Scale;
+        int Renders;
+        int32_t LargestShadowSize;
+    };
+    const Plan plans[] = {
+        {1, ByEffort(8, 40, 160), 4},
+        {2, ByEffort(4, 16, 80), 4},
+        {4, ByEffort(1, 4, 24), ByEffort(1, 2, 4)},
+        {8, ByEffort(1, 2, 8), ByEffort(1, 1, 4)},
+    };
+    PathPair pair;
+    RandomGenerator rng;
+    rng.SeedRandom(31337);
+    int checked = 0;
+    for (const Plan& plan : plans) {
+        for (int i = 0; i < plan.Renders; ++i) {
+            SettingsVector settings;
+            RandomiseSettings(settings, rng);
+            settings[ShadowSize] = std::min(settings[ShadowSize], plan.LargestShadowSize);
+            const std::u16string title = GenerateTitle(rng, static_cast<uint32_t>(rng.RandomInt(0, 1000000)));
+            pair.Render(title, settings, plan.Scale);
+            ASSERT_EQ(pair.Fast.LogoPixmap, pair.Plain.LogoPixmap)
+                << "scale " << plan.Scale << " settings " << FormatSettingsCode(settings) << ": "
+                << Difference(pair.Fast.LogoPixmap, pair.Plain.LogoPixmap);
+            EXPECT_EQ(pair.Fast.LastFontFile, pair.Plain.LastFontFile);
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
+}
+
+TEST(FastRenderPath, ExtremeTitlesAndSettings) {
+    if (!RepositoryFontsPresent()) GTEST_SKIP() << "fonts/ is not filled; run scripts/install-fonts.sh";
+    // Words that do not fit and run off the frame, empty words, characters
+    // without glyphs, black words, shadows wider than the frame.
+    struct Case {
+        const char* Name;
+        std::u16string Title;
+        const char* Code;
+        int32_t Scale;
+        int32_t ShadowSizeOverride; // 0: as in the code; else beyond what codes allow
+    };
+    const Case cases[] = {
+        {"one long word off every edge", u"Supercalifragilisticexpialidocious Extraordinarily",
+         "2.4.3.4.11.12.13.000000000000000000000", 1, 0},
+        {"empty words and spaces", u"  A  B  ", "1.4.7.9.1.2.3.111111111111111111111", 2, 0},
+        {"no glyphs", u"\u4e00\u4e01 \xd800", "2.2.5.3.5.6.7.100000000000000000000", 1, 0},
+        {"drop shadow wider than the frame", u"Wide Shadow", "1.1.2.8.8.9.10.100000000000000000000", 1, 100},
+        {"full shadow wider than the frame", u"Wide Shadow", "2.1.9.8.8.9.10.100000000000000000000", 1, 100},
+        {"negative shadow", u"Wide Shadow", "2.1.9.8.8.9.10.100000000000000000000", 1, -3},
+        {"many words", u"a b c d e f g h i j k l m n o p q r s t u v w x y z", "2.3.11.12.1.1.1.111111111111111111111",
+         2, 0},
+        {"epic full shadow at scale 2", u"Return of the Dragon",
+         "2.4.3.5.8812003.4410927.733021.111000000000000000000", 2, 0},
+    };
+    PathPair pair;
+    for (const Case& c : cases) {
+        const SettingsCodeResult parsed = ParseSettingsCode(c.Code);
+        ASSERT_TRUE(parsed.Settings) << c.Name << ": " << parsed.Error;
+        SettingsVector settings = *parsed.Settings;
+        if (c.ShadowSizeOverride != 0) settings[ShadowSize] = c.ShadowSizeOverride;
+        pair.Render(c.Title, settings, c.Scale);
+        EXPECT_EQ(pair.Fast.LogoPixmap, pair.Plain.LogoPixmap)
+            << c.Name << ": " << Difference(pair.Fast.LogoPixmap, pair.Plain.LogoPixmap);
+    }
+}
+
+TEST(FastRenderPath, LargestFullShadowAtTheLargeScales) {
+    if (!RepositoryFontsPresent()) GTEST_SKIP() << "fonts/ is not filled; run scripts/install-fonts.sh";
+    // The benchmark's "HD Logo" title and settings: the full shadow at its
+    // largest size, 16 pixels at scale 4 and 32 at scale 8. The
+    // straightforward scale-8 render alone takes seconds, so it runs only in
+    // the thorough sweep.
+    std::vector<int32_t> scales;
+    if (testing::CurrentTestEffort() != testing::TestEffort::Light) scales.push_back(4);
+    if (testing::CurrentTestEffort() == testing::TestEffort::Thorough) scales.push_back(8);
+    if (scales.empty()) GTEST_SKIP() << "too slow for a sanitizer build; GLYPHMINT_THOROUGH_TESTS=1 runs it";
+    PathPair pair;
+    const SettingsVector settings = *ParseSettingsCode("2.4.3.5.8812003.4410927.733021.111000000000000000000").Settings;
+    for (int32_t scale : scales) {
+        pair.Render(u"Return of the Dragon", settings, scale);
+        EXPECT_EQ(pair.Fast.LogoPixmap, pair.Plain.LogoPixmap)
+            << "scale " << scale << ": " << Difference(pair.Fast.LogoPixmap, pair.Plain.LogoPixmap);
+    }
+}
+
+TEST(FastRenderPath, SavedFilesAndPreviewHoldTheSamePixels) {
+    if (!RepositoryFontsPresent()) GTEST_SKIP() << "fonts/ is not filled; run scripts/install-fonts.sh";
+    PathPair pair;
+    testing::TempDir fastOut, plainOut;
+    pair.Fast.OutputDir = fastOut.Slash();
+    pair.Plain.OutputDir = plainOut.Slash();
+    int presents = 0;
+    pair.Host.Present = [&presents](const Canvas&) { ++presents; };
+    for (LogoState* state : {&pair.Fast, &pair.Plain}) {
+        state->MakePreview = true;
+        state->StartupStamp = "01 Jan 200012 00 00";
+        state->Title = u"The Hitting Day";
+        state->CurrentSettings =
+            *ParseSettingsCode("2.2.7.13.3757254.33800696.28558820.101110011100010000010").Settings;
+        state->RenderCounter = 3;
+    }
+    for (int32_t scale : {4, 1}) {
+        RenderLogo(pair.Fast, pair.FastCanvas, pair.Host, scale, 1, 0);
+        RenderLogo(pair.Plain, pair.PlainCanvas, pair.Host, scale, 1, 0);
+        ASSERT_EQ(pair.Fast.LogoPixmap, pair.Plain.LogoPixmap) << scale;
+        EXPECT_EQ(pair.Fast.PreviewImage, pair.Fast.LogoPixmap);
+        Pixmap fastFile, plainFile;
+        std::string error;
+        ASSERT_TRUE(ReadPngFile(pair.Fast.LastSavedPath, fastFile, error)) << error;
+        ASSERT_TRUE(ReadPngFile(pair.Plain.LastSavedPath, plainFile, error)) << error;
+        EXPECT_EQ(fastFile, pair.Fast.LogoPixmap) << scale;
+        EXPECT_EQ(plainFile, pair.Fast.LogoPixmap) << scale;
+        EXPECT_EQ(pair.Fast.LastSavedPath.substr(fastOut.Slash().size()),
+                  pair.Plain.LastSavedPath.substr(plainOut.Slash().size()));
+    }
+    // Progress is presented once per word on both paths.
+    EXPECT_EQ(presents, 2 * 2 * pair.Fast.WordCount);
+}
+
+} // namespace
+} // namespace glyphmint
