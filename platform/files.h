@@ -9,7 +9,9 @@
 
 #include <dirent.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace glyphmint {
 
@@ -37,5 +39,8 @@ private:
 // followed).
 bool FileExists(const std::string& path);
 bool IsDirectory(const std::string& path);
+// The whole content of a regular file; false (and `out` empty) when it
+// cannot be opened or read, or is a folder.
+bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& out);
 
 } // namespace glyphmint

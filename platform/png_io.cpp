@@ -108,12 +108,95 @@ bool Decode(DecodeJob& job) {
     return true;
 }
 
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        error = SystemError("cannot open", path);
+        return false;
+    }
+    uint8_t chunk[65536];
+    size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
+    const bool failed = std::ferror(file) != 0;
+    const int savedErrno = errno;
+    std::fclose(file);
+    if (failed) {
+        errno = savedErrno;
+        error = SystemError("cannot read", path);
+        return false;
+    }
+    return true;
+}
+
 void ConvertRgbaBytesToArgb(Pixmap& image) {
     for (uint32_t& word : image.Pixels) {
         unsigned char rgba[4];
         std::memcpy(rgba, &word, 4);
         word = MakeArgb(rgba[3], rgba[0], rgba[1], rgba[2]);
     }
+}
+
+// ---- Text chunks ----
+
+// A file may hold any number of text chunks, and a compressed one may unpack
+// to far more than its size. Glyphmint's own files carry three small ones, so
+// libpng is told to keep only a few and to drop any larger than this; what it
+// drops is a warning, not an error.
+constexpr png_uint_32 MaxKeptTextChunks = 64;
+constexpr png_alloc_size_t MaxTextChunkBytes = 1u << 20;
+
+struct TextJob {
+    png_structp Png = nullptr;
+    png_infop Info = nullptr;
+    PngErrorText Error;
+    MemorySource Source;
+    std::vector<png_byte> Row;
+
+    TextJob() = default;
+    TextJob(const TextJob&) = delete;
+    TextJob& operator=(const TextJob&) = delete;
+    ~TextJob() { png_destroy_read_struct(&Png, &Info, nullptr); }
+};
+
+// Text chunks may come after the image data too, so the rows are decoded
+// (one at a time, into one row buffer) to reach the end of the file. The
+// frame that calls setjmp; same rules as Decode.
+bool CollectTexts(TextJob& job) {
+    if (setjmp(png_jmpbuf(job.Png))) return false;
+    png_set_read_fn(job.Png, &job.Source, ReadFromMemory);
+    png_set_chunk_cache_max(job.Png, MaxKeptTextChunks);
+    png_set_chunk_malloc_max(job.Png, MaxTextChunkBytes);
+    png_read_info(job.Png, job.Info);
+    const png_uint_32 width = png_get_image_width(job.Png, job.Info);
+    const png_uint_32 height = png_get_image_height(job.Png, job.Info);
+    if (static_cast<uint64_t>(width) * height > MaxPngPixels) {
+        std::snprintf(job.Error.Message, sizeof job.Error.Message, "image of %u x %u pixels is too large",
+                      static_cast<unsigned>(width), static_cast<unsigned>(height));
+        return false;
+    }
+    const int passes = png_set_interlace_handling(job.Png);
+    png_read_update_info(job.Png, job.Info);
+    job.Row.resize(png_get_rowbytes(job.Png, job.Info));
+    for (int pass = 0; pass < passes; ++pass) {
+        for (png_uint_32 y = 0; y < height; ++y) png_read_row(job.Png, job.Row.data(), nullptr);
+    }
+    png_read_end(job.Png, job.Info);
+    return true;
+}
+
+std::string Latin1ToUtf8(const char* text, size_t length) {
+    std::string utf8;
+    utf8.reserve(length);
+    for (size_t i = 0; i < length; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            utf8.push_back(static_cast<char>(c));
+        } else {
+            utf8.push_back(static_cast<char>(0xC0u | (c >> 6)));
+            utf8.push_back(static_cast<char>(0x80u | (c & 0x3Fu)));
+        }
+    }
+    return utf8;
 }
 
 // ---- Writing ----
@@ -294,23 +377,8 @@ bool ReadPngMemory(const uint8_t* data, size_t size, Pixmap& out, std::string& e
 }
 
 bool ReadPngFile(const std::string& path, Pixmap& out, std::string& error) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        error = SystemError("cannot open", path);
-        return false;
-    }
     std::vector<uint8_t> bytes;
-    uint8_t chunk[65536];
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
-    const bool failed = std::ferror(file) != 0;
-    const int savedErrno = errno;
-    std::fclose(file);
-    if (failed) {
-        errno = savedErrno;
-        error = SystemError("cannot read", path);
-        return false;
-    }
+    if (!ReadWholeFile(path, bytes, error)) return false;
     if (!ReadPngMemory(bytes.data(), bytes.size(), out, error)) {
         error = path + ": " + error;
         return false;
@@ -380,6 +448,51 @@ bool WritePngFile(const std::string& path, const Pixmap& image, std::string& err
         std::remove(temporary.c_str());
         errno = savedErrno;
         error = SystemError("cannot write", path);
+        return false;
+    }
+    return true;
+}
+
+bool ReadPngTextsMemory(const uint8_t* data, size_t size, std::vector<PngText>& out, std::string& error) {
+    TextJob job;
+    job.Source = {data, data ? size : 0, 0};
+    job.Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job.Error, OnPngError, OnPngWarning);
+    if (job.Png) job.Info = png_create_info_struct(job.Png);
+    if (!job.Png || !job.Info) {
+        error = "cannot set up the PNG decoder";
+        return false;
+    }
+    bool read = false;
+    try {
+        read = CollectTexts(job);
+    } catch (const std::bad_alloc&) {
+        std::snprintf(job.Error.Message, sizeof job.Error.Message, "out of memory");
+    }
+    if (!read) {
+        error = job.Error.Message;
+        return false;
+    }
+    png_textp texts = nullptr;
+    const int count = png_get_text(job.Png, job.Info, &texts, nullptr);
+    std::vector<PngText> found;
+    for (int i = 0; i < count; ++i) {
+        const png_text& entry = texts[i];
+        const char* text = entry.text ? entry.text : "";
+        // tEXt and zTXt hold Latin-1; iTXt holds UTF-8, passed on as stored.
+        const bool international =
+            entry.compression == PNG_ITXT_COMPRESSION_NONE || entry.compression == PNG_ITXT_COMPRESSION_zTXt;
+        found.push_back({entry.key ? entry.key : "", international ? std::string(text, entry.itxt_length)
+                                                                   : Latin1ToUtf8(text, entry.text_length)});
+    }
+    out = std::move(found);
+    return true;
+}
+
+bool ReadPngTexts(const std::string& path, std::vector<PngText>& out, std::string& error) {
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes, error)) return false;
+    if (!ReadPngTextsMemory(bytes.data(), bytes.size(), out, error)) {
+        error = path + ": " + error;
         return false;
     }
     return true;

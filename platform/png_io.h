@@ -46,6 +46,14 @@ struct PngWriteOptions {
 bool ReadPngFile(const std::string& path, Pixmap& out, std::string& error);
 bool ReadPngMemory(const uint8_t* data, size_t size, Pixmap& out, std::string& error);
 
+// Every text chunk of the file (tEXt, zTXt and iTXt, before and after the
+// image data) in file order, each text as UTF-8: Latin-1 chunks are converted
+// and international ones passed on as stored. The image is decoded to reach
+// the chunks after it, but not kept; a damaged file is an error as above. At
+// most 64 text chunks of up to 1 MB each are kept; the rest are left out.
+bool ReadPngTexts(const std::string& path, std::vector<PngText>& out, std::string& error);
+bool ReadPngTextsMemory(const uint8_t* data, size_t size, std::vector<PngText>& out, std::string& error);
+
 // Replaces `out` with the encoded file.
 bool WritePngMemory(const Pixmap& image, std::vector<uint8_t>& out, std::string& error,
                     const PngWriteOptions& options = {});

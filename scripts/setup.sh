@@ -4,8 +4,9 @@
 set -euo pipefail
 
 packages=(
-  # toolchain
-  g++ cmake make pkg-config
+  # toolchain; clang builds the second compiler's suite and the fuzzers
+  # (libFuzzer and the sanitizer runtimes come with libclang-rt-14-dev)
+  g++ cmake make pkg-config clang libclang-rt-14-dev
   # libraries
   libsdl2-dev libfreetype-dev libpng-dev zlib1g-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,8 +1,73 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test.
+# Installs what is missing, builds, and runs every test:
+#   1. the whole suite built with g++ (build/);
+#   2. the whole suite again under AddressSanitizer and
+#      UndefinedBehaviorSanitizer (build-asan/);
+#   3. the whole suite built with clang++ (build-clang/); its golden renders
+#      must come out as the g++ build's, from the same checked-in table;
+#   4. a soak of 1000 renders, plain and under LeakSanitizer, with the peak
+#      memory of each;
+#   5. every libFuzzer target for FUZZ_SECONDS (default 45) from its kept
+#      corpus (build-fuzz/, see scripts/fuzz.sh).
+# GLYPHMINT_QUICK=1 stops after step 1.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+jobs="$(nproc)"
+started=$SECONDS
+step() { printf '== %s (at %dm%02ds)\n' "$*" $(((SECONDS - started) / 60)) $(((SECONDS - started) % 60)); }
+
+# Configures and builds one tree quietly; the compiler's messages still show.
+build_tree() { # dir, cmake options...
+  local dir="$1"
+  shift
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" -j"$jobs" -- --no-print-directory >/dev/null
+}
+
+# The golden renders must really run: without the fonts they skip, which
+# would hide a difference between compilers.
+run_golden() { # dir
+  local out
+  if ! out="$("$1"/glyphmint_tests --gtest_filter='GoldenRenders.*' 2>&1)"; then
+    echo "$out" >&2
+    return 1
+  fi
+  if grep -q SKIPPED <<<"$out"; then
+    echo "test: the golden renders were skipped in $1 (fonts/ is not filled)" >&2
+    return 1
+  fi
+  echo "golden renders match in $1"
+}
+
 bash scripts/setup.sh
 if [ -f scripts/install-fonts.sh ]; then bash scripts/install-fonts.sh; fi
-bash scripts/build.sh
-ctest --test-dir build --output-on-failure -j"$(nproc)"
+
+step "g++ build and suite"
+bash scripts/build.sh >/dev/null
+ctest --test-dir build --output-on-failure -j"$jobs"
+run_golden build
+[ "${GLYPHMINT_QUICK:-0}" = 1 ] && exit 0
+
+step "g++ build and suite under AddressSanitizer and UndefinedBehaviorSanitizer"
+build_tree build-asan -DGLYPHMINT_SANITIZE=ON
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-asan --output-on-failure -j"$jobs"
+
+step "clang++ build and suite"
+build_tree build-clang -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+ctest --test-dir build-clang --output-on-failure -j"$jobs"
+run_golden build-clang
+
+step "soak: 1000 renders, plain and under LeakSanitizer"
+for dir in build build-asan; do
+  if ! out="$(GLYPHMINT_SOAK_RENDERS=1000 "$dir"/glyphmint_tests --gtest_filter='Soak.*' 2>&1)"; then
+    echo "$out" >&2
+    exit 1
+  fi
+  sed -n "s|^soak: |$dir: |p" <<<"$out"
+done
+
+step "fuzzing"
+FUZZ_SECONDS="${FUZZ_SECONDS:-45}" bash scripts/fuzz.sh
+
+step "all tests passed"

@@ -570,14 +570,14 @@ TEST_F(RenderButtons, RenderLogoThenHdLogoSaveEverySizeUnderOneCounterEach) {
 
 TEST_F(RenderButtons, RenderRandomSavesTenLogosEachFromOneFreshSet) {
     const SettingsVector before = app->Logo.CurrentSettings;
-    app->Logo.RenderCounter = 998; // the counter piece keeps its last three digits
+    app->Logo.RenderCounter = 998; // past 999 the counter piece grows a digit, so no name repeats
     ClickButton(spots::RenderRandomButton);
     EXPECT_EQ(app->Logo.RenderCounter, 1008);
     EXPECT_EQ(app->Logo.CurrentSettings, before);
     EXPECT_EQ(Flips, 1);
 
     std::set<std::string> expectedFiles;
-    for (int counter : {998, 999, 0, 1, 2, 3, 4, 5, 6, 7}) {
+    for (int counter : {998, 999, 1000, 1001, 1002, 1003, 1004, 1005, 1006, 1007}) {
         expectedFiles.insert(FileName(counter, 4));
         expectedFiles.insert(FileName(counter, 1));
     }

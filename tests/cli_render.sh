@@ -118,7 +118,7 @@ rm -f Output/*
 for args in "--scale 0" "--scale 9" "--scale x" "--count 0" "--count 2 --output $work/bad.png" \
   "--scale 1 --scale 2 --output $work/bad.png" "--title A --random-title" "--settings $code --seed 1" \
   "--settings 1.2.3" "--settings 1.9.3.4.5.6.7.000000000000000000000" "--seed -1" "--seed abc" \
-  "--output $work/bad.png --out-dir $work/bad" "--count 1001" "--frobnicate"; do
+  "--output $work/bad.png --out-dir $work/bad" "--frobnicate"; do
   # shellcheck disable=SC2086
   check "render $args" 2 "$(status_of "$cli" render $args)"
 done

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <set>
 
 #include "platform/files.h"
 #include "platform/png_io.h"
@@ -12,20 +13,32 @@ namespace {
 
 using testing::TempDir;
 
-TEST(LogoFileName, CounterKeepsItsLastThreeDigits) {
+TEST(LogoFileName, CounterHasAtLeastThreeDigits) {
     struct Case {
         int32_t Counter, Scale;
         const char* Name;
     };
     const Case cases[] = {
         {0, 1, "Output/05 Mar 202414 07 09_000_1.png"},
-        {42, 8, "Output/05 Mar 202414 07 09_042_8.png"},
-        {1007, 4, "Output/05 Mar 202414 07 09_007_4.png"},
         {7, 4, "Output/05 Mar 202414 07 09_007_4.png"},
-        {1234, 2, "Output/05 Mar 202414 07 09_234_2.png"},
+        {42, 8, "Output/05 Mar 202414 07 09_042_8.png"},
         {999, 1, "Output/05 Mar 202414 07 09_999_1.png"},
+        // From 1000 on every digit stays, so no name of an earlier save comes back.
+        {1000, 1, "Output/05 Mar 202414 07 09_1000_1.png"},
+        {1007, 4, "Output/05 Mar 202414 07 09_1007_4.png"},
+        {1234, 2, "Output/05 Mar 202414 07 09_1234_2.png"},
+        {2147483647, 8, "Output/05 Mar 202414 07 09_2147483647_8.png"},
+        {-5, 1, "Output/05 Mar 202414 07 09_-005_1.png"},
+        {-2147483647 - 1, 1, "Output/05 Mar 202414 07 09_-2147483648_1.png"},
     };
     for (const Case& c : cases) EXPECT_EQ(LogoFileName("Output/", "05 Mar 202414 07 09", c.Counter, c.Scale), c.Name);
+
+    // Every counter of a long run gets its own name at every scale.
+    std::set<std::string> names;
+    for (int32_t counter = 0; counter < 3000; ++counter) {
+        for (int32_t scale : {1, 4, 8}) names.insert(LogoFileName("Output/", "s", counter, scale));
+    }
+    EXPECT_EQ(names.size(), 3000u * 3u);
 }
 
 TEST(StartupStamp, JoinsDateAndTimeAndBlanksSeparators) {

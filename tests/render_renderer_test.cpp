@@ -225,7 +225,7 @@ TEST(RenderLogo, ScaleIsClampedForFrameAndFileName) {
         EXPECT_EQ(fixture.State.FrameHeight, 128 * c.Clamped);
         ASSERT_EQ(fixture.SavedPaths.size(), 1u);
         EXPECT_EQ(fixture.SavedPaths[0],
-                  fixture.State.OutputDir + "01 Jan 200012 00 00_007_" + std::to_string(c.Clamped) + ".png");
+                  fixture.State.OutputDir + "01 Jan 200012 00 00_1007_" + std::to_string(c.Clamped) + ".png");
     }
 }
 
