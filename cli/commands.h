@@ -16,6 +16,8 @@ namespace glyphmint::cli {
 void AddTitleCommand(CLI::App& app);
 void AddSettingsCommand(CLI::App& app);
 void AddRenderCommand(CLI::App& app);
+void AddInfoCommand(CLI::App& app);
+void AddSheetCommand(CLI::App& app);
 
 constexpr int UsageError = 2;
 constexpr int WorkFailed = 1;
@@ -23,5 +25,9 @@ constexpr int WorkFailed = 1;
 // A clock reading given on the command line: an unsigned 32-bit decimal.
 // Throws CLI::ValidationError naming `option` for anything else.
 uint32_t ParseClockSeed(const std::string& text, const std::string& option);
+
+// A title as UTF-8 for one tab-separated report line: control characters
+// (tabs and line breaks among them) become spaces.
+std::string PrintableTitle(const std::u16string& title);
 
 } // namespace glyphmint::cli

@@ -4,14 +4,20 @@
 #include <iostream>
 
 #include "cli/commands.h"
+#include "platform/process_memory.h"
 
 int main(int argc, char** argv) {
+    // Renders at several scales and batches free and allocate frame-sized
+    // buffers over and over; reusing the freed memory spares fresh pages.
+    glyphmint::ReuseFreedMemory();
     CLI::App app{"Glyphmint: random title logos from the command line.", "glyphmint-cli"};
     app.set_version_flag("--version", std::string("glyphmint-cli ") + GLYPHMINT_VERSION);
     app.require_subcommand(1);
     glyphmint::cli::AddTitleCommand(app);
     glyphmint::cli::AddSettingsCommand(app);
     glyphmint::cli::AddRenderCommand(app);
+    glyphmint::cli::AddInfoCommand(app);
+    glyphmint::cli::AddSheetCommand(app);
 
     try {
         app.parse(argc, argv);

@@ -4,6 +4,10 @@
 // one title, and is rendered at every requested scale from those same
 // settings, so the files of one logo differ only in size. For every file one
 // line goes to stdout: path, title and settings code, tab-separated.
+//
+// Every file remembers its title, settings code and font file in PNG text
+// chunks (render/logo_memory.h), and --from makes the logo a file remembers
+// again, at any scale.
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +22,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/png_io.h"
+#include "render/logo_memory.h"
 #include "render/output.h"
 #include "render/renderer.h"
 #include "state/settings.h"
@@ -32,6 +37,7 @@ struct RenderOptions {
     std::string Title = "Text Goes Here";
     bool RandomTitle = false;
     std::string SettingsCode;
+    std::string From;
     std::string Seed;
     std::vector<int32_t> Scales;
     int32_t Count = 1;
@@ -45,27 +51,19 @@ struct RenderOptions {
 enum class Destination { OutputFolder, OneFile, Directory };
 
 constexpr int32_t DefaultScale = 4;
-// The Output/ folder names carry the counter's last three digits only.
-constexpr int32_t MaxOutputFolderCount = 1000;
-
 std::string WithSlash(std::string dir) {
     if (dir.empty()) return "./";
     if (dir.back() != '/') dir += '/';
     return dir;
 }
 
-// Titles may hold control characters; the report stays one line per file.
-std::string PrintableTitle(const std::u16string& title) {
-    std::string text = Utf16ToUtf8(title);
-    for (char& ch : text) {
-        if (static_cast<unsigned char>(ch) < 32) ch = ' ';
-    }
-    return text;
-}
-
 [[noreturn]] void Fail(const std::string& message) {
     std::cerr << "glyphmint-cli render: " << message << "\n";
     throw CLI::RuntimeError(WorkFailed);
+}
+
+std::string FontDescription(const std::string& fontFile) {
+    return fontFile.empty() ? "the built-in font" : "'" + fontFile + "'";
 }
 
 std::string IndexedName(int32_t index, int32_t count, const std::string& code, int32_t scale) {
@@ -89,11 +87,6 @@ void Run(const RenderOptions& options) {
         throw CLI::ValidationError("--output", "writes exactly one file: use it with one --scale and --count 1, "
                                                "or use --out-dir");
     }
-    if (destination == Destination::OutputFolder && options.Count > MaxOutputFolderCount) {
-        throw CLI::ValidationError("--count", "the Output/ names keep three counter digits, so at most " +
-                                                  std::to_string(MaxOutputFolderCount) +
-                                                  " logos fit; use --out-dir for more");
-    }
     std::optional<SettingsVector> fixedSettings;
     if (!options.SettingsCode.empty()) {
         SettingsCodeResult parsed = ParseSettingsCode(options.SettingsCode);
@@ -101,12 +94,31 @@ void Run(const RenderOptions& options) {
         fixedSettings = *parsed.Settings;
     }
     const uint32_t seed = options.Seed.empty() ? MillisecondClock() : ParseClockSeed(options.Seed, "--seed");
+    std::u16string fixedTitle = Utf8ToUtf16(options.Title);
+    std::string error;
+    std::optional<std::string> rememberedFont;
+    if (!options.From.empty()) {
+        RememberedLogo logo;
+        if (!ReadRememberedLogo(options.From, logo, error)) Fail(error);
+        fixedSettings = logo.Settings;
+        fixedTitle = logo.Title;
+        rememberedFont = logo.FontFile;
+    }
 
     LogoState state;
     state.MakePreview = false;
     state.FontsDir = WithSlash(options.FontsDir);
-    std::string error;
     if (!LoadPaletteTable(options.Palette, state.Palette, error)) Fail(error);
+    if (rememberedFont) {
+        // The font index picks a file by its place in the folder, so adding
+        // or removing fonts since the file was made changes the logo.
+        const std::string nowPicked = SelectFontFile(state.FontsDir, (*fixedSettings)[FontIndex]);
+        if (nowPicked != *rememberedFont) {
+            std::cerr << "glyphmint-cli render: warning: " << options.From << " was drawn with "
+                      << FontDescription(*rememberedFont) << ", but " << state.FontsDir << " now gives "
+                      << FontDescription(nowPicked) << " for its settings; the logo will look different\n";
+        }
+    }
 
     if (destination == Destination::OutputFolder) {
         if (!IsDirectory("Output")) {
@@ -140,8 +152,7 @@ void Run(const RenderOptions& options) {
         } else {
             RandomiseSettings(settings, settingsRandom);
         }
-        state.Title = options.RandomTitle ? GenerateTitle(titleRandom, seed + static_cast<uint32_t>(i))
-                                          : Utf8ToUtf16(options.Title);
+        state.Title = options.RandomTitle ? GenerateTitle(titleRandom, seed + static_cast<uint32_t>(i)) : fixedTitle;
         const std::string code = FormatSettingsCode(settings);
         state.RenderCounter = i;
 
@@ -151,20 +162,17 @@ void Run(const RenderOptions& options) {
             }
             // Mode 2 renders exactly these settings at every scale.
             state.WorkingSettings = settings;
-            std::string path;
-            if (destination == Destination::OutputFolder) {
-                RenderLogo(state, canvas, host, scale, 1, 2);
-                if (state.LastSavedPath.empty()) {
-                    Fail("could not write " + LogoFileName(state.OutputDir, state.StartupStamp, i, scale));
-                }
-                path = state.LastSavedPath;
-            } else {
-                RenderLogo(state, canvas, host, scale, 0, 2);
-                path = destination == Destination::OneFile
-                           ? options.Output
-                           : WithSlash(options.OutDir) + IndexedName(i + 1, options.Count, code, scale);
-                if (!WritePngFile(path, state.LogoPixmap, error)) Fail(error);
-            }
+            RenderLogo(state, canvas, host, scale, 0, 2);
+            // Written here rather than by the renderer's own save, which
+            // adds no text chunks: every file of the CLI remembers its logo.
+            const std::string path =
+                destination == Destination::OutputFolder ? LogoFileName(state.OutputDir, state.StartupStamp, i, scale)
+                : destination == Destination::OneFile
+                    ? options.Output
+                    : WithSlash(options.OutDir) + IndexedName(i + 1, options.Count, code, scale);
+            PngWriteOptions png = LogoPngOptions();
+            png.Texts = LogoTexts(state.Title, settings, state.LastFontFile);
+            if (!WritePngFile(path, state.LogoPixmap, error, png)) Fail(error);
             std::cout << path << "\t" << PrintableTitle(state.Title) << "\t" << code << "\n" << std::flush;
         }
     }
@@ -184,6 +192,8 @@ void AddRenderCommand(CLI::App& app) {
         "path<TAB>title<TAB>settings code.\n"
         "With --seed N, logo 1 uses the settings of 'glyphmint-cli settings --seed N' and the random titles are\n"
         "those of 'glyphmint-cli title --seed N --count K'; without it both come from the clock.\n"
+        "Every file remembers its title, settings code and font file in PNG text chunks ('glyphmint-cli info'\n"
+        "shows them), and '--from FILE' renders the logo FILE remembers again, at any --scale.\n"
         "Exit status: 0 done, 1 a file could not be read or written, 2 bad arguments.");
     auto* title = sub->add_option("--title", options->Title, "the title, UTF-8 (default \"Text Goes Here\")");
     auto* randomTitle = sub->add_flag("--random-title", options->RandomTitle, "a generated title for each logo");
@@ -191,6 +201,10 @@ void AddRenderCommand(CLI::App& app) {
     auto* code = sub->add_option("--settings", options->SettingsCode, "settings code K.S.F.P.L.C.Y.G for every logo");
     auto* seed = sub->add_option("--seed", options->Seed, "clock reading N (unsigned 32-bit) for random settings");
     code->excludes(seed);
+    auto* from = sub->add_option("--from", options->From,
+                                 "the title and settings a logo PNG written by this command remembers");
+    from->excludes(title)->excludes(randomTitle)->excludes(code)->excludes(seed);
+    from->check([](const std::string& path) { return path.empty() ? std::string("needs a file name") : std::string(); });
     sub->add_option("--scale", options->Scales, "render scale 1 to 8 (256 x 128 pixels times the scale); "
                                                 "repeatable; default 4")
         ->check(CLI::Range(1, 8));

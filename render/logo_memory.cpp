@@ -1,0 +1,58 @@
+#include "render/logo_memory.h"
+
+#include "text/unicode.h"
+
+namespace glyphmint {
+
+namespace {
+
+const PngText* FindText(const std::vector<PngText>& texts, const char* keyword) {
+    for (const PngText& text : texts) {
+        if (text.Keyword == keyword) return &text;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::vector<PngText> LogoTexts(const std::u16string& title, const SettingsVector& settings,
+                               const std::string& fontFile) {
+    return {{LogoTitleKeyword, Utf16ToUtf8(title)},
+            {LogoSettingsKeyword, FormatSettingsCode(settings)},
+            {LogoFontKeyword, fontFile}};
+}
+
+bool RecallLogo(const std::vector<PngText>& texts, const std::string& fileName, RememberedLogo& logo,
+                std::string& error) {
+    const PngText* title = FindText(texts, LogoTitleKeyword);
+    const PngText* code = FindText(texts, LogoSettingsKeyword);
+    if (!code) {
+        error = fileName + " holds no Glyphmint settings code" + (title ? "" : " or title") +
+                "; only logos written by 'glyphmint-cli render' remember them";
+        return false;
+    }
+    if (!title) {
+        error = fileName + " holds a Glyphmint settings code but no title";
+        return false;
+    }
+    const SettingsCodeResult parsed = ParseSettingsCode(code->Text);
+    if (!parsed.Settings) {
+        error = fileName + " holds a damaged settings code: " + parsed.Error;
+        return false;
+    }
+    RememberedLogo found;
+    found.Title = Utf8ToUtf16(title->Text);
+    found.SettingsCode = code->Text;
+    found.Settings = *parsed.Settings;
+    if (const PngText* font = FindText(texts, LogoFontKeyword)) found.FontFile = font->Text;
+    logo = std::move(found);
+    return true;
+}
+
+bool ReadRememberedLogo(const std::string& path, RememberedLogo& logo, std::string& error) {
+    std::vector<PngText> texts;
+    if (!ReadPngTexts(path, texts, error)) return false;
+    return RecallLogo(texts, path, logo, error);
+}
+
+} // namespace glyphmint

@@ -1,0 +1,207 @@
+#!/usr/bin/env bash
+# Explore, pick, re-render through the real binary: contact sheets and their
+# lists, logo files that remember their title, settings and font ('info',
+# 'render --from'), and re-renders that match direct renders pixel for pixel.
+set -u
+cli="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")" # the script changes folders
+source_dir="$2"
+failures=0
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+check() { # name expected actual
+  [ "$2" == "$3" ] || fail "$1: expected [$2], got [$3]"
+}
+status_of() { "$@" >/dev/null 2>&1; echo $?; }
+file_count() { find "$1" -type f | wc -l | tr -d ' '; }
+
+# PNG helpers in plain Python (no imaging library needed): size, text chunk
+# keywords by kind, and the check that a sheet cell shows a logo.
+cat >"$work/png.py" <<'PY'
+import struct, sys, zlib
+
+def chunks(path):
+    data = open(path, "rb").read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", path + " is not a PNG"
+    at = 8
+    while at + 8 <= len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        yield kind.decode("latin-1"), data[at + 8:at + 8 + length]
+        at += 12 + length
+
+def pixels(path):  # 8-bit RGBA or RGB, not interlaced: rows of (r, g, b, a)
+    idat, width, height, channels = b"", 0, 0, 4
+    for kind, body in chunks(path):
+        if kind == "IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            assert depth == 8 and colour in (2, 6) and interlace == 0, path
+            channels = 4 if colour == 6 else 3
+        elif kind == "IDAT":
+            idat += body
+    raw, stride, rows, previous = zlib.decompress(idat), width * channels, [], bytearray(width * channels)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - channels] if i >= channels else 0
+            up, corner = previous[i], previous[i - channels] if i >= channels else 0
+            if kind == 1: line[i] = (line[i] + left) & 255
+            elif kind == 2: line[i] = (line[i] + up) & 255
+            elif kind == 3: line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
+        rows.append([tuple(line[x * channels:x * channels + channels]) + ((255,) if channels == 3 else ())
+                     for x in range(width)])
+        previous = line
+    return rows
+
+command = sys.argv[1]
+if command == "size":
+    body = dict(chunks(sys.argv[2]))["IHDR"]
+    print("%dx%d" % struct.unpack(">II", body[:8]))
+elif command == "texts":  # kind:keyword per text chunk
+    for kind, body in chunks(sys.argv[2]):
+        if kind in ("tEXt", "zTXt", "iTXt"):
+            print(kind + ":" + body.split(b"\0")[0].decode("latin-1"))
+elif command == "cell":  # sheet logo cell-number columns rows: is the logo in that cell?
+    sheet, logo = pixels(sys.argv[2]), pixels(sys.argv[3])
+    number, columns, rows = int(sys.argv[4]), int(sys.argv[5]), int(sys.argv[6])
+    margin = gap = 16
+    cell_height = (len(sheet) - 2 * margin + gap) // rows - gap
+    x0 = margin + (number - 1) % columns * (len(logo[0]) + gap)
+    y0 = margin + (number - 1) // columns * (cell_height + gap)
+    opaque = bare = 0
+    for y, row in enumerate(logo):
+        for x, (r, g, b, a) in enumerate(row):
+            shown = sheet[y0 + y][x0 + x]
+            if a == 255:  # the logo's own colour, exactly
+                opaque += 1
+                if shown[:3] != (r, g, b): sys.exit("cell %d differs at %d,%d" % (number, x, y))
+            elif a == 0:  # the grey checkerboard
+                bare += 1
+                if not shown[0] == shown[1] == shown[2]: sys.exit("cell %d not grey at %d,%d" % (number, x, y))
+    print("ok" if opaque > 100 and bare > 100 else "too few pixels to tell: %d opaque, %d bare" % (opaque, bare))
+PY
+png() { python3 "$work/png.py" "$@"; }
+same_pixels() { # name a b: pixel-for-pixel equality, alpha included
+  local differing
+  differing="$(compare -metric AE "$2" "$3" null: 2>&1)"
+  [ "$differing" == "0" ] || fail "$1: $differing pixels differ ($2, $3)"
+}
+
+# A working folder like the program's: fonts/ and colours.png.
+mkdir -p "$work/run/fonts"
+if compgen -G "$source_dir/fonts/*.ttf" >/dev/null; then
+  cp "$source_dir"/fonts/*.ttf "$work/run/fonts/"
+else
+  cp /usr/share/fonts/truetype/dejavu/*.ttf "$work/run/fonts/"
+fi
+cp "$source_dir/colours.png" "$work/run/"
+cd "$work/run" || exit 1
+
+# ---- The sheet and its list ----
+"$cli" sheet --seed 4242 --count 12 --output sheet.png >stdout.txt
+check "sheet exit" 0 $?
+check "sheet size: 6 columns of 256, 2 rows" 1648 "$(png size sheet.png | cut -dx -f1)"
+check "list lines" 12 "$(wc -l <sheet.txt | tr -d ' ')"
+check "list numbers" "$(seq 1 12)" "$(cut -f1 sheet.txt)"
+check "stdout is the list" "$(cat sheet.txt)" "$(cat stdout.txt)"
+check "sheet logos are the render batch's: settings" "$("$cli" settings --seed 4242)" "$(head -n 1 sheet.txt | cut -f3)"
+check "sheet logos are the render batch's: titles" "$("$cli" title --seed 4242 --count 12)" "$(cut -f2 sheet.txt)"
+check "font column names fonts/ files" 12 "$(cut -f4 sheet.txt | while read -r f; do [ -f "fonts/$f" ] && echo; done | wc -l | tr -d ' ')"
+"$cli" sheet --seed 4242 --count 12 --output again.png --list again-list.txt >/dev/null
+cmp -s sheet.png again.png || fail "the same seed gave a different sheet"
+cmp -s sheet.txt again-list.txt || fail "the same seed gave a different list"
+check "no temporary files left" 0 "$(find . -name '*.tmp-*' | wc -l | tr -d ' ')"
+check "fixed title" "Night Cuts" "$("$cli" sheet --seed 1 --count 5 --title "Night Cuts" --output fixed.png | cut -f2 | sort -u)"
+"$cli" sheet --seed 1 --count 4 --scale 2 --output big.png >/dev/null
+check "scale 2: 3 columns of 512" 1600 "$(png size big.png | cut -dx -f1)"
+check "big.txt beside big.png" 4 "$(wc -l <big.txt | tr -d ' ')"
+
+# ---- Pick a cell, render it again at full size ----
+# The direct render of the same batch, at scales 1 and 8.
+"$cli" render --random-title --seed 4242 --count 12 --scale 1 --scale 8 --out-dir direct >direct.txt
+check "direct batch" 24 "$(file_count direct)"
+for pick in 3 10; do
+  IFS=$'\t' read -r _ title code font < <(sed -n "${pick}p" sheet.txt)
+  direct1="$(awk -F'\t' -v code="$code" '$3 == code && $1 ~ /_1x\.png$/ { print $1 }' direct.txt)"
+  direct8="$(awk -F'\t' -v code="$code" '$3 == code && $1 ~ /_8x\.png$/ { print $1 }' direct.txt)"
+  check "cell $pick is logo $pick of the batch" "$title" "$(awk -F'\t' -v p="$direct8" '$1 == p { print $2 }' direct.txt)"
+  check "cell $pick shows its logo" ok "$(png cell sheet.png "$direct1" "$pick" 6 2 2>&1)"
+
+  "$cli" render --title "$title" --settings "$code" --scale 8 --output "code$pick.png" >/dev/null
+  check "from code, exit" 0 $?
+  same_pixels "cell $pick from its code" "$direct8" "code$pick.png"
+  "$cli" render --from "$direct1" --scale 8 --output "from$pick.png" >from.txt 2>from.err
+  check "from PNG, exit" 0 $?
+  check "from PNG, no warning" "" "$(cat from.err)"
+  check "from PNG, report" "from$pick.png	$title	$code" "$(cat from.txt)"
+  same_pixels "cell $pick from its PNG" "$direct8" "from$pick.png"
+  check "info" "$direct1	$title	$code	$font" "$("$cli" info "$direct1")"
+done
+
+# ---- What files remember ----
+"$cli" render --title "Café" --seed 9 --scale 1 --output plain.png >/dev/null
+check "text chunks of a logo" "tEXt:Title tEXt:Glyphmint-Settings tEXt:Glyphmint-Font" \
+  "$(png texts plain.png | tr '\n' ' ' | sed 's/ $//')"
+"$cli" render --title "Snow ☃ Über" --seed 9 --scale 1 --output snow.png >/dev/null
+check "a title beyond Latin-1 goes into iTXt" "iTXt:Title" "$(png texts snow.png | sed -n 1p)"
+check "info of a title beyond Latin-1" "Snow ☃ Über" "$("$cli" info snow.png | cut -f2)"
+check "--from keeps a title beyond Latin-1" "Snow ☃ Über" "$("$cli" render --from snow.png --scale 1 --output snow2.png | cut -f2)"
+same_pixels "re-render of a title beyond Latin-1" snow.png snow2.png
+mkdir -p Output
+"$cli" render --title "Saved" --seed 9 --scale 1 >/dev/null
+check "Output/ files remember too" "Saved" "$("$cli" info Output/*_000_1.png | cut -f2)"
+"$cli" render --fonts "$work/no-fonts" --title "Plain" --seed 9 --scale 1 --output builtin.png >/dev/null 2>&1
+check "the built-in font is recorded as such" "(built-in font)" "$("$cli" info builtin.png | cut -f4)"
+
+# Files that remember nothing: the desktop program's, the sheet, any PNG.
+err="$("$cli" info colours.png 2>&1 >/dev/null)"
+check "info of a plain PNG" 1 "$(status_of "$cli" info colours.png)"
+[[ "$err" == *colours.png*"no Glyphmint settings code"* ]] || fail "info of a plain PNG says: $err"
+out="$("$cli" info snow.png sheet.png missing.png plain.png 2>info.err)"
+check "info of mixed files, exit" 1 "$(status_of "$cli" info snow.png sheet.png missing.png plain.png)"
+check "info of mixed files, good lines" "snow.png plain.png" "$(cut -f1 <<<"$out" | tr '\n' ' ' | sed 's/ $//')"
+check "info of mixed files, errors" 2 "$(wc -l <info.err | tr -d ' ')"
+check "info needs a file" 2 "$(status_of "$cli" info)"
+
+err="$("$cli" render --from sheet.png --scale 8 --output never.png 2>&1 >/dev/null)"
+check "--from a file that remembers nothing" 1 "$(status_of "$cli" render --from sheet.png --scale 8 --output never.png)"
+[[ "$err" == *sheet.png*"no Glyphmint settings code"* ]] || fail "--from a plain PNG says: $err"
+check "--from a missing file" 1 "$(status_of "$cli" render --from missing.png --output never.png)"
+[ -e never.png ] && fail "a failed --from wrote a file"
+
+# The fonts folder changed since: a warning naming both font files, and the
+# render goes on with the folder's font.
+recorded="$("$cli" info plain.png | cut -f4)"
+mkdir -p other-fonts
+for f in fonts/*.ttf; do [ "$(basename "$f")" != "$recorded" ] && { cp "$f" other-fonts/; break; }; done
+now="$(ls other-fonts)"
+warning="$("$cli" render --from plain.png --fonts other-fonts --scale 1 --output moved.png 2>&1 >/dev/null)"
+check "changed fonts, exit" 0 "$(status_of "$cli" render --from plain.png --fonts other-fonts --scale 1 --output moved.png)"
+[[ "$warning" == *plain.png*"$recorded"*"$now"* ]] || fail "changed fonts warning: [$warning]"
+
+# ---- Bad arguments: status 2, nothing written ----
+mkdir -p "$work/bad" && cd "$work/bad" || exit 1
+for args in "--scale 3" "--scale 0" "--count 0" "--count 1001" "--columns 0" "--seed x" "--seed -1" \
+  "--output same.png --list same.png" "--frobnicate"; do
+  # shellcheck disable=SC2086
+  check "sheet $args" 2 "$(status_of "$cli" sheet --palette "$work/run/colours.png" $args)"
+done
+for args in "--from=" "--from x.png --title T" "--from x.png --random-title" "--from x.png --seed 1" \
+  "--from x.png --settings 2.2.1.3.100.200.300.010000000000000000000"; do
+  # shellcheck disable=SC2086
+  check "render $args" 2 "$(status_of "$cli" render $args)"
+done
+check "bad arguments wrote nothing" 0 "$(file_count .)"
+check "missing palette" 1 "$(status_of "$cli" sheet --palette missing.png --count 1)"
+check "unwritable sheet" 1 "$(status_of "$cli" sheet --palette "$work/run/colours.png" --count 1 --output nowhere/s.png)"
+check "failures wrote nothing" 0 "$(file_count .)"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "cli_sheet: all checks passed"
