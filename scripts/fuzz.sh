@@ -6,6 +6,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${FUZZ_SECONDS:-30}"
+# A fixed mutation seed keeps a CI run repeatable: a failure found there can
+# be replayed exactly. FUZZ_RANDOM_SEED=1 explores afresh instead.
+seed_option="-seed=1"
+if [ "${FUZZ_RANDOM_SEED:-0}" = 1 ]; then seed_option="-seed=0"; fi
 cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLYPHMINT_FUZZ=ON -DGLYPHMINT_BUILD_APP=OFF >/dev/null
 targets=()
@@ -18,7 +22,7 @@ for target in "${targets[@]}"; do
   scratch="build-fuzz/corpus/${target#fuzz_}"
   rm -rf "$scratch" && mkdir -p "$scratch" "$corpus"
   echo "fuzz: $target for ${seconds}s"
-  if ! build-fuzz/"$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  if ! build-fuzz/"$target" -max_total_time="$seconds" "$seed_option" -timeout=10 -rss_limit_mb=2048 \
       -artifact_prefix=build-fuzz/artifacts/"$target"- -print_final_stats=0 \
       "$scratch" "$corpus" >build-fuzz/"$target".log 2>&1; then
     echo "fuzz: $target FAILED; see build-fuzz/$target.log and build-fuzz/artifacts/" >&2
