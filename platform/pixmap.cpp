@@ -29,4 +29,22 @@ void BackLargeBuffer(void* data, size_t bytes) {
 #endif
 }
 
+Pixmap::Pixmap(int32_t width, int32_t height, uint32_t fill) : Width(width), Height(height) {
+    const size_t count = static_cast<size_t>(width > 0 ? width : 0) * static_cast<size_t>(height > 0 ? height : 0);
+    Pixels.reserve(count);
+    BackLargeBuffer(Pixels.data(), count * sizeof(uint32_t));
+    // With a literal 0 the compiler clears by memset.
+    if (fill == 0) {
+        Pixels.assign(count, 0u);
+    } else {
+        Pixels.assign(count, fill);
+    }
+}
+
+Pixmap::Pixmap(const Pixmap& other) : Width(other.Width), Height(other.Height) {
+    Pixels.reserve(other.Pixels.size());
+    BackLargeBuffer(Pixels.data(), other.Pixels.size() * sizeof(uint32_t));
+    Pixels.assign(other.Pixels.begin(), other.Pixels.end());
+}
+
 } // namespace glyphmint

@@ -30,17 +30,9 @@ struct Pixmap {
     std::vector<uint32_t> Pixels; // Width * Height words, row-major
 
     Pixmap() = default;
-    Pixmap(int32_t width, int32_t height, uint32_t fill = 0) : Width(width), Height(height) {
-        const size_t count = static_cast<size_t>(width > 0 ? width : 0) * static_cast<size_t>(height > 0 ? height : 0);
-        Pixels.reserve(count);
-        BackLargeBuffer(Pixels.data(), count * sizeof(uint32_t));
-        Pixels.assign(count, fill);
-    }
-    Pixmap(const Pixmap& other) : Width(other.Width), Height(other.Height) {
-        Pixels.reserve(other.Pixels.size());
-        BackLargeBuffer(Pixels.data(), other.Pixels.size() * sizeof(uint32_t));
-        Pixels.assign(other.Pixels.begin(), other.Pixels.end());
-    }
+    // Width x height pixels of `fill`; a size of 0 or less gives no pixels.
+    Pixmap(int32_t width, int32_t height, uint32_t fill = 0);
+    Pixmap(const Pixmap& other);
     Pixmap(Pixmap&&) noexcept = default;
     Pixmap& operator=(const Pixmap& other) {
         if (this != &other) *this = Pixmap(other);
