@@ -16,12 +16,18 @@ jobs="$(nproc)"
 started=$SECONDS
 step() { printf '== %s (at %dm%02ds)\n' "$*" $(((SECONDS - started) / 60)) $(((SECONDS - started) % 60)); }
 
-# Configures and builds one tree quietly; the compiler's messages still show.
-build_tree() { # dir, cmake options...
-  local dir="$1"
+# Configures one more tree and builds what the suite runs (not the
+# benchmark), quietly; the compiler's messages still show.
+build_suite() { # dir, cmake options...
+  local dir="$1" targets=() target
   shift
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$dir" -j"$jobs" -- --no-print-directory >/dev/null
+  cmake -S . -B "$dir" "$@" >/dev/null
+  local known
+  known="$(cmake --build "$dir" --target help)"
+  for target in glyphmint_tests glyphmint_app_tests glyphmint-cli glyphmint; do
+    if grep -q "^\.\.\. $target\$" <<<"$known"; then targets+=("$target"); fi
+  done
+  cmake --build "$dir" -j"$jobs" --target "${targets[@]}" >/dev/null
 }
 
 # The golden renders must really run: without the fonts they skip, which
@@ -49,12 +55,17 @@ run_golden build
 [ "${GLYPHMINT_QUICK:-0}" = 1 ] && exit 0
 
 step "g++ build and suite under AddressSanitizer and UndefinedBehaviorSanitizer"
-build_tree build-asan -DGLYPHMINT_SANITIZE=ON
+# -O1 with line tables only: a third of the compile time of -O2 -g under the
+# sanitizers, and asserts stay on (bounds checks of pixmap accessors).
+build_suite build-asan -DGLYPHMINT_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
 step "clang++ build and suite"
-build_tree build-clang -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+# The release optimisation of build/, without its debug information.
+build_suite build-clang -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG"
 ctest --test-dir build-clang --output-on-failure -j"$jobs"
 run_golden build-clang
 
