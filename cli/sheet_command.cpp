@@ -9,9 +9,6 @@
 // cell again at any size.
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -20,6 +17,7 @@
 #include "cli/commands.h"
 #include "platform/canvas.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/png_io.h"
 #include "render/output.h"
 #include "render/renderer.h"
@@ -68,19 +66,6 @@ std::string ListPathFor(const std::string& sheetPath) {
         return sheetPath.substr(0, sheetPath.size() - extension.size()) + ".txt";
     }
     return sheetPath + ".txt";
-}
-
-// Written beside the target and renamed over it, like the PNG files, so a
-// failure never leaves half a list.
-bool WriteTextFile(const std::string& path, const std::string& text, std::string& error) {
-    const std::string temporary = path + ".tmp-" + std::to_string(static_cast<long>(getpid()));
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    bool written = file && std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    if (file && std::fclose(file) != 0) written = false;
-    if (written && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    std::remove(temporary.c_str());
-    return false;
 }
 
 struct SheetEntry {
@@ -149,8 +134,10 @@ void Run(const SheetOptions& options) {
     if (showProgress) std::cerr << "\r" << std::string(30, ' ') << "\r" << std::flush;
 
     if (!WritePngFile(options.Output, sheet, error, LogoPngOptions())) Fail(error);
-    if (!WriteTextFile(listPath, list.str(), error)) Fail(error);
-    std::cout << list.str() << std::flush;
+    // Written like the PNG files, so a failure never leaves half a list.
+    const std::string listText = list.str();
+    if (!WriteFileAtomically(listPath, listText.data(), listText.size(), error)) Fail(error);
+    std::cout << listText << std::flush;
 }
 
 } // namespace

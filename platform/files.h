@@ -1,5 +1,5 @@
-// File-system helpers: directory listings in the file system's own order and
-// simple existence tests.
+// File-system helpers: directory listings in the file system's own order,
+// simple existence tests, whole-file reading and atomic writing.
 //
 // A listing gives bare entry names exactly as readdir returns them: not
 // sorted, sub-folders and "." and ".." included. The empty name means the
@@ -42,5 +42,16 @@ bool IsDirectory(const std::string& path);
 // The whole content of a regular file; false (and `out` empty) when it
 // cannot be opened or read, or is a folder.
 bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& out);
+// The whole content of whatever `path` opens; false, `out` empty and `error`
+// set ("cannot open PATH: reason" or "cannot read PATH: reason") when it
+// cannot be opened or read.
+bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& out, std::string& error);
+
+// Writes `size` bytes to `path` under a temporary name beside it
+// (PATH.tmp-<process id>) and renames that over `path` when complete, so
+// readers never see half a file. On failure nothing is left behind, an older
+// file of that name stays as it was, and `error` says why ("cannot create
+// PATH: reason" or "cannot write PATH: reason").
+bool WriteFileAtomically(const std::string& path, const void* data, size_t size, std::string& error);
 
 } // namespace glyphmint

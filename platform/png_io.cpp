@@ -1,13 +1,13 @@
 #include "platform/png_io.h"
 
 #include <png.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <new>
+
+#include "platform/files.h"
 
 namespace glyphmint {
 
@@ -29,10 +29,6 @@ struct PngErrorText {
 // Warnings (odd colour profiles and the like) do not stop a read and are not
 // ours to print.
 void OnPngWarning(png_structp, png_const_charp) {}
-
-std::string SystemError(const char* what, const std::string& path) {
-    return std::string(what) + " " + path + ": " + std::strerror(errno);
-}
 
 // ---- Reading ----
 
@@ -105,26 +101,6 @@ bool Decode(DecodeJob& job) {
     }
     png_read_image(job.Png, job.Rows.data());
     png_read_end(job.Png, nullptr);
-    return true;
-}
-
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        error = SystemError("cannot open", path);
-        return false;
-    }
-    uint8_t chunk[65536];
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
-    const bool failed = std::ferror(file) != 0;
-    const int savedErrno = errno;
-    std::fclose(file);
-    if (failed) {
-        errno = savedErrno;
-        error = SystemError("cannot read", path);
-        return false;
-    }
     return true;
 }
 
@@ -378,7 +354,7 @@ bool ReadPngMemory(const uint8_t* data, size_t size, Pixmap& out, std::string& e
 
 bool ReadPngFile(const std::string& path, Pixmap& out, std::string& error) {
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes, error)) return false;
+    if (!ReadFileBytes(path, bytes, error)) return false;
     if (!ReadPngMemory(bytes.data(), bytes.size(), out, error)) {
         error = path + ": " + error;
         return false;
@@ -423,34 +399,7 @@ bool WritePngFile(const std::string& path, const Pixmap& image, std::string& err
         error = path + ": " + error;
         return false;
     }
-    // Written beside the target and renamed over it when complete, so that
-    // readers never see half a file and a failure leaves the old one intact.
-    const std::string temporary = path + ".tmp-" + std::to_string(static_cast<long>(getpid()));
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) {
-        error = SystemError("cannot create", path);
-        return false;
-    }
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    int savedErrno = errno;
-    if (std::fclose(file) != 0 && written) {
-        written = false;
-        savedErrno = errno;
-    }
-    if (!written) {
-        std::remove(temporary.c_str());
-        errno = savedErrno;
-        error = SystemError("cannot write", path);
-        return false;
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        savedErrno = errno;
-        std::remove(temporary.c_str());
-        errno = savedErrno;
-        error = SystemError("cannot write", path);
-        return false;
-    }
-    return true;
+    return WriteFileAtomically(path, bytes.data(), bytes.size(), error);
 }
 
 bool ReadPngTextsMemory(const uint8_t* data, size_t size, std::vector<PngText>& out, std::string& error) {
@@ -490,7 +439,7 @@ bool ReadPngTextsMemory(const uint8_t* data, size_t size, std::vector<PngText>& 
 
 bool ReadPngTexts(const std::string& path, std::vector<PngText>& out, std::string& error) {
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes, error)) return false;
+    if (!ReadFileBytes(path, bytes, error)) return false;
     if (!ReadPngTextsMemory(bytes.data(), bytes.size(), out, error)) {
         error = path + ": " + error;
         return false;
