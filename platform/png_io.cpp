@@ -45,35 +45,81 @@ void ReadFromMemory(png_structp png, png_bytep destination, size_t length) {
     source->Offset += length;
 }
 
-// Everything a decode keeps, owned by a frame that never calls setjmp.
-struct DecodeJob {
+// Everything a read keeps, owned by a frame that never calls setjmp.
+struct ReadJob {
     png_structp Png = nullptr;
     png_infop Info = nullptr;
     PngErrorText Error;
     MemorySource Source;
+
+    ReadJob() = default;
+    ReadJob(const ReadJob&) = delete;
+    ReadJob& operator=(const ReadJob&) = delete;
+    ~ReadJob() { png_destroy_read_struct(&Png, &Info, nullptr); }
+};
+
+// Sets up a read of `size` bytes at `data` and runs `read` on it, the frame
+// that calls setjmp. False with `error` set when either fails.
+template <typename Job>
+bool RunRead(Job& job, const uint8_t* data, size_t size, bool (*read)(Job&), std::string& error) {
+    job.Source = {data, data ? size : 0, 0};
+    job.Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job.Error, OnPngError, OnPngWarning);
+    if (job.Png) job.Info = png_create_info_struct(job.Png);
+    if (!job.Png || !job.Info) {
+        error = "cannot set up the PNG decoder";
+        return false;
+    }
+    bool done = false;
+    try {
+        done = read(job);
+    } catch (const std::bad_alloc&) {
+        std::snprintf(job.Error.Message, sizeof job.Error.Message, "out of memory");
+    }
+    if (!done) error = job.Error.Message;
+    return done;
+}
+
+// A memory reader applied to the whole of a file; its errors name the file.
+template <typename Out>
+bool ReadFileWith(const std::string& path, Out& out, std::string& error,
+                  bool (*readMemory)(const uint8_t*, size_t, Out&, std::string&)) {
+    std::vector<uint8_t> bytes;
+    if (!ReadFileBytes(path, bytes, error)) return false;
+    if (!readMemory(bytes.data(), bytes.size(), out, error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+// Reads the header up to the image data, refusing an image too large to
+// hold. Called from a frame that calls setjmp, and like it declares nothing
+// with a destructor: libpng's errors jump straight back there.
+bool ReadHeader(ReadJob& job, png_uint_32& width, png_uint_32& height) {
+    png_set_read_fn(job.Png, &job.Source, ReadFromMemory);
+    png_read_info(job.Png, job.Info);
+    width = png_get_image_width(job.Png, job.Info);
+    height = png_get_image_height(job.Png, job.Info);
+    if (static_cast<uint64_t>(width) * height > MaxPngPixels) {
+        std::snprintf(job.Error.Message, sizeof job.Error.Message, "image of %u x %u pixels is too large",
+                      static_cast<unsigned>(width), static_cast<unsigned>(height));
+        return false;
+    }
+    return true;
+}
+
+struct DecodeJob : ReadJob {
     Pixmap Image;
     std::vector<png_bytep> Rows;
-
-    DecodeJob() = default;
-    DecodeJob(const DecodeJob&) = delete;
-    DecodeJob& operator=(const DecodeJob&) = delete;
-    ~DecodeJob() { png_destroy_read_struct(&Png, &Info, nullptr); }
 };
 
 // The frame that calls setjmp: it declares no object with a destructor, and
 // after a longjmp reads nothing but the job.
 bool Decode(DecodeJob& job) {
     if (setjmp(png_jmpbuf(job.Png))) return false;
-    png_set_read_fn(job.Png, &job.Source, ReadFromMemory);
-    png_read_info(job.Png, job.Info);
-
-    const png_uint_32 width = png_get_image_width(job.Png, job.Info);
-    const png_uint_32 height = png_get_image_height(job.Png, job.Info);
-    if (static_cast<uint64_t>(width) * height > MaxPngPixels) {
-        std::snprintf(job.Error.Message, sizeof job.Error.Message, "image of %u x %u pixels is too large",
-                      static_cast<unsigned>(width), static_cast<unsigned>(height));
-        return false;
-    }
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    if (!ReadHeader(job, width, height)) return false;
 
     const png_byte colourType = png_get_color_type(job.Png, job.Info);
     const png_byte bitDepth = png_get_bit_depth(job.Png, job.Info);
@@ -121,17 +167,8 @@ void ConvertRgbaBytesToArgb(Pixmap& image) {
 constexpr png_uint_32 MaxKeptTextChunks = 64;
 constexpr png_alloc_size_t MaxTextChunkBytes = 1u << 20;
 
-struct TextJob {
-    png_structp Png = nullptr;
-    png_infop Info = nullptr;
-    PngErrorText Error;
-    MemorySource Source;
+struct TextJob : ReadJob {
     std::vector<png_byte> Row;
-
-    TextJob() = default;
-    TextJob(const TextJob&) = delete;
-    TextJob& operator=(const TextJob&) = delete;
-    ~TextJob() { png_destroy_read_struct(&Png, &Info, nullptr); }
 };
 
 // Text chunks may come after the image data too, so the rows are decoded
@@ -139,17 +176,11 @@ struct TextJob {
 // frame that calls setjmp; same rules as Decode.
 bool CollectTexts(TextJob& job) {
     if (setjmp(png_jmpbuf(job.Png))) return false;
-    png_set_read_fn(job.Png, &job.Source, ReadFromMemory);
     png_set_chunk_cache_max(job.Png, MaxKeptTextChunks);
     png_set_chunk_malloc_max(job.Png, MaxTextChunkBytes);
-    png_read_info(job.Png, job.Info);
-    const png_uint_32 width = png_get_image_width(job.Png, job.Info);
-    const png_uint_32 height = png_get_image_height(job.Png, job.Info);
-    if (static_cast<uint64_t>(width) * height > MaxPngPixels) {
-        std::snprintf(job.Error.Message, sizeof job.Error.Message, "image of %u x %u pixels is too large",
-                      static_cast<unsigned>(width), static_cast<unsigned>(height));
-        return false;
-    }
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    if (!ReadHeader(job, width, height)) return false;
     const int passes = png_set_interlace_handling(job.Png);
     png_read_update_info(job.Png, job.Info);
     job.Row.resize(png_get_rowbytes(job.Png, job.Info));
@@ -330,36 +361,14 @@ bool Encode(EncodeJob& job) {
 
 bool ReadPngMemory(const uint8_t* data, size_t size, Pixmap& out, std::string& error) {
     DecodeJob job;
-    job.Source = {data, data ? size : 0, 0};
-    job.Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job.Error, OnPngError, OnPngWarning);
-    if (job.Png) job.Info = png_create_info_struct(job.Png);
-    if (!job.Png || !job.Info) {
-        error = "cannot set up the PNG decoder";
-        return false;
-    }
-    bool decoded = false;
-    try {
-        decoded = Decode(job);
-    } catch (const std::bad_alloc&) {
-        std::snprintf(job.Error.Message, sizeof job.Error.Message, "out of memory");
-    }
-    if (!decoded) {
-        error = job.Error.Message;
-        return false;
-    }
+    if (!RunRead(job, data, size, Decode, error)) return false;
     ConvertRgbaBytesToArgb(job.Image);
     out = std::move(job.Image);
     return true;
 }
 
 bool ReadPngFile(const std::string& path, Pixmap& out, std::string& error) {
-    std::vector<uint8_t> bytes;
-    if (!ReadFileBytes(path, bytes, error)) return false;
-    if (!ReadPngMemory(bytes.data(), bytes.size(), out, error)) {
-        error = path + ": " + error;
-        return false;
-    }
-    return true;
+    return ReadFileWith(path, out, error, ReadPngMemory);
 }
 
 bool WritePngMemory(const Pixmap& image, std::vector<uint8_t>& out, std::string& error,
@@ -404,23 +413,7 @@ bool WritePngFile(const std::string& path, const Pixmap& image, std::string& err
 
 bool ReadPngTextsMemory(const uint8_t* data, size_t size, std::vector<PngText>& out, std::string& error) {
     TextJob job;
-    job.Source = {data, data ? size : 0, 0};
-    job.Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job.Error, OnPngError, OnPngWarning);
-    if (job.Png) job.Info = png_create_info_struct(job.Png);
-    if (!job.Png || !job.Info) {
-        error = "cannot set up the PNG decoder";
-        return false;
-    }
-    bool read = false;
-    try {
-        read = CollectTexts(job);
-    } catch (const std::bad_alloc&) {
-        std::snprintf(job.Error.Message, sizeof job.Error.Message, "out of memory");
-    }
-    if (!read) {
-        error = job.Error.Message;
-        return false;
-    }
+    if (!RunRead(job, data, size, CollectTexts, error)) return false;
     png_textp texts = nullptr;
     const int count = png_get_text(job.Png, job.Info, &texts, nullptr);
     std::vector<PngText> found;
@@ -438,13 +431,7 @@ bool ReadPngTextsMemory(const uint8_t* data, size_t size, std::vector<PngText>& 
 }
 
 bool ReadPngTexts(const std::string& path, std::vector<PngText>& out, std::string& error) {
-    std::vector<uint8_t> bytes;
-    if (!ReadFileBytes(path, bytes, error)) return false;
-    if (!ReadPngTextsMemory(bytes.data(), bytes.size(), out, error)) {
-        error = path + ": " + error;
-        return false;
-    }
-    return true;
+    return ReadFileWith(path, out, error, ReadPngTextsMemory);
 }
 
 } // namespace glyphmint
