@@ -143,6 +143,18 @@ bool ApplyPixelSize(Font::Impl& impl, int32_t pixelSize) {
     return false;
 }
 
+// Opens the face over `size` bytes at `data`, which must live as long as
+// the face, and sizes it; false when the bytes are not a usable font.
+bool OpenMemoryFace(Font::Impl& impl, const unsigned char* data, size_t size, int32_t pixelSize) {
+    impl.Library = SharedLibrary();
+    if (!impl.Library || size == 0 ||
+        FT_New_Memory_Face(impl.Library.get(), data, static_cast<FT_Long>(size), 0, &impl.Face) != 0) {
+        impl.Face = nullptr; // FreeType leaves it unspecified on failure
+        return false;
+    }
+    return ApplyPixelSize(impl, pixelSize);
+}
+
 } // namespace
 
 Font::Font(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -162,64 +174,39 @@ std::unique_ptr<Font> Font::Load(const std::string& path, int32_t pixelSize) {
 
 std::unique_ptr<Font> Font::LoadFromMemory(std::vector<uint8_t> bytes, int32_t pixelSize) {
     auto impl = std::make_unique<Impl>();
-    impl->Library = SharedLibrary();
-    if (!impl->Library || bytes.empty()) return nullptr;
     impl->Bytes = std::move(bytes);
-    if (FT_New_Memory_Face(impl->Library.get(), impl->Bytes.data(), static_cast<FT_Long>(impl->Bytes.size()), 0,
-                           &impl->Face) != 0) {
-        impl->Face = nullptr;
-        return nullptr;
-    }
-    if (!ApplyPixelSize(*impl, pixelSize)) return nullptr;
+    if (!OpenMemoryFace(*impl, impl->Bytes.data(), impl->Bytes.size(), pixelSize)) return nullptr;
     return std::unique_ptr<Font>(new Font(std::move(impl)));
 }
 
 std::unique_ptr<Font> Font::LoadShared(std::shared_ptr<const std::vector<uint8_t>> bytes, int32_t pixelSize) {
+    if (!bytes) return nullptr;
     auto impl = std::make_unique<Impl>();
-    impl->Library = SharedLibrary();
-    if (!impl->Library || !bytes || bytes->empty()) return nullptr;
     impl->SharedBytes = std::move(bytes);
-    if (FT_New_Memory_Face(impl->Library.get(), impl->SharedBytes->data(),
-                           static_cast<FT_Long>(impl->SharedBytes->size()), 0, &impl->Face) != 0) {
-        impl->Face = nullptr;
-        return nullptr;
-    }
-    if (!ApplyPixelSize(*impl, pixelSize)) return nullptr;
+    if (!OpenMemoryFace(*impl, impl->SharedBytes->data(), impl->SharedBytes->size(), pixelSize)) return nullptr;
     return std::unique_ptr<Font>(new Font(std::move(impl)));
 }
 
 const Font& Font::BuiltIn() {
-    // The embedded bytes live as long as the program, so the face reads them
-    // in place instead of from a copy.
-    static const std::unique_ptr<Font> builtIn = []() -> std::unique_ptr<Font> {
-        auto impl = std::make_unique<Impl>();
-        impl->Library = SharedLibrary();
-        const auto size = static_cast<FT_Long>(glyphmint_builtin_font_end - glyphmint_builtin_font_start);
-        if (!impl->Library ||
-            FT_New_Memory_Face(impl->Library.get(), glyphmint_builtin_font_start, size, 0, &impl->Face) != 0) {
-            impl->Face = nullptr;
-        }
-        if (!impl->Face || !ApplyPixelSize(*impl, BuiltInPixelSize)) {
+    static const std::unique_ptr<Font> builtIn = [] {
+        std::unique_ptr<Font> font = LoadBuiltIn(BuiltInPixelSize);
+        if (!font) {
             // Only a build configured with a file that is not a font gets
             // here; there is nothing sensible to draw text with.
             std::fprintf(stderr, "glyphmint: the built-in font compiled into this program is not usable\n");
             std::abort();
         }
-        return std::unique_ptr<Font>(new Font(std::move(impl)));
+        return font;
     }();
     return *builtIn;
 }
 
 std::unique_ptr<Font> Font::LoadBuiltIn(int32_t pixelSize) {
+    // The embedded bytes live as long as the program, so the face reads them
+    // in place instead of from a copy.
     auto impl = std::make_unique<Impl>();
-    impl->Library = SharedLibrary();
-    const auto size = static_cast<FT_Long>(glyphmint_builtin_font_end - glyphmint_builtin_font_start);
-    if (!impl->Library ||
-        FT_New_Memory_Face(impl->Library.get(), glyphmint_builtin_font_start, size, 0, &impl->Face) != 0) {
-        impl->Face = nullptr;
-        return nullptr;
-    }
-    if (!ApplyPixelSize(*impl, pixelSize)) return nullptr;
+    const auto size = static_cast<size_t>(glyphmint_builtin_font_end - glyphmint_builtin_font_start);
+    if (!OpenMemoryFace(*impl, glyphmint_builtin_font_start, size, pixelSize)) return nullptr;
     return std::unique_ptr<Font>(new Font(std::move(impl)));
 }
 
