@@ -1,5 +1,7 @@
 #include "platform/input.h"
 
+#include <utility>
+
 namespace glyphmint {
 
 namespace {
@@ -13,13 +15,25 @@ void CountPress(int32_t& count) {
     if (count < INT32_MAX) ++count;
 }
 
+// Counts a press only when the key or button goes from up to down, so key
+// repeat adds nothing.
+void Press(bool& held, int32_t& count) {
+    if (!held) CountPress(count);
+    held = true;
+}
+
+template <typename T>
+T TakeFront(std::deque<T>& queue, T none) {
+    if (queue.empty()) return none;
+    const T front = queue.front();
+    queue.pop_front();
+    return front;
+}
+
 } // namespace
 
 void InputState::KeyDown(int32_t code) {
-    if (!ValidKey(code)) return;
-    bool& held = KeysHeld[static_cast<size_t>(code)];
-    if (!held) CountPress(KeyPresses[static_cast<size_t>(code)]);
-    held = true;
+    if (ValidKey(code)) Press(KeysHeld[static_cast<size_t>(code)], KeyPresses[static_cast<size_t>(code)]);
 }
 
 void InputState::KeyUp(int32_t code) {
@@ -36,10 +50,7 @@ void InputState::MouseMove(int32_t x, int32_t y) {
 }
 
 void InputState::MouseDown(int32_t button) {
-    if (!ValidButton(button)) return;
-    bool& held = ButtonsHeld[static_cast<size_t>(button)];
-    if (!held) CountPress(ButtonPresses[static_cast<size_t>(button)]);
-    held = true;
+    if (ValidButton(button)) Press(ButtonsHeld[static_cast<size_t>(button)], ButtonPresses[static_cast<size_t>(button)]);
 }
 
 void InputState::MouseUp(int32_t button) {
@@ -52,18 +63,12 @@ void InputState::PostEvent(InputEvent event) {
 
 InputEvent InputState::TakeEvent() {
     PumpPending();
-    if (Events.empty()) return {};
-    const InputEvent event = Events.front();
-    Events.pop_front();
-    return event;
+    return TakeFront(Events, InputEvent{});
 }
 
 int32_t InputState::TakeKeyPresses(int32_t code) {
     PumpPending();
-    if (!ValidKey(code)) return 0;
-    const int32_t count = KeyPresses[static_cast<size_t>(code)];
-    KeyPresses[static_cast<size_t>(code)] = 0;
-    return count;
+    return ValidKey(code) ? std::exchange(KeyPresses[static_cast<size_t>(code)], 0) : 0;
 }
 
 bool InputState::KeyHeld(int32_t code) {
@@ -73,10 +78,7 @@ bool InputState::KeyHeld(int32_t code) {
 
 char16_t InputState::TakeCharacter() {
     PumpPending();
-    if (Characters.empty()) return 0;
-    const char16_t code = Characters.front();
-    Characters.pop_front();
-    return code;
+    return TakeFront(Characters, char16_t{0});
 }
 
 int32_t InputState::MouseX() {
@@ -91,10 +93,7 @@ int32_t InputState::MouseY() {
 
 int32_t InputState::TakeMousePresses(int32_t button) {
     PumpPending();
-    if (!ValidButton(button)) return 0;
-    const int32_t count = ButtonPresses[static_cast<size_t>(button)];
-    ButtonPresses[static_cast<size_t>(button)] = 0;
-    return count;
+    return ValidButton(button) ? std::exchange(ButtonPresses[static_cast<size_t>(button)], 0) : 0;
 }
 
 bool InputState::MouseHeld(int32_t button) {
