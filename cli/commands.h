@@ -26,6 +26,10 @@ constexpr int WorkFailed = 1;
 // Throws CLI::ValidationError naming `option` for anything else.
 uint32_t ParseClockSeed(const std::string& text, const std::string& option);
 
+// A folder from the command line as the start of file paths: '/' added
+// where it is missing, "./" for "".
+std::string WithSlash(std::string dir);
+
 // A title as UTF-8 for one tab-separated report line: control characters
 // (tabs and line breaks among them) become spaces.
 std::string PrintableTitle(const std::u16string& title);

@@ -51,11 +51,6 @@ struct RenderOptions {
 enum class Destination { OutputFolder, OneFile, Directory };
 
 constexpr int32_t DefaultScale = 4;
-std::string WithSlash(std::string dir) {
-    if (dir.empty()) return "./";
-    if (dir.back() != '/') dir += '/';
-    return dir;
-}
 
 [[noreturn]] void Fail(const std::string& message) {
     std::cerr << "glyphmint-cli render: " << message << "\n";

@@ -53,12 +53,6 @@ constexpr int32_t CodeFontSize = 10;
     throw CLI::RuntimeError(WorkFailed);
 }
 
-std::string WithSlash(std::string dir) {
-    if (dir.empty()) return "./";
-    if (dir.back() != '/') dir += '/';
-    return dir;
-}
-
 std::string ListPathFor(const std::string& sheetPath) {
     const std::string extension = ".png";
     if (sheetPath.size() > extension.size() &&
