@@ -138,13 +138,23 @@ std::vector<std::string> WrapAtDots(const Font& font, std::string_view code, int
 }
 
 std::u16string FitWithEllipsis(const Font& font, std::u16string_view text, int32_t width) {
-    if (font.TextWidth(text) <= width) return std::u16string(text);
+    // The width of every start of the text, summed once (wrapping as
+    // TextWidth does) rather than measured afresh for each length tried: a
+    // long title would otherwise cost the square of its length.
+    std::vector<int32_t> startWidths(text.size() + 1, 0);
+    uint32_t sum = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        sum += static_cast<uint32_t>(font.Advance(text[i]));
+        startWidths[i + 1] = static_cast<int32_t>(sum);
+    }
+    if (startWidths[text.size()] <= width) return std::u16string(text);
     constexpr std::u16string_view ellipsis = u"\u2026";
-    const int32_t room = width - font.TextWidth(ellipsis);
+    const int32_t ellipsisWidth = font.TextWidth(ellipsis);
+    if (ellipsisWidth > width) return std::u16string();
+    const int32_t room = width - ellipsisWidth;
     size_t length = text.size();
-    while (length > 0 && font.TextWidth(text.substr(0, length)) > room) --length;
+    while (length > 0 && startWidths[length] > room) --length;
     while (length > 0 && text[length - 1] == u' ') --length;
-    if (font.TextWidth(ellipsis) > width) return std::u16string();
     return std::u16string(text.substr(0, length)) + std::u16string(ellipsis);
 }
 

@@ -116,6 +116,31 @@ TEST(Sheet, LongTitlesEndInAnEllipsisWithinTheirWidth) {
     EXPECT_EQ(FitWithEllipsis(font, title, 2), u"");
 }
 
+// The plain form: every candidate start measured afresh.
+std::u16string FitWithEllipsisByMeasuringEachStart(const Font& font, std::u16string_view text, int32_t width) {
+    if (font.TextWidth(text) <= width) return std::u16string(text);
+    const int32_t room = width - font.TextWidth(u"\u2026");
+    size_t length = text.size();
+    while (length > 0 && font.TextWidth(text.substr(0, length)) > room) --length;
+    while (length > 0 && text[length - 1] == u' ') --length;
+    if (font.TextWidth(u"\u2026") > width) return std::u16string();
+    return std::u16string(text.substr(0, length)) + u"\u2026";
+}
+
+TEST(Sheet, EllipsisFitMatchesMeasuringEveryStartAtEveryWidth) {
+    const LabelFonts fonts;
+    // Spaces at the cut, a leading space, a character without a glyph.
+    for (const std::u16string& title : {std::u16string(u"The Frightened  Sleeping of the Hat"), std::u16string(u" A  b"),
+                                       std::u16string(u"No\uE000Glyph Here")}) {
+        const int32_t full = fonts.Title->TextWidth(title);
+        for (int32_t width = -1; width <= full + 1; ++width) {
+            ASSERT_EQ(FitWithEllipsis(*fonts.Title, title, width),
+                      FitWithEllipsisByMeasuringEachStart(*fonts.Title, title, width))
+                << "width " << width;
+        }
+    }
+}
+
 TEST(Sheet, BlendingMatchesTheRoundedReferenceForEveryAlpha) {
     for (uint32_t alpha = 0; alpha < 256; ++alpha) {
         for (const uint32_t top : {0u, 1u, 77u, 128u, 254u, 255u}) {
