@@ -41,27 +41,12 @@ faces=(
   "fonts-dejavu-core    /usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-BoldOblique.ttf DejaVuSansCondensed-BoldOblique.ttf"
 )
 
-missing=()
+packages=()
 for face in "${faces[@]}"; do
   read -r package _ _ <<<"$face"
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-    [[ " ${missing[*]-} " == *" $package "* ]] || missing+=("$package")
-  fi
+  packages+=("$package")
 done
-
-if ((${#missing[@]})); then
-  sudo=()
-  if [[ $(id -u) -ne 0 ]]; then
-    command -v sudo >/dev/null || { echo "install-fonts: need root to install: ${missing[*]}" >&2; exit 1; }
-    sudo=(sudo)
-  fi
-  echo "install-fonts: installing ${missing[*]}"
-  # A fresh machine may not have package lists yet: update once and retry.
-  if ! "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null; then
-    "${sudo[@]}" apt-get update -qq
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
-  fi
-fi
+bash "$repo/scripts/install-missing.sh" "${packages[@]}"
 
 mkdir -p "$target"
 copied=0

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Glyphmint needs to build, test and run, and
-# only those that are missing, so a second run costs almost nothing.
+# only those that are missing, so a second run costs almost nothing. Extra
+# arguments name more packages.
 set -euo pipefail
 
 packages=(
@@ -15,20 +16,4 @@ packages=(
   # end-to-end test of the desktop program
   xvfb xdotool
 )
-if [ "$#" -gt 0 ]; then packages+=("$@"); fi
-
-missing=()
-for pkg in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$pkg")
-  fi
-done
-
-if [ "${#missing[@]}" -gt 0 ]; then
-  echo "setup: installing ${missing[*]}" >&2
-  sudo_cmd=()
-  if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -qq
-  "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null
-fi
+bash "$(dirname "$0")/install-missing.sh" "${packages[@]}" "$@"
