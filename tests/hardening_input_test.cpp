@@ -17,87 +17,34 @@
 #include "platform/png_io.h"
 #include "render/assets.h"
 #include "render/renderer.h"
+#include "png_test_support.h"
 #include "render_test_support.h"
 
 namespace glyphmint {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Encode;
+using testing::PackRow;
+using testing::RawImage;
 using testing::TempDir;
 
 // ---- Palette sheets ----
 
-struct SheetImage {
-    int ColourType = PNG_COLOR_TYPE_RGB;
-    int BitDepth = 8;
-    uint32_t Width = 8;
-    uint32_t Height = 32;
-    std::vector<std::vector<uint8_t>> Rows; // packed as stored
-    std::vector<png_color> Palette;
-    std::vector<png_byte> PaletteAlpha;
-};
-
-void AppendBytes(png_structp png, png_bytep data, size_t length) {
-    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + length);
-}
-
-// libpng's own writer, so every colour type and depth can be made.
-std::vector<uint8_t> EncodeSheet(SheetImage& image) {
-    std::vector<uint8_t> out;
-    std::vector<png_bytep> rows;
-    for (auto& row : image.Rows) rows.push_back(row.data());
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        ADD_FAILURE() << "libpng refused the test sheet";
-        return {};
-    }
-    png_set_write_fn(png, &out, AppendBytes, nullptr);
-    png_set_IHDR(png, info, image.Width, image.Height, image.BitDepth, image.ColourType, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-    if (!image.Palette.empty()) png_set_PLTE(png, info, image.Palette.data(), static_cast<int>(image.Palette.size()));
-    if (!image.PaletteAlpha.empty()) {
-        png_set_tRNS(png, info, image.PaletteAlpha.data(), static_cast<int>(image.PaletteAlpha.size()), nullptr);
-    }
-    png_write_info(png, info);
-    png_write_image(png, rows.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return out;
-}
-
-// A sheet whose every sample is given by `sample(x, y, channel)`; samples
-// of 1, 2 or 4 bits are packed most significant first.
-SheetImage MakeSheet(int colourType, int bitDepth, int channels,
-                     const std::function<uint32_t(uint32_t, uint32_t, int)>& sample) {
-    SheetImage image;
+// A sheet whose every sample is given by `sample(x, y, channel)`.
+RawImage MakeSheet(int colourType, int bitDepth, int channels,
+                   const std::function<uint32_t(uint32_t, uint32_t, int)>& sample) {
+    RawImage image;
+    image.Width = 8;
+    image.Height = 32;
     image.ColourType = colourType;
     image.BitDepth = bitDepth;
     for (uint32_t y = 0; y < image.Height; ++y) {
-        std::vector<uint8_t> row;
-        uint32_t bits = 0, used = 0;
+        std::vector<uint32_t> samples;
         for (uint32_t x = 0; x < image.Width; ++x) {
-            for (int c = 0; c < channels; ++c) {
-                const uint32_t value = sample(x, y, c);
-                if (bitDepth == 16) {
-                    row.push_back(static_cast<uint8_t>(value >> 8));
-                    row.push_back(static_cast<uint8_t>(value));
-                } else if (bitDepth == 8) {
-                    row.push_back(static_cast<uint8_t>(value));
-                } else {
-                    bits = (bits << bitDepth) | value;
-                    used += static_cast<uint32_t>(bitDepth);
-                    if (used == 8) {
-                        row.push_back(static_cast<uint8_t>(bits));
-                        bits = used = 0;
-                    }
-                }
-            }
+            for (int c = 0; c < channels; ++c) samples.push_back(sample(x, y, c));
         }
-        if (used) row.push_back(static_cast<uint8_t>(bits << (8 - used)));
-        image.Rows.push_back(row);
+        image.Rows.push_back(PackRow(samples, bitDepth));
     }
     return image;
 }
@@ -111,25 +58,25 @@ TEST(PaletteSheetInput, EveryShapeLoadsExactlyOrFailsNamingTheFile) {
     // 16-bit samples are written as v * 257, whose high byte is v, so both
     // ways of cutting 16 bits to 8 give the same colour.
     const auto wide = [](uint32_t v) { return v * 257u; };
-    SheetImage palette4 = MakeSheet(PNG_COLOR_TYPE_PALETTE, 4, 1, [](uint32_t x, uint32_t y, int) { return (x + y) % 16; });
+    RawImage palette4 = MakeSheet(PNG_COLOR_TYPE_PALETTE, 4, 1, [](uint32_t x, uint32_t y, int) { return (x + y) % 16; });
     for (int i = 0; i < 16; ++i) {
         palette4.Palette.push_back(png_color{static_cast<png_byte>(i * 16), static_cast<png_byte>(255 - i),
                                              static_cast<png_byte>(i * 3)});
     }
     palette4.PaletteAlpha = {255, 10, 200}; // entries 3..15 stay opaque
-    SheetImage grey8 = MakeSheet(PNG_COLOR_TYPE_GRAY, 8, 1, [](uint32_t x, uint32_t y, int) { return x * 30 + y; });
-    SheetImage grey2 = MakeSheet(PNG_COLOR_TYPE_GRAY, 2, 1, [](uint32_t x, uint32_t y, int) { return (x + y) % 4; });
-    SheetImage rgb16 = MakeSheet(PNG_COLOR_TYPE_RGB, 16, 3, [&](uint32_t x, uint32_t y, int c) {
+    RawImage grey8 = MakeSheet(PNG_COLOR_TYPE_GRAY, 8, 1, [](uint32_t x, uint32_t y, int) { return x * 30 + y; });
+    RawImage grey2 = MakeSheet(PNG_COLOR_TYPE_GRAY, 2, 1, [](uint32_t x, uint32_t y, int) { return (x + y) % 4; });
+    RawImage rgb16 = MakeSheet(PNG_COLOR_TYPE_RGB, 16, 3, [&](uint32_t x, uint32_t y, int c) {
         return wide(c == 0 ? x * 31 : c == 1 ? y * 8 : 200);
     });
-    SheetImage greyAlpha16 = MakeSheet(PNG_COLOR_TYPE_GRAY_ALPHA, 16, 2, [&](uint32_t x, uint32_t y, int c) {
+    RawImage greyAlpha16 = MakeSheet(PNG_COLOR_TYPE_GRAY_ALPHA, 16, 2, [&](uint32_t x, uint32_t y, int c) {
         return wide(c == 0 ? y * 7 : x * 36);
     });
-    SheetImage tiny = MakeSheet(PNG_COLOR_TYPE_RGB, 8, 3, [](uint32_t, uint32_t, int) { return 255u; });
+    RawImage tiny = MakeSheet(PNG_COLOR_TYPE_RGB, 8, 3, [](uint32_t, uint32_t, int) { return 255u; });
     tiny.Width = tiny.Height = 1;
     tiny.Rows.resize(1);
     tiny.Rows[0].resize(3);
-    const std::vector<uint8_t> whole = EncodeSheet(rgb16);
+    const std::vector<uint8_t> whole = Encode(rgb16);
 
     struct Case {
         const char* Name;
@@ -144,20 +91,20 @@ TEST(PaletteSheetInput, EveryShapeLoadsExactlyOrFailsNamingTheFile) {
         {"not a PNG", [](const fs::path& p) { std::ofstream(p) << "GIF89a, or any other text"; }, false, nullptr},
         {"truncated", [&](const fs::path& p) { WriteBytes(p, std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2))); },
          false, nullptr},
-        {"1 x 1", [&](const fs::path& p) { WriteBytes(p, EncodeSheet(tiny)); }, false, nullptr},
+        {"1 x 1", [&](const fs::path& p) { WriteBytes(p, Encode(tiny)); }, false, nullptr},
         {"folder named like the sheet", [](const fs::path& p) { fs::create_directory(p); }, false, nullptr},
-        {"16-bit RGB", [&](const fs::path& p) { WriteBytes(p, EncodeSheet(rgb16)); }, true,
+        {"16-bit RGB", [&](const fs::path& p) { WriteBytes(p, Encode(rgb16)); }, true,
          [](uint32_t x, uint32_t y) { return MakeArgb(255, x * 31, y * 8, 200); }},
-        {"16-bit grey with alpha", [&](const fs::path& p) { WriteBytes(p, EncodeSheet(greyAlpha16)); }, true,
+        {"16-bit grey with alpha", [&](const fs::path& p) { WriteBytes(p, Encode(greyAlpha16)); }, true,
          [](uint32_t x, uint32_t y) { return MakeArgb(x * 36, y * 7, y * 7, y * 7); }},
-        {"4-bit palette with transparency", [&](const fs::path& p) { WriteBytes(p, EncodeSheet(palette4)); }, true,
+        {"4-bit palette with transparency", [&](const fs::path& p) { WriteBytes(p, Encode(palette4)); }, true,
          [](uint32_t x, uint32_t y) {
              const uint32_t i = (x + y) % 16;
              return MakeArgb(i == 1 ? 10 : i == 2 ? 200 : 255, i * 16, 255 - i, i * 3);
          }},
-        {"8-bit grey", [&](const fs::path& p) { WriteBytes(p, EncodeSheet(grey8)); }, true,
+        {"8-bit grey", [&](const fs::path& p) { WriteBytes(p, Encode(grey8)); }, true,
          [](uint32_t x, uint32_t y) { return MakeArgb(255, x * 30 + y, x * 30 + y, x * 30 + y); }},
-        {"2-bit grey", [&](const fs::path& p) { WriteBytes(p, EncodeSheet(grey2)); }, true,
+        {"2-bit grey", [&](const fs::path& p) { WriteBytes(p, Encode(grey2)); }, true,
          [](uint32_t x, uint32_t y) {
              const uint32_t level = (x + y) % 4 * 85; // 2-bit levels spread over 0..255
              return MakeArgb(255, level, level, level);

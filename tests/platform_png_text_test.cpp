@@ -10,10 +10,12 @@
 
 #include "platform/png_io.h"
 #include "platform_test_support.h"
+#include "png_test_support.h"
 
 namespace glyphmint {
 namespace {
 
+using testing::AppendBytes;
 using testing::ScratchDir;
 using testing::WriteWholeFile;
 
@@ -24,11 +26,6 @@ Pairs AsPairs(const std::vector<PngText>& texts) {
     Pairs pairs;
     for (const PngText& t : texts) pairs.emplace_back(t.Keyword, t.Text);
     return pairs;
-}
-
-void AppendBytes(png_structp png, png_bytep data, size_t length) {
-    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + length);
 }
 
 struct RawText {
