@@ -26,10 +26,6 @@ bool IsTrueTypeName(const std::string& name) {
     return tail == ".ttf";
 }
 
-} // namespace
-
-namespace {
-
 // Fills the table from a decoded sheet, or says why the sheet is unusable.
 bool FillPaletteTable(const Pixmap& sheet, const std::string& name, PaletteTable& table, std::string& error) {
     if (sheet.Width < PaletteColours || sheet.Height < PaletteCount) {
@@ -48,16 +44,6 @@ bool FillPaletteTable(const Pixmap& sheet, const std::string& name, PaletteTable
 
 } // namespace
 
-bool LoadPaletteTable(const std::string& path, PaletteTable& table, std::string& error) {
-    Pixmap sheet;
-    std::string readError;
-    if (!ReadPngFile(path, sheet, readError)) {
-        error = "cannot load the palette sheet: " + readError;
-        return false;
-    }
-    return FillPaletteTable(sheet, path, table, error);
-}
-
 bool LoadPaletteTableFromMemory(const uint8_t* data, size_t size, const std::string& name, PaletteTable& table,
                                 std::string& error) {
     Pixmap sheet;
@@ -67,6 +53,16 @@ bool LoadPaletteTableFromMemory(const uint8_t* data, size_t size, const std::str
         return false;
     }
     return FillPaletteTable(sheet, name, table, error);
+}
+
+bool LoadPaletteTable(const std::string& path, PaletteTable& table, std::string& error) {
+    std::vector<uint8_t> bytes;
+    std::string readError;
+    if (!ReadFileBytes(path, bytes, readError)) {
+        error = "cannot load the palette sheet: " + readError;
+        return false;
+    }
+    return LoadPaletteTableFromMemory(bytes.data(), bytes.size(), path, table, error);
 }
 
 int32_t LadderFontSize(int32_t slot, int32_t scale) {
