@@ -9,6 +9,7 @@
 #include "render/output.h"
 #include "render/placement.h"
 #include "render/word_layer.h"
+#include "text/unicode.h"
 
 namespace glyphmint {
 
@@ -171,8 +172,7 @@ int32_t RenderLogo(LogoState& state, Canvas& canvas, const RenderHost& host, int
         if (shown || straightforward) {
             canvas.SelectFont(state.Ladder.At(1));
             canvas.SetColour(255, 255, 255);
-            const std::string counter = std::to_string(state.RenderCounter);
-            canvas.DrawText(std::u16string(counter.begin(), counter.end()), 10, 10);
+            canvas.DrawText(Utf8ToUtf16(std::to_string(state.RenderCounter)), 10, 10);
         }
         if (shown) host.Present(canvas);
     }

@@ -2,18 +2,13 @@
 
 #include <algorithm>
 
+#include "text/unicode.h"
+
 namespace glyphmint {
 
 namespace {
 
-std::u16string Widen(std::string_view ascii) {
-    std::u16string wide;
-    wide.reserve(ascii.size());
-    for (const char c : ascii) wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
-    return wide;
-}
-
-int32_t Width(const Font& font, std::string_view ascii) { return font.TextWidth(Widen(ascii)); }
+int32_t Width(const Font& font, std::string_view utf8) { return font.TextWidth(Utf8ToUtf16(utf8)); }
 
 } // namespace
 
@@ -78,14 +73,14 @@ void DrawSheetCell(Pixmap& sheet, const SheetLayout& layout, const SheetFonts& f
     }
 
     const PixelRect label = layout.LabelRect(index);
-    int32_t pen = DrawBlendedText(sheet, *fonts.Title, Widen(std::to_string(number)), label.X0, label.Y0,
+    int32_t pen = DrawBlendedText(sheet, *fonts.Title, Utf8ToUtf16(std::to_string(number)), label.X0, label.Y0,
                                   SheetNumberColour, label);
     pen += 2 * fonts.Title->Advance(u' ');
     DrawBlendedText(sheet, *fonts.Title, FitWithEllipsis(*fonts.Title, title, label.X1 - pen), pen, label.Y0,
                     SheetTitleColour, label);
     int32_t y = label.Y0 + fonts.Title->LineHeight();
     for (const std::string& line : WrapAtDots(*fonts.Code, code, label.Width())) {
-        DrawBlendedText(sheet, *fonts.Code, Widen(line), label.X0, y, SheetCodeColour, label);
+        DrawBlendedText(sheet, *fonts.Code, Utf8ToUtf16(line), label.X0, y, SheetCodeColour, label);
         y += fonts.Code->LineHeight();
     }
 }
