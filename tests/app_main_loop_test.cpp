@@ -37,7 +37,7 @@ protected:
         input.KeyUp(key);
     }
 
-    testing::TempDir dir;
+    testing::ScratchDir dir;
     int Renders = 0;
     int Flips = 0;
     Pixmap Flipped;
@@ -230,7 +230,7 @@ TEST_F(StartUpTest, PreparesEverythingAndRendersTheFirstPreview) {
 
 TEST_F(StartUpTest, LoadsThePanelFontAtBothSizes) {
     StartupFiles files;
-    files.PanelFont = std::string(testing::DejaVuDir()) + "DejaVuSans-Bold.ttf";
+    files.PanelFont = std::string(testing::DejaVuDir) + "DejaVuSans-Bold.ttf";
     files.PaletteSheet = WritePalette();
     app->Logo.CurrentSettings[ShadowKind] = 0;
     std::string error;

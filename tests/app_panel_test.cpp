@@ -529,7 +529,7 @@ protected:
         return rows;
     }
 
-    testing::TempDir dir;
+    testing::ScratchDir dir;
     int Flips = 0;
     bool FlippedBlack = true;
     std::vector<std::string> Log;
@@ -648,7 +648,7 @@ TEST_F(RenderButtons, PanelDrawsItsLaterButtonsInTheSmallFontAfterARender) {
     // The renders leave their own (released) fonts behind; the buttons after
     // the render button must still be drawn with the panel's label font.
     // A face unlike the built-in one, so that a wrong font shows.
-    app->UiFontSmall = Font::Load(std::string(testing::DejaVuDir()) + "DejaVuSerif.ttf", 14);
+    app->UiFontSmall = Font::Load(std::string(testing::DejaVuDir) + "DejaVuSerif.ttf", 14);
     ASSERT_TRUE(app->UiFontSmall);
     ClickButton(spots::RenderLogoButton);
     auto reference = std::make_unique<Canvas>();

@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 using testing::Encode;
 using testing::PackRow;
 using testing::RawImage;
-using testing::TempDir;
+using testing::ScratchDir;
 
 // ---- Palette sheets ----
 
@@ -112,7 +112,7 @@ TEST(PaletteSheetInput, EveryShapeLoadsExactlyOrFailsNamingTheFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        TempDir dir;
+        ScratchDir dir;
         const fs::path path = dir.Path() / "colours.png";
         if (c.Write) c.Write(path);
         PaletteTable table;
@@ -166,7 +166,7 @@ Pixmap RenderWith(const std::string& fontsDir, const std::u16string& title, Rend
 }
 
 std::vector<uint8_t> DejaVuBytes(const char* name) {
-    std::ifstream in(std::string(testing::DejaVuDir()) + name, std::ios::binary);
+    std::ifstream in(std::string(testing::DejaVuDir) + name, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
@@ -209,14 +209,14 @@ TEST(FontsFolderInput, UnusableFontsDrawInTheBuiltInFont) {
          }},
     };
     const std::u16string title = u"Broken Fonts";
-    TempDir reference;
+    ScratchDir reference;
     const Pixmap builtIn = RenderWith((reference.Path() / "none").string() + "/", title, RenderPath::Straightforward);
     ASSERT_GT(testing::CountNonZero(builtIn), 100u); // the built-in font does draw the words
 
     for (const Case& c : cases) {
         for (const RenderPath path : {RenderPath::Fast, RenderPath::Straightforward}) {
             SCOPED_TRACE(std::string(c.Name) + (path == RenderPath::Fast ? ", fast path" : ", plain path"));
-            TempDir dir;
+            ScratchDir dir;
             c.Arrange(dir.Path() / "fonts");
             ::testing::internal::CaptureStderr(); // the no-fonts warning is not this test's business
             const Pixmap logo = RenderWith(dir.Slash() + "fonts/", title, path);
@@ -227,7 +227,7 @@ TEST(FontsFolderInput, UnusableFontsDrawInTheBuiltInFont) {
 }
 
 TEST(FontsFolderInput, CharactersTheFontLacksAreLeftOut) {
-    TempDir dir;
+    ScratchDir dir;
     testing::CopyDejaVuFonts(dir.Path() / "fonts", {"DejaVuSans-Bold.ttf"});
     const std::string fonts = dir.Slash() + "fonts/";
     // DejaVu has no CJK: such characters have no width and draw nothing, and

@@ -28,7 +28,7 @@ namespace glyphmint {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempDir;
+using testing::ScratchDir;
 
 constexpr const char* Stamp = "01 Jan 200000 00 00";
 
@@ -104,7 +104,7 @@ private:
 };
 
 struct SaveFixture {
-    TempDir Dir;
+    ScratchDir Dir;
     LogoState State;
     fs::path Output;
 
@@ -233,7 +233,7 @@ TEST(SaveFailures, MissingFolderIsToldOnceUntilASaveSucceeds) {
 }
 
 TEST(SaveFailures, SavingRendersCarryOnPastFailedWrites) {
-    TempDir dir;
+    ScratchDir dir;
     testing::CopyDejaVuFonts(dir.Path() / "fonts", {"DejaVuSans-Bold.ttf"});
     fs::create_directory(dir.Path() / "Output");
     LogoState state;

@@ -64,7 +64,7 @@ int RenderCount() {
 
 TEST(Soak, ManyRandomRendersKeepTheHeapFlat) {
     const int renders = RenderCount();
-    testing::TempDir dir;
+    testing::ScratchDir dir;
     // The repository's fonts when they are installed, so every face gets its
     // turn; otherwise two DejaVu faces.
     std::string fonts = std::string(GLYPHMINT_SOURCE_DIR) + "/fonts/";

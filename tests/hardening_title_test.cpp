@@ -14,7 +14,7 @@
 namespace glyphmint {
 namespace {
 
-using testing::TempDir;
+using testing::ScratchDir;
 
 enum class Flags { None, First, All };
 enum class Outcome { Transparent, Visible, SameAsOther };
@@ -35,7 +35,7 @@ SettingsVector TitleSettings(Flags flags) {
 }
 
 struct TitleRender {
-    TempDir Dir;
+    ScratchDir Dir;
     LogoState State;
     Canvas Surface;
     RenderHost Host;

@@ -1,5 +1,5 @@
-// Small helpers shared by the platform tests: a scratch folder that removes
-// itself, and whole-file reads and writes.
+// Small helpers shared by the tests: a scratch folder that removes itself,
+// whole-file reads and writes, and where the system's DejaVu fonts are.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -28,11 +28,14 @@ public:
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;
 
-    // The folder, or a path inside it.
-    std::string Path(const std::string& name = "") const { return name.empty() ? path_ : path_ + "/" + name; }
+    // The folder, a path inside it, and the folder with a trailing '/' as
+    // the renderer's folder settings want it.
+    const std::filesystem::path& Path() const { return path_; }
+    std::string Path(const std::string& name) const { return (path_ / name).string(); }
+    std::string Slash() const { return path_.string() + "/"; }
 
 private:
-    std::string path_;
+    std::filesystem::path path_;
 };
 
 inline std::vector<uint8_t> ReadWholeFile(const std::string& path) {

@@ -13,7 +13,7 @@
 namespace glyphmint {
 namespace {
 
-using testing::TempDir;
+using testing::ScratchDir;
 
 TEST(LadderFontSize, LaddersAtTheFourScales) {
     struct Case {
@@ -32,7 +32,7 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
 }
 
 TEST(LoadPaletteTable, ReadsColumnsAsColoursAndRowsAsPalettes) {
-    TempDir dir;
+    ScratchDir dir;
     // Larger than 8 x 32: pixels outside the sheet's area are ignored.
     Pixmap sheet(10, 33, 0xFF000000u);
     for (int32_t x = 0; x < 10; ++x) {
@@ -61,7 +61,7 @@ TEST(LoadPaletteTable, SheetWithoutAlphaIsOpaque) {
 }
 
 TEST(LoadPaletteTable, BadSheetsFailWithTheFileName) {
-    TempDir dir;
+    ScratchDir dir;
     const std::string missing = (dir.Path() / "missing.png").string();
     const std::string text = (dir.Path() / "text.png").string();
     WriteFile(text, "not a png at all");
@@ -91,7 +91,7 @@ std::vector<std::string> ListedTrueTypeNames(const std::string& dir, const std::
 }
 
 TEST(SelectFontFile, CountsTrueTypeEntriesCyclicallyInListingOrder) {
-    TempDir dir;
+    ScratchDir dir;
     for (const char* name : {"a.ttf", "b.TTF", "x.otf", "a.ttf.bak", "ttf"}) WriteFile(dir.Path() / name, "x");
     const std::vector<std::string> order = ListedTrueTypeNames(dir.Slash(), {"a.ttf", "b.TTF"});
     ASSERT_EQ(order.size(), 2u);
@@ -106,14 +106,14 @@ TEST(SelectFontFile, CountsTrueTypeEntriesCyclicallyInListingOrder) {
 }
 
 TEST(SelectFontFile, SubFolderEndingInTtfMatches) {
-    TempDir dir;
+    ScratchDir dir;
     std::filesystem::create_directory(dir.Path() / "Folder.Ttf");
     EXPECT_EQ(SelectFontFile(dir.Slash(), 1), "Folder.Ttf");
     EXPECT_EQ(SelectFontFile(dir.Slash(), 77), "Folder.Ttf");
 }
 
 TEST(SelectFontFile, NoMatchingEntryGivesEmptyName) {
-    TempDir dir;
+    ScratchDir dir;
     EXPECT_EQ(SelectFontFile(dir.Slash(), 1), "");
     WriteFile(dir.Path() / "x.otf", "x");
     WriteFile(dir.Path() / "a.ttf.bak", "x");
@@ -122,7 +122,7 @@ TEST(SelectFontFile, NoMatchingEntryGivesEmptyName) {
 }
 
 TEST(FontLadder, LoadsThirtyTwoSizesAndReleasesThem) {
-    TempDir dir;
+    ScratchDir dir;
     testing::CopyDejaVuFonts(dir.Path(), {"DejaVuSans.ttf"});
     FontLadder ladder;
     LoadFontLadder(ladder, dir.Slash(), "DejaVuSans.ttf", 2);
@@ -137,7 +137,7 @@ TEST(FontLadder, LoadsThirtyTwoSizesAndReleasesThem) {
 }
 
 TEST(FontLadder, UnusableFileLeavesSlotsEmpty) {
-    TempDir dir;
+    ScratchDir dir;
     WriteFile(dir.Path() / "broken.ttf", "definitely not a font");
     FontLadder ladder;
     LoadFontLadder(ladder, dir.Slash(), "broken.ttf", 1);

@@ -277,7 +277,7 @@ void ExpectSameLadders(const FontLadder& eager, const FontLadder& onDemand, cons
 }
 
 TEST(LoadFontLadderOnDemand, SameFontsAndEmptySlotsAsLoadingEverySlot) {
-    testing::TempDir dir;
+    testing::ScratchDir dir;
     testing::CopyDejaVuFonts(dir.Path(), {"DejaVuSans.ttf"});
     std::ofstream(dir.Path() / "broken.ttf") << "not a font";
     std::filesystem::create_directory(dir.Path() / "folder.ttf");
@@ -295,7 +295,7 @@ TEST(LoadFontLadderOnDemand, SameFontsAndEmptySlotsAsLoadingEverySlot) {
 }
 
 TEST(LoadFontLadderOnDemand, ReleasedBeforeUseLoadsNothing) {
-    testing::TempDir dir;
+    testing::ScratchDir dir;
     testing::CopyDejaVuFonts(dir.Path(), {"DejaVuSans.ttf"});
     FontLadder ladder;
     LoadFontLadderOnDemand(ladder, dir.Slash(), "DejaVuSans.ttf", 2);
@@ -433,7 +433,7 @@ TEST(FastRenderPath, LargestFullShadowAtTheLargeScales) {
 TEST(FastRenderPath, SavedFilesAndPreviewHoldTheSamePixels) {
     if (!RepositoryFontsPresent()) GTEST_SKIP() << "fonts/ is not filled; run scripts/install-fonts.sh";
     PathPair pair;
-    testing::TempDir fastOut, plainOut;
+    testing::ScratchDir fastOut, plainOut;
     pair.Fast.OutputDir = fastOut.Slash();
     pair.Plain.OutputDir = plainOut.Slash();
     int presents = 0;

@@ -95,7 +95,7 @@ TEST(LogoMemory, OlderOrForeignFilesWithoutTheFontStillRecallAndTheFirstChunkCou
 }
 
 TEST(LogoMemory, ReadingAFileReportsMissingAndForeignFiles) {
-    testing::TempDir dir;
+    testing::ScratchDir dir;
     RememberedLogo logo;
     std::string error;
     const std::string missing = (dir.Path() / "missing.png").string();

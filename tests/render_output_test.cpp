@@ -11,7 +11,7 @@
 namespace glyphmint {
 namespace {
 
-using testing::TempDir;
+using testing::ScratchDir;
 
 TEST(LogoFileName, CounterHasAtLeastThreeDigits) {
     struct Case {
@@ -75,7 +75,7 @@ LogoState StateWithLogo(const std::string& outputDir) {
 }
 
 TEST(SaveLogo, WritesTheLogoUnderItsNameAndDecodesToTheSamePixels) {
-    TempDir dir;
+    ScratchDir dir;
     LogoState state = StateWithLogo(dir.Slash());
     ASSERT_TRUE(SaveLogo(state, 4));
     const std::string expectedPath = dir.Slash() + "01 Jan 200000 00 00_003_4.png";
@@ -93,7 +93,7 @@ TEST(SaveLogo, WritesTheLogoUnderItsNameAndDecodesToTheSamePixels) {
 }
 
 TEST(SaveLogo, MissingFolderWritesNothingAndIsNotCreated) {
-    TempDir dir;
+    ScratchDir dir;
     const std::string missing = (dir.Path() / "Output").string() + "/";
     LogoState state = StateWithLogo(missing);
     state.LastSavedPath = "stale";

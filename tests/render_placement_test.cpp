@@ -133,7 +133,7 @@ TEST(FitWord, FirstLineAboveTheMarginEndsAtSlotTwo) {
 }
 
 TEST(PlaceWord, DrawsAtTheFittedPlaceInTheCurrentColour) {
-    testing::TempDir fonts;
+    testing::ScratchDir fonts;
     testing::CopyDejaVuFonts(fonts.Path(), {"DejaVuSans-Bold.ttf"});
     FontLadder ladder;
     LoadFontLadder(ladder, fonts.Slash(), "DejaVuSans-Bold.ttf", 1);

@@ -15,7 +15,7 @@
 namespace glyphmint {
 namespace {
 
-using testing::TempDir;
+using testing::ScratchDir;
 using Words = std::array<std::u16string, MaxTitleWords + 1>;
 
 SettingsVector FlagsAt(std::initializer_list<int> spaces) {
@@ -111,7 +111,7 @@ TEST(ShuffleLayers, PermutationWithOneDrawPerWord) {
 // A render environment made afresh: DejaVu fonts in a scratch fonts folder,
 // a bright palette, a scratch output folder and a fixed clock.
 struct RenderFixture {
-    TempDir Dir;
+    ScratchDir Dir;
     Canvas Surface;
     LogoState State;
     RenderHost Host;

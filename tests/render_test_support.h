@@ -1,5 +1,5 @@
-// Helpers shared by the render tests: scratch folders, a fonts folder made
-// from the system's DejaVu faces, and small pixmap dumps for failure output.
+// Helpers shared by the render tests: a fonts folder made from the system's
+// DejaVu faces, a bright palette, and small pixmap dumps for failure output.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,41 +11,16 @@
 #include <vector>
 
 #include "platform/pixmap.h"
+#include "platform_test_support.h"
 #include "render/assets.h"
 
 namespace glyphmint::testing {
-
-// A fresh folder under the system's temporary folder, removed with its
-// contents when the object goes.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "glyphmint-render-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::filesystem::path& Path() const { return path_; }
-    // The folder with a trailing '/', as the renderer's folder settings want.
-    std::string Slash() const { return path_.string() + "/"; }
-
-private:
-    std::filesystem::path path_;
-};
-
-inline const char* DejaVuDir() { return "/usr/share/fonts/truetype/dejavu/"; }
 
 // Copies the named DejaVu faces into `dir`.
 inline void CopyDejaVuFonts(const std::filesystem::path& dir, const std::vector<std::string>& names) {
     std::filesystem::create_directories(dir);
     for (const std::string& name : names) {
-        std::filesystem::copy_file(std::string(DejaVuDir()) + name, dir / name,
+        std::filesystem::copy_file(DejaVuDir + name, dir / name,
                                    std::filesystem::copy_options::overwrite_existing);
     }
 }
