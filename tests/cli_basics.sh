@@ -2,16 +2,9 @@
 # glyphmint-cli's help, version, title and settings subcommands, and its
 # handling of bad arguments, through the real binary.
 set -u
+source "$(dirname "${BASH_SOURCE[0]}")/script_checks.sh"
 cli="$1"
-failures=0
 
-check() { # name expected actual
-  if [ "$2" != "$3" ]; then
-    echo "FAIL: $1: expected [$2], got [$3]"
-    failures=$((failures + 1))
-  fi
-}
-status_of() { "$@" >/dev/null 2>&1; echo $?; }
 
 check "help exits 0" 0 "$(status_of "$cli" --help)"
 check "version" "glyphmint-cli" "$("$cli" --version | cut -d' ' -f1)"
@@ -30,7 +23,7 @@ check "settings for a reading" "0.1.3905.23.1679707.2577073.9028376.101001101001
 check "settings for reading 0" "1.4.1614.6.2213644.7882476.9766888.011011111100010110000" \
   "$("$cli" settings --seed 0)"
 if ! "$cli" settings | grep -Eq '^-?[0-9]+(\.-?[0-9]+){6}\.[01]{21}$'; then
-  echo "FAIL: settings without a seed is not a settings code"; failures=$((failures + 1))
+  fail "settings without a seed is not a settings code"
 fi
 
 for bad in -1 4294967296 abc 12x "" " 5"; do
@@ -42,8 +35,7 @@ check "count not a number" 2 "$(status_of "$cli" title --seed 1 --count many)"
 message=$("$cli" title --seed -1 2>&1 >/dev/null)
 case "$message" in
   *"--seed"*"unsigned 32-bit"*) ;;
-  *) echo "FAIL: bad seed message does not explain: $message"; failures=$((failures + 1)) ;;
+  *) fail "bad seed message does not explain: $message" ;;
 esac
 
-if [ "$failures" -ne 0 ]; then exit 1; fi
-echo "cli basics: all checks passed"
+finish cli_basics

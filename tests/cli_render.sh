@@ -2,19 +2,12 @@
 # glyphmint-cli render through the real binary: files, sizes, names, the
 # report lines, reproducibility and the exit statuses of bad arguments.
 set -u
+source "$(dirname "${BASH_SOURCE[0]}")/script_checks.sh"
 cli="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")" # the script changes folders
 source_dir="$2"
-failures=0
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-check() { # name expected actual
-  if [ "$2" != "$3" ]; then
-    echo "FAIL: $1: expected [$2], got [$3]"
-    failures=$((failures + 1))
-  fi
-}
-status_of() { "$@" >/dev/null 2>&1; echo $?; }
 png_size() { # prints WIDTHxHEIGHT of a PNG, or "not a png"
   [ -f "$1" ] || { echo "no file"; return; }
   python3 - "$1" <<'PY'
@@ -26,7 +19,6 @@ else:
     print("%dx%d" % struct.unpack(">II", data[16:24]))
 PY
 }
-file_count() { find "$1" -type f | wc -l | tr -d ' '; }
 
 # A working folder like the program's: fonts/, colours.png, Output/.
 mkdir -p "$work/run/fonts" "$work/run/Output"
@@ -42,13 +34,13 @@ check "--output size" 256x128 "$(png_size "$work/one.png")"
 check "--output report" "$work/one.png	Text Goes Here	$code" "$line"
 "$cli" render --settings "$code" --scale 1 --output "$work/again.png" >/dev/null
 if ! cmp -s "$work/one.png" "$work/again.png"; then
-  echo "FAIL: the same title and settings gave different files"; failures=$((failures + 1))
+  fail "the same title and settings gave different files"
 fi
 "$cli" render --settings "$code" --output "$work/default-scale.png" --title "Änder Ünïcode" >"$work/uni.txt"
 check "default scale is 4" 1024x512 "$(png_size "$work/default-scale.png")"
 check "UTF-8 title round trip" "Änder Ünïcode" "$(cut -f2 "$work/uni.txt")"
 if cmp -s "$work/one.png" "$work/default-scale.png"; then
-  echo "FAIL: another title and scale gave the same file"; failures=$((failures + 1))
+  fail "another title and scale gave the same file"
 fi
 
 # A batch into a folder: every scale of a logo shares its settings; the
@@ -69,12 +61,12 @@ while IFS=$'\t' read -r path title settings; do
   esac
   check "size of $name" "$want" "$(png_size "$path")"
   if ! [[ "$name" =~ ^00[1-3]_${settings//./\\.}_[12]x\.png$ ]]; then
-    echo "FAIL: unexpected batch name $name"; failures=$((failures + 1))
+    fail "unexpected batch name $name"
   fi
 done <"$work/batch.txt"
 "$cli" render --random-title --seed 777 --count 3 --scale 1 --scale 2 --out-dir "$work/batch2" >/dev/null
 if ! diff -r "$work/batch" "$work/batch2" >/dev/null; then
-  echo "FAIL: the same seed gave a different batch"; failures=$((failures + 1))
+  fail "the same seed gave a different batch"
 fi
 
 # Without --output or --out-dir: Output/ with the program's names.
@@ -82,7 +74,7 @@ fi
 check "Output/ exit" 0 $?
 check "Output/ files" 2 "$(file_count Output)"
 if ! ls Output | grep -Eq '^[0-9]{2} [A-Z][a-z]{2} [0-9]{6} [0-9]{2} [0-9]{2}_001_1\.png$'; then
-  echo "FAIL: Output/ names: $(ls Output)"; failures=$((failures + 1))
+  fail "Output/ names: $(ls Output)"
 fi
 check "Output/ report paths" "$(cut -f1 "$work/output.txt" | sort)" "$(ls Output/* | sort)"
 
@@ -93,7 +85,7 @@ check "no Output/ folder created" 0 "$(file_count .)"
 message="$("$cli" render --palette "$work/missing.png" --output "$work/x.png" 2>&1 >/dev/null)"
 check "missing palette status" 1 "$(status_of "$cli" render --palette "$work/missing.png" --output "$work/x.png")"
 if [[ "$message" != *"$work/missing.png"* ]]; then
-  echo "FAIL: missing palette message does not name the file: $message"; failures=$((failures + 1))
+  fail "missing palette message does not name the file: $message"
 fi
 python3 -c "import struct,zlib,sys
 raw=b''.join(b'\x00'+b'\xff\x00\x00'*4 for _ in range(4))
@@ -103,8 +95,8 @@ check "palette too small" 1 "$(status_of "$cli" render --palette "$work/tiny.png
 check "unwritable --output" 1 \
   "$(status_of "$cli" render --palette "$work/run/colours.png" --scale 1 --output "$work/nowhere/x.png")"
 check "nothing left by failures" 0 "$(file_count .)"
-[ -e "$work/x.png" ] && { echo "FAIL: a failed run left $work/x.png"; failures=$((failures + 1)); }
-[ -e "$work/nowhere" ] && { echo "FAIL: --output created a folder"; failures=$((failures + 1)); }
+[ -e "$work/x.png" ] && fail "a failed run left $work/x.png"
+[ -e "$work/nowhere" ] && fail "--output created a folder"
 
 # No fonts: a warning, and the built-in font draws the words.
 warning="$("$cli" render --palette "$work/run/colours.png" --fonts "$work/none" --scale 1 --settings "$code" \
@@ -123,10 +115,6 @@ for args in "--scale 0" "--scale 9" "--scale x" "--count 0" "--count 2 --output 
   check "render $args" 2 "$(status_of "$cli" render $args)"
 done
 check "bad arguments wrote nothing" 0 "$(file_count Output)"
-[ -e "$work/bad.png" ] || [ -e "$work/bad" ] && { echo "FAIL: bad arguments left files"; failures=$((failures + 1)); }
+[ -e "$work/bad.png" ] || [ -e "$work/bad" ] && fail "bad arguments left files"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "cli_render: all checks passed"
+finish cli_render

@@ -3,18 +3,12 @@
 # lists, logo files that remember their title, settings and font ('info',
 # 'render --from'), and re-renders that match direct renders pixel for pixel.
 set -u
+source "$(dirname "${BASH_SOURCE[0]}")/script_checks.sh"
 cli="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")" # the script changes folders
 source_dir="$2"
-failures=0
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-check() { # name expected actual
-  [ "$2" == "$3" ] || fail "$1: expected [$2], got [$3]"
-}
-status_of() { "$@" >/dev/null 2>&1; echo $?; }
-file_count() { find "$1" -type f | wc -l | tr -d ' '; }
 
 # PNG helpers in plain Python (no imaging library needed): size, text chunk
 # keywords by kind, and the check that a sheet cell shows a logo.
@@ -200,8 +194,4 @@ check "missing palette" 1 "$(status_of "$cli" sheet --palette missing.png --coun
 check "unwritable sheet" 1 "$(status_of "$cli" sheet --palette "$work/run/colours.png" --count 1 --output nowhere/s.png)"
 check "failures wrote nothing" 0 "$(file_count .)"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "cli_sheet: all checks passed"
+finish cli_sheet
