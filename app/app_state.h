@@ -17,6 +17,7 @@
 
 #include "platform/canvas.h"
 #include "platform/font.h"
+#include "app/desktop_render.h"
 #include "render/renderer.h"
 
 namespace glyphmint {

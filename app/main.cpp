@@ -10,7 +10,7 @@
 #include "app/main_loop.h"
 #include "app/save_log.h"
 #include "platform/clock.h"
-#include "platform/window_sdl.h"
+#include "platform/sdl/window_sdl.h"
 
 using namespace glyphmint;
 

@@ -2,6 +2,7 @@
 
 #include "app/panel.h"
 #include "render/assets.h"
+#include "app/desktop_render.h"
 #include "render/output.h"
 
 namespace glyphmint {
@@ -19,7 +20,7 @@ bool StartUp(AppState& app, Canvas& canvas, const AppHost& host, const StartupFi
     // Nothing between the clock seeding and this draws from the generator, so
     // the first settings depend on the clock alone.
     RandomiseCurrentSettings(app.Logo.CurrentSettings, app.Logo.WorkingSettings, app.Logo.Random);
-    RenderLogo(app.Logo, canvas, host.Render, 2, 0, 0);
+    RenderLogo(app.Logo, canvas, host.Render, 2, Saving::Preview, RenderMode::Current);
     return true;
 }
 
@@ -48,8 +49,8 @@ bool RunFrame(AppState& app, Canvas& canvas, InputState& input, const AppHost& h
 
     // The second Enter query sees only presses made after the first one
     // (for instance while its render ran), so one press gives one render.
-    if (input.TakeKeyPresses(KeyEnter) != 0 || app.RedrawRequest == 1) RenderLogo(app.Logo, canvas, host.Render, 2, 0, 0);
-    if (input.TakeKeyPresses(KeyEnter) != 0 || app.RedrawRequest == 2) RenderLogo(app.Logo, canvas, host.Render, 2, 0, 1);
+    if (input.TakeKeyPresses(KeyEnter) != 0 || app.RedrawRequest == 1) RenderLogo(app.Logo, canvas, host.Render, 2, Saving::Preview, RenderMode::Current);
+    if (input.TakeKeyPresses(KeyEnter) != 0 || app.RedrawRequest == 2) RenderLogo(app.Logo, canvas, host.Render, 2, Saving::Preview, RenderMode::Random);
     app.RedrawRequest = 0;
 
     if (input.TakeKeyPresses(KeyEscape) != 0) return true;

@@ -209,8 +209,8 @@ void RunRenderSequence(AppState& app, Canvas& canvas, const AppHost& host, Rende
             // The single sequences render every size from CurrentSettings; the
             // batches draw fresh settings for the largest size and reuse them
             // for the smaller ones, so all files of one logo match.
-            const int32_t mode = single ? 0 : (first ? 1 : 2);
-            RenderLogo(app.Logo, canvas, host.Render, scale, 1, mode);
+            const RenderMode mode = single ? RenderMode::Current : (first ? RenderMode::Random : RenderMode::Working);
+            RenderLogo(app.Logo, canvas, host.Render, scale, Saving::SaveWithProgress, mode);
             first = false;
         }
         // One counter value for all files of a logo.

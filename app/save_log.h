@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "app/desktop_render.h"
 #include "render/renderer.h"
 
 namespace glyphmint {

@@ -112,13 +112,13 @@ int Run(const Options& options) {
 
     std::printf("%-34s %10s %5s %18s %5s %8s   %s\n", "scenario", "fast", "runs", "straightforward", "runs", "ratio",
                 "peak RSS MB fast / straightforward");
-    const auto measure = [&setup](RenderPath path, int runs, void (*scenario)(LogoState&, Canvas&)) {
+    const auto measure = [&setup](RenderPath path, int runs, void (*scenario)(BenchState&, RenderScratch&)) {
         return MeasureInChild(runs, [&setup, path, scenario] {
             // Everything a click costs, the program's state included.
             return TimeCpu([&] {
-                LogoState state = MakeBenchState(setup, path);
-                Canvas canvas;
-                scenario(state, canvas);
+                BenchState state = MakeBenchState(setup, path);
+                RenderScratch scratch;
+                scenario(state, scratch);
             });
         });
     };
@@ -139,15 +139,15 @@ int Run(const Options& options) {
 
     // The preview as a click in the running program renders it: state and
     // canvas made once, before the first (untimed) run.
-    std::unique_ptr<LogoState> warmState;
-    std::unique_ptr<Canvas> warmCanvas;
+    std::unique_ptr<BenchState> warmState;
+    std::unique_ptr<RenderScratch> warmScratch;
     const Measurement warmPreview = MeasureInChild(fastRuns * 3, [&] {
         if (!warmState) {
-            warmState = std::make_unique<LogoState>(MakeBenchState(setup, RenderPath::Fast));
-            warmCanvas = std::make_unique<Canvas>();
-            RenderPreview(*warmState, *warmCanvas);
+            warmState = std::make_unique<BenchState>(MakeBenchState(setup, RenderPath::Fast));
+            warmScratch = std::make_unique<RenderScratch>();
+            RenderPreview(*warmState, *warmScratch);
         }
-        return TimeCpu([&] { RenderPreview(*warmState, *warmCanvas); });
+        return TimeCpu([&] { RenderPreview(*warmState, *warmScratch); });
     });
     // The encoding part of HD Logo, on the logos of one untimed sequence.
     std::vector<Pixmap> logos;

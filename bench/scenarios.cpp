@@ -11,23 +11,31 @@ namespace glyphmint::bench {
 
 namespace {
 
-// No window: nothing to present and no pause, as in glyphmint-cli. The clock
-// only seeds the random settings of "HD Random", so it just counts.
-RenderHost QuietHost() {
-    RenderHost host;
-    host.Clock = [] {
-        static uint32_t reading = 1000;
-        return reading += 7919;
-    };
-    return host;
+// Stands in for the clock that seeds the random settings of "HD Random": it
+// just counts.
+uint32_t NextClockReading() {
+    static uint32_t reading = 1000;
+    return reading += 7919;
+}
+
+// Renders and saves one file as the desktop program does.
+void RenderAndSave(BenchState& state, RenderScratch& scratch, int32_t scale) {
+    state.Request.Scale = scale;
+    const LogoImage image = RenderLogoImage(state.Request, state.Assets, scratch);
+    const std::string path = LogoFileName(state.OutputDir, "bench", state.RenderCounter, scale);
+    std::string error;
+    if (!WriteLogoFile(path, image.Pixels, state.Request.Title, state.Request.Settings, image.FontFile, error,
+                       state.Request.Path == RenderPath::Straightforward)) {
+        std::fprintf(stderr, "glyphmint-bench: %s\n", error.c_str());
+    }
 }
 
 } // namespace
 
-LogoState MakeBenchState(const BenchSetup& setup, RenderPath path) {
-    LogoState state;
+BenchState MakeBenchState(const BenchSetup& setup, RenderPath path) {
+    BenchState state;
     std::string error;
-    if (!LoadPaletteTable(setup.PalettePath, state.Palette, error)) {
+    if (!LoadPaletteTable(setup.PalettePath, state.Assets.Palette, error)) {
         std::fprintf(stderr, "glyphmint-bench: %s\n", error.c_str());
         std::exit(1);
     }
@@ -36,41 +44,40 @@ LogoState MakeBenchState(const BenchSetup& setup, RenderPath path) {
         std::fprintf(stderr, "glyphmint-bench: bad settings code: %s\n", parsed.Error.c_str());
         std::exit(2);
     }
-    state.CurrentSettings = *parsed.Settings;
-    state.Title = setup.Title;
-    state.FontsDir = setup.FontsDir;
+    state.Assets.FontsDir = setup.FontsDir;
+    state.Request.Settings = *parsed.Settings;
+    state.Request.Title = setup.Title;
+    state.Request.Path = path;
     state.OutputDir = setup.OutputDir;
-    state.StartupStamp = "bench";
-    state.Path = path;
-    state.MakePreview = true;
     return state;
 }
 
-void RenderPreview(LogoState& state, Canvas& canvas) { RenderLogo(state, canvas, QuietHost(), 2, 0, 0); }
+void RenderPreview(BenchState& state, RenderScratch& scratch) {
+    state.Request.Scale = 2;
+    state.Preview = RenderLogoImage(state.Request, state.Assets, scratch).Pixels;
+}
 
-void RenderHdLogo(LogoState& state, Canvas& canvas) {
-    const RenderHost host = QuietHost();
-    for (int32_t scale : {8, 4, 1}) RenderLogo(state, canvas, host, scale, 1, 0);
+void RenderHdLogo(BenchState& state, RenderScratch& scratch) {
+    for (int32_t scale : {8, 4, 1}) RenderAndSave(state, scratch, scale);
     ++state.RenderCounter;
 }
 
-void RenderHdRandom(LogoState& state, Canvas& canvas) {
-    const RenderHost host = QuietHost();
+void RenderHdRandom(BenchState& state, RenderScratch& scratch) {
     for (int logo = 0; logo < 10; ++logo) {
-        RenderLogo(state, canvas, host, 8, 1, 1);
-        RenderLogo(state, canvas, host, 4, 1, 2);
-        RenderLogo(state, canvas, host, 1, 1, 2);
+        state.Random.SeedRandomFromClock(NextClockReading());
+        RandomiseSettings(state.Request.Settings, state.Random);
+        for (int32_t scale : {8, 4, 1}) RenderAndSave(state, scratch, scale);
         ++state.RenderCounter;
     }
 }
 
 std::vector<Pixmap> RenderHdLogoPixmaps(const BenchSetup& setup) {
-    LogoState state = MakeBenchState(setup, RenderPath::Fast);
-    Canvas canvas;
+    BenchState state = MakeBenchState(setup, RenderPath::Fast);
+    RenderScratch scratch;
     std::vector<Pixmap> logos;
     for (int32_t scale : {8, 4, 1}) {
-        RenderLogo(state, canvas, QuietHost(), scale, 0, 0);
-        logos.push_back(state.LogoPixmap);
+        state.Request.Scale = scale;
+        logos.push_back(RenderLogoImage(state.Request, state.Assets, scratch).Pixels);
     }
     return logos;
 }

@@ -18,17 +18,26 @@ struct BenchSetup {
     std::string SettingsCode;
 };
 
-// A LogoState as the desktop program holds it: palette loaded, the preview
-// made, CurrentSettings from the setup's code.
-LogoState MakeBenchState(const BenchSetup& setup, RenderPath path);
+// What the desktop program holds for its renders: palette loaded, settings
+// from the setup's code, the last preview kept.
+struct BenchState {
+    LogoAssets Assets;
+    LogoRequest Request;
+    RandomGenerator Random;
+    std::string OutputDir;
+    int32_t RenderCounter = 0;
+    Pixmap Preview;
+};
 
-// The preview a click re-renders: RenderLogo(2, 0, 0).
-void RenderPreview(LogoState& state, Canvas& canvas);
-// "HD Logo": RenderLogo at scales 8, 4 and 1, each saving its file.
-void RenderHdLogo(LogoState& state, Canvas& canvas);
-// "HD Random": ten logos of fresh random settings, each at scales 8 (mode
-// 1), 4 and 1 (mode 2), saving every file.
-void RenderHdRandom(LogoState& state, Canvas& canvas);
+BenchState MakeBenchState(const BenchSetup& setup, RenderPath path);
+
+// The preview a click re-renders: scale 2, kept as the preview, not saved.
+void RenderPreview(BenchState& state, RenderScratch& scratch);
+// "HD Logo": scales 8, 4 and 1, each saving its file.
+void RenderHdLogo(BenchState& state, RenderScratch& scratch);
+// "HD Random": ten logos of fresh random settings, each at scales 8, 4 and
+// 1 from the same settings, saving every file.
+void RenderHdRandom(BenchState& state, RenderScratch& scratch);
 
 // The three logos of an HD Logo sequence, rendered without saving.
 std::vector<Pixmap> RenderHdLogoPixmaps(const BenchSetup& setup);

@@ -18,13 +18,13 @@
 #include <vector>
 
 #include "cli/commands.h"
-#include "platform/canvas.h"
+#include "cli/render_setup.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/png_io.h"
 #include "render/logo_memory.h"
 #include "render/output.h"
-#include "render/renderer.h"
+#include "render/assets.h"
 #include "state/settings.h"
 #include "text/title.h"
 #include "text/unicode.h"
@@ -100,27 +100,24 @@ void Run(const RenderOptions& options) {
         rememberedFont = logo.FontFile;
     }
 
-    LogoState state;
-    state.MakePreview = false;
-    state.FontsDir = WithSlash(options.FontsDir);
-    if (!LoadPaletteTable(options.Palette, state.Palette, error)) Fail(error);
+    CliRenderer renderer("glyphmint-cli render", options.FontsDir, options.Palette);
     if (rememberedFont) {
         // The font index picks a file by its place in the folder, so adding
         // or removing fonts since the file was made changes the logo.
-        const std::string nowPicked = SelectFontFile(state.FontsDir, (*fixedSettings)[FontIndex]);
+        const std::string nowPicked = SelectFontFile(renderer.FontsDir(), (*fixedSettings)[FontIndex]);
         if (nowPicked != *rememberedFont) {
             std::cerr << "glyphmint-cli render: warning: " << options.From << " was drawn with "
-                      << FontDescription(*rememberedFont) << ", but " << state.FontsDir << " now gives "
+                      << FontDescription(*rememberedFont) << ", but " << renderer.FontsDir() << " now gives "
                       << FontDescription(nowPicked) << " for its settings; the logo will look different\n";
         }
     }
 
+    std::string stamp;
     if (destination == Destination::OutputFolder) {
         if (!IsDirectory("Output")) {
             Fail("there is no Output/ folder in the current folder; create it, or choose --out-dir or --output");
         }
-        state.OutputDir = "Output/";
-        state.StartupStamp = MakeStartupStamp();
+        stamp = MakeStartupStamp();
     } else if (destination == Destination::Directory) {
         std::error_code ec;
         std::filesystem::create_directories(options.OutDir, ec);
@@ -135,9 +132,6 @@ void Run(const RenderOptions& options) {
     settingsRandom.SeedRandomFromClock(seed);
     RandomGenerator titleRandom;
 
-    Canvas canvas;
-    RenderHost host;
-    host.Clock = MillisecondClock;
     const bool showProgress = isatty(STDERR_FILENO) && options.Count * static_cast<int32_t>(scales.size()) > 1;
 
     for (int32_t i = 0; i < options.Count; ++i) {
@@ -147,28 +141,22 @@ void Run(const RenderOptions& options) {
         } else {
             RandomiseSettings(settings, settingsRandom);
         }
-        state.Title = options.RandomTitle ? GenerateTitle(titleRandom, seed + static_cast<uint32_t>(i)) : fixedTitle;
+        const std::u16string title =
+            options.RandomTitle ? GenerateTitle(titleRandom, seed + static_cast<uint32_t>(i)) : fixedTitle;
         const std::string code = FormatSettingsCode(settings);
-        state.RenderCounter = i;
 
         for (int32_t scale : scales) {
             if (showProgress) {
                 std::cerr << "\rlogo " << (i + 1) << "/" << options.Count << ", scale " << scale << "   " << std::flush;
             }
-            // Mode 2 renders exactly these settings at every scale.
-            state.WorkingSettings = settings;
-            RenderLogo(state, canvas, host, scale, 0, 2);
-            // Written here rather than by the renderer's own save, which
-            // adds no text chunks: every file of the CLI remembers its logo.
+            const LogoImage image = renderer.Render(title, settings, scale);
             const std::string path =
-                destination == Destination::OutputFolder ? LogoFileName(state.OutputDir, state.StartupStamp, i, scale)
+                destination == Destination::OutputFolder ? LogoFileName("Output/", stamp, i, scale)
                 : destination == Destination::OneFile
                     ? options.Output
                     : WithSlash(options.OutDir) + IndexedName(i + 1, options.Count, code, scale);
-            PngWriteOptions png = LogoPngOptions();
-            png.Texts = LogoTexts(state.Title, settings, state.LastFontFile);
-            if (!WritePngFile(path, state.LogoPixmap, error, png)) Fail(error);
-            std::cout << path << "\t" << PrintableTitle(state.Title) << "\t" << code << "\n" << std::flush;
+            if (!WriteLogoFile(path, image.Pixels, title, settings, image.FontFile, error)) Fail(error);
+            std::cout << path << "\t" << PrintableTitle(title) << "\t" << code << "\n" << std::flush;
         }
     }
     if (showProgress) std::cerr << "\r" << std::string(40, ' ') << "\r" << std::flush;

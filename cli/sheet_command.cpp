@@ -15,12 +15,11 @@
 #include <vector>
 
 #include "cli/commands.h"
-#include "platform/canvas.h"
+#include "cli/render_setup.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/png_io.h"
 #include "render/output.h"
-#include "render/renderer.h"
 #include "render/sheet.h"
 #include "state/settings.h"
 #include "text/title.h"
@@ -103,30 +102,22 @@ void Run(const SheetOptions& options) {
                                                   " pixels, too large; make fewer logos or several sheets");
     }
 
-    LogoState state;
-    state.MakePreview = false;
-    state.FontsDir = WithSlash(options.FontsDir);
-    std::string error;
-    if (!LoadPaletteTable(options.Palette, state.Palette, error)) Fail(error);
+    CliRenderer renderer("glyphmint-cli sheet", options.FontsDir, options.Palette);
 
     Pixmap sheet = MakeSheet(layout);
-    Canvas canvas;
-    RenderHost host;
-    host.Clock = MillisecondClock;
     const bool showProgress = isatty(STDERR_FILENO) != 0;
     std::ostringstream list;
     for (int32_t i = 0; i < options.Count; ++i) {
         if (showProgress) std::cerr << "\rlogo " << (i + 1) << "/" << options.Count << "   " << std::flush;
         const SheetEntry& entry = entries[static_cast<size_t>(i)];
-        state.Title = entry.Title;
-        state.WorkingSettings = entry.Settings; // mode 2 renders exactly these
-        RenderLogo(state, canvas, host, options.Scale, 0, 2);
-        DrawSheetCell(sheet, layout, fonts, i, i + 1, state.LogoPixmap, entry.Title, entry.Code);
-        list << (i + 1) << "\t" << PrintableTitle(entry.Title) << "\t" << entry.Code << "\t" << state.LastFontFile
+        const LogoImage image = renderer.Render(entry.Title, entry.Settings, options.Scale);
+        DrawSheetCell(sheet, layout, fonts, i, i + 1, image.Pixels, entry.Title, entry.Code);
+        list << (i + 1) << "\t" << PrintableTitle(entry.Title) << "\t" << entry.Code << "\t" << image.FontFile
              << "\n";
     }
     if (showProgress) std::cerr << "\r" << std::string(30, ' ') << "\r" << std::flush;
 
+    std::string error;
     if (!WritePngFile(options.Output, sheet, error, LogoPngOptions())) Fail(error);
     // Written like the PNG files, so a failure never leaves half a list.
     const std::string listText = list.str();

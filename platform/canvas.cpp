@@ -7,7 +7,7 @@ namespace glyphmint {
 namespace {
 
 constexpr uint32_t OpaqueBlack = 0xFF000000u;
-constexpr uint32_t MaskThreshold = 128; // alpha or coverage at or above this is drawn
+constexpr uint32_t MaskThreshold = DrawnCoverage; // alpha or coverage at or above this is drawn
 
 // The part of a w x h rectangle at (x, y) that lies inside the buffer, as
 // half-open ranges. Worked in 64 bits so that x + w cannot overflow.

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <mutex>
 #include <unordered_map>
 
 extern "C" {
@@ -24,7 +25,15 @@ constexpr int32_t BuiltInPixelSize = 14;
 
 // One FreeType library for the process. Every face holds a reference, so the
 // library outlives any font that is still alive during static destruction.
+// Opening and closing faces changes the library's own lists, so fonts made
+// or destroyed on several threads at once take turns there; everything else
+// a face does touches only the face.
 using LibraryHandle = std::shared_ptr<FT_LibraryRec_>;
+
+std::mutex& FaceListMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
 
 LibraryHandle SharedLibrary() {
     static LibraryHandle library = []() -> LibraryHandle {
@@ -53,6 +62,10 @@ struct Font::Impl {
 
     std::array<std::unique_ptr<AdvancePage>, 256> Advances;
     std::unordered_map<char16_t, Glyph> Glyphs; // references stay valid on insert
+    // Set for the one font that every thread may draw with (BuiltIn()): its
+    // caches and face are then used under CacheMutex.
+    bool SharedAcrossThreads = false;
+    mutable std::mutex CacheMutex;
 
     Impl() = default;
     Impl(const Impl&) = delete;
@@ -60,7 +73,10 @@ struct Font::Impl {
     // The face goes first: it may read Bytes or SharedBytes and belongs to
     // Library.
     ~Impl() {
-        if (Face) FT_Done_Face(Face);
+        if (Face) {
+            const std::lock_guard<std::mutex> lock(FaceListMutex());
+            FT_Done_Face(Face);
+        }
     }
 
     int32_t& AdvanceSlot(char16_t ch) {
@@ -121,6 +137,7 @@ struct Font::Impl {
             uint8_t* dst = glyph.Coverage.data() + static_cast<size_t>(y) * static_cast<size_t>(glyph.Width);
             for (int32_t x = 0; x < glyph.Width; ++x) {
                 dst[x] = gray ? src[x] : ((src[x >> 3] >> (7 - (x & 7))) & 1u ? 255 : 0);
+                if (dst[x] >= DrawnCoverage) glyph.Ink = Union(glyph.Ink, PixelRect{x, y, x + 1, y + 1});
             }
         }
         return glyph;
@@ -147,8 +164,13 @@ bool ApplyPixelSize(Font::Impl& impl, int32_t pixelSize) {
 // the face, and sizes it; false when the bytes are not a usable font.
 bool OpenMemoryFace(Font::Impl& impl, const unsigned char* data, size_t size, int32_t pixelSize) {
     impl.Library = SharedLibrary();
-    if (!impl.Library || size == 0 ||
-        FT_New_Memory_Face(impl.Library.get(), data, static_cast<FT_Long>(size), 0, &impl.Face) != 0) {
+    if (!impl.Library || size == 0) return false;
+    int opened = 0;
+    {
+        const std::lock_guard<std::mutex> lock(FaceListMutex());
+        opened = FT_New_Memory_Face(impl.Library.get(), data, static_cast<FT_Long>(size), 0, &impl.Face);
+    }
+    if (opened != 0) {
         impl.Face = nullptr; // FreeType leaves it unspecified on failure
         return false;
     }
@@ -164,7 +186,12 @@ std::unique_ptr<Font> Font::Load(const std::string& path, int32_t pixelSize) {
     auto impl = std::make_unique<Impl>();
     impl->Library = SharedLibrary();
     if (!impl->Library) return nullptr;
-    if (FT_New_Face(impl->Library.get(), path.c_str(), 0, &impl->Face) != 0) {
+    int opened = 0;
+    {
+        const std::lock_guard<std::mutex> lock(FaceListMutex());
+        opened = FT_New_Face(impl->Library.get(), path.c_str(), 0, &impl->Face);
+    }
+    if (opened != 0) {
         impl->Face = nullptr; // FreeType leaves it unspecified on failure
         return nullptr;
     }
@@ -190,6 +217,7 @@ std::unique_ptr<Font> Font::LoadShared(std::shared_ptr<const std::vector<uint8_t
 const Font& Font::BuiltIn() {
     static const std::unique_ptr<Font> builtIn = [] {
         std::unique_ptr<Font> font = LoadBuiltIn(BuiltInPixelSize);
+        if (font) font->impl_->SharedAcrossThreads = true;
         if (!font) {
             // Only a build configured with a file that is not a font gets
             // here; there is nothing sensible to draw text with.
@@ -215,6 +243,8 @@ int32_t Font::LineHeight() const { return impl_->LineHeight; }
 int32_t Font::Ascender() const { return impl_->Ascender; }
 
 int32_t Font::Advance(char16_t ch) const {
+    std::unique_lock<std::mutex> lock(impl_->CacheMutex, std::defer_lock);
+    if (impl_->SharedAcrossThreads) lock.lock();
     int32_t& advance = impl_->AdvanceSlot(ch);
     if (advance == UnknownAdvance) {
         const auto found = impl_->Glyphs.find(ch);
@@ -231,6 +261,10 @@ int32_t Font::TextWidth(std::u16string_view text) const {
 }
 
 const Glyph& Font::GlyphFor(char16_t ch) const {
+    // A glyph once made never changes and stays where it is, so the
+    // reference stays good after the lock is let go.
+    std::unique_lock<std::mutex> lock(impl_->CacheMutex, std::defer_lock);
+    if (impl_->SharedAcrossThreads) lock.lock();
     auto found = impl_->Glyphs.find(ch);
     if (found == impl_->Glyphs.end()) {
         found = impl_->Glyphs.emplace(ch, impl_->Render(ch, true)).first;

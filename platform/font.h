@@ -26,7 +26,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/pixel_rect.h"
+
 namespace glyphmint {
+
+// Coverage from which a glyph pixel counts as drawn: the canvas writes these
+// opaque and drops the rest, so drawn text has hard edges.
+constexpr uint8_t DrawnCoverage = 128;
 
 // One rasterised glyph: coverage 0..255, rows top to bottom. Left and Top
 // are FreeType's bitmap_left and bitmap_top; the glyph's top-left pixel goes
@@ -39,6 +45,7 @@ struct Glyph {
     int32_t Width = 0;
     int32_t Rows = 0;
     std::vector<uint8_t> Coverage; // Width * Rows
+    PixelRect Ink; // around the pixels of coverage >= DrawnCoverage, in the bitmap's own coordinates
 };
 
 class Font {

@@ -69,4 +69,17 @@ constexpr uint32_t MakeArgb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
     return (a << 24) | (r << 16) | (g << 8) | b;
 }
 
+// One colour as its four channels, for palette entries and drawn colours
+// where a packed word would need casts and shifts to read.
+struct Colour {
+    uint8_t Alpha = 0, Red = 0, Green = 0, Blue = 0;
+
+    static constexpr Colour FromArgb(uint32_t argb) {
+        return {static_cast<uint8_t>(AlphaOf(argb)), static_cast<uint8_t>(RedOf(argb)),
+                static_cast<uint8_t>(GreenOf(argb)), static_cast<uint8_t>(BlueOf(argb))};
+    }
+    constexpr uint32_t Argb() const { return MakeArgb(Alpha, Red, Green, Blue); }
+    bool operator==(const Colour&) const = default;
+};
+
 } // namespace glyphmint

@@ -2,11 +2,8 @@
 
 #include <png.h>
 
-#include <cstdio>
-
 #include "platform/clock.h"
-#include "platform/files.h"
-#include "platform/png_io.h"
+#include "render/logo_memory.h"
 
 namespace glyphmint {
 
@@ -27,35 +24,12 @@ PngWriteOptions LogoPngOptions() {
     return options;
 }
 
-bool SaveLogo(LogoState& state, int32_t scale) {
-    state.LastSavedPath.clear();
-    state.LastSaveError.clear();
-    const std::string path = LogoFileName(state.OutputDir, state.StartupStamp, state.RenderCounter, scale);
-    // The folder is never created here. Its absence is the one failure a
-    // user causes on purpose (no Output/, no files), so it is told once and
-    // not once per logo of a batch.
-    if (!IsDirectory(state.OutputDir)) {
-        state.LastSaveError = "cannot save " + path + ": there is no folder " + state.OutputDir;
-        if (!state.MissingOutputReported) {
-            std::fprintf(stderr, "glyphmint: %s; logos are not saved until it is created\n",
-                         state.LastSaveError.c_str());
-            state.MissingOutputReported = true;
-        }
-        return false;
-    }
-    std::string error;
-    const PngWriteOptions options = state.Path == RenderPath::Straightforward ? PngWriteOptions{} : LogoPngOptions();
-    if (!WritePngFile(path, state.LogoPixmap, error, options)) {
-        // The writer's message names the path and the system's reason; its
-        // temporary file is already gone and an older file of that name is
-        // left as it was.
-        state.LastSaveError = error;
-        std::fprintf(stderr, "glyphmint: logo not saved: %s\n", error.c_str());
-        return false;
-    }
-    state.LastSavedPath = path;
-    state.MissingOutputReported = false;
-    return true;
+bool WriteLogoFile(const std::string& path, const Pixmap& pixels, const std::u16string& title,
+                   const SettingsVector& settings, const std::string& fontFile, std::string& error,
+                   bool plainFilters) {
+    PngWriteOptions options = plainFilters ? PngWriteOptions{} : LogoPngOptions();
+    options.Texts = LogoTexts(title, settings, fontFile);
+    return WritePngFile(path, pixels, error, options);
 }
 
 std::string StartupStampFrom(const std::string& date, const std::string& time) {

@@ -8,10 +8,8 @@
 // folder, renamed over the final name only when complete), so a failed save
 // leaves no partial file. The output folder is never created.
 //
-// A failed save does not stop the program: it is reported on standard error
-// with the path and the reason, once. A missing output folder is reported
-// once until a save succeeds again, because every later save of a batch
-// would only fail the same way.
+// Every logo file carries text chunks that remember its title, settings
+// code and font file (render/logo_memory.h), whichever front end wrote it.
 //
 // Every row is filtered with Up (the standard filter method's filter 2).
 // Encoding is most of the time a saving render takes. Over random logos at
@@ -24,7 +22,8 @@
 #include <string>
 
 #include "platform/png_io.h"
-#include "render/renderer.h"
+#include "platform/pixmap.h"
+#include "state/settings.h"
 
 namespace glyphmint {
 
@@ -33,12 +32,14 @@ std::string LogoFileName(const std::string& outputDir, const std::string& stamp,
 // How logos are written: Up on every row.
 PngWriteOptions LogoPngOptions();
 
-// Writes state.LogoPixmap under LogoFileName(state.OutputDir,
-// state.StartupStamp, state.RenderCounter, scale), with LogoPngOptions (the
-// straightforward render path leaves the filters to libpng). Returns whether
-// the file was written; LastSavedPath is its path then and "" otherwise, and
-// LastSaveError the reason of a failure ("" after a success).
-bool SaveLogo(LogoState& state, int32_t scale);
+// Writes one logo file atomically: `pixels` as an RGBA PNG with
+// LogoPngOptions (or libpng's own filter choice when `plainFilters` is set,
+// as the straightforward render path does) and the text chunks of `title`,
+// `settings` and `fontFile`. False with `error` naming the path and the
+// reason when it fails; an older file of that name is then left as it was.
+bool WriteLogoFile(const std::string& path, const Pixmap& pixels, const std::u16string& title,
+                   const SettingsVector& settings, const std::string& fontFile, std::string& error,
+                   bool plainFilters = false);
 
 // The start-up stamp from a date formatted "%d %b %Y" and a time formatted
 // "%H:%M:%S": joined without a gap, every ':' and '-' made a space, e.g.

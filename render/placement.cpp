@@ -19,8 +19,8 @@ LineMetrics ComputeLineMetrics(int32_t frameHeight, int32_t wordCount, double li
 
 namespace {
 
-// A: where the anchor line stands as a fraction of the frame width; B: how
-// much of the word lies left of it. The long decimals are the float values
+// FrameFraction: where the anchor line stands as a fraction of the frame
+// width; WordFraction: how much of the word lies left of it. The long decimals are the float values
 // nearest 0.4, 0.6, ... widened: with them every product and difference below
 // is exact in double, so x does not depend on evaluation details.
 struct PlacementRule {
@@ -97,7 +97,7 @@ int32_t RenderedTextWidth(const Font& font, std::u16string_view text) {
 
 } // namespace
 
-int32_t PlaceWord(Canvas& canvas, const FontLadder& ladder, std::u16string_view word, int32_t idx,
+WordPlacement PlaceWord(Canvas& canvas, const FontLadder& ladder, std::u16string_view word, int32_t idx,
                   int32_t layoutMode, int32_t sizeIndex, int32_t frameWidth, int32_t frameHeight,
                   const LineMetrics& metrics, WordMeasuring measuring) {
     const WordPlacement placement =
@@ -110,7 +110,7 @@ int32_t PlaceWord(Canvas& canvas, const FontLadder& ladder, std::u16string_view 
         });
     // The loop's last measurement left exactly this slot selected.
     canvas.DrawText(word, placement.X, placement.Y);
-    return placement.SizeIndex;
+    return placement;
 }
 
 } // namespace glyphmint

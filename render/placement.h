@@ -49,8 +49,8 @@ int32_t PlaceWordY(const LineMetrics& metrics, int32_t idx, int32_t fontHeight);
 bool IsOutOfBounds(int32_t x, int32_t y, int32_t width, int32_t height, int32_t frameWidth, int32_t frameHeight);
 
 struct WordMeasure {
-    int32_t Width = 0;  // H: the word's width in the font
-    int32_t Height = 0; // I: the font's line height
+    int32_t Width = 0;  // the word's width in the font
+    int32_t Height = 0; // the font's line height
 };
 
 struct WordPlacement {
@@ -73,9 +73,9 @@ WordPlacement FitWord(int32_t sizeIndex, int32_t layoutMode, int32_t idx, int32_
 // as the plain reference path does; LoadedGlyphs only loads them.
 enum class WordMeasuring { LoadedGlyphs, RenderedGlyphs };
 
-// Fits and draws `word` on the canvas in the current colour and returns the
-// slot used; the canvas is left with FontLadder[slot] selected.
-int32_t PlaceWord(Canvas& canvas, const FontLadder& ladder, std::u16string_view word, int32_t idx,
+// Fits and draws `word` on the canvas in the current colour and returns
+// where and at which slot; the canvas is left with that slot's font selected.
+WordPlacement PlaceWord(Canvas& canvas, const FontLadder& ladder, std::u16string_view word, int32_t idx,
                   int32_t layoutMode, int32_t sizeIndex, int32_t frameWidth, int32_t frameHeight,
                   const LineMetrics& metrics, WordMeasuring measuring = WordMeasuring::LoadedGlyphs);
 

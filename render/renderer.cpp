@@ -1,15 +1,12 @@
 #include "render/renderer.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "render/effects.h"
-#include "render/output.h"
 #include "render/placement.h"
 #include "render/word_layer.h"
-#include "text/unicode.h"
 
 namespace glyphmint {
 
@@ -32,19 +29,70 @@ int32_t WrappingMultiply(int32_t a, int32_t b) {
 // The word's colour: column `column` of palette row `row`, alpha ignored. A row
 // outside the table (never made by the settings' own writers) draws black,
 // which the keying removes, rather than reading past the table.
-void SetWordColour(Canvas& canvas, const PaletteTable& palette, int32_t row, int32_t column) {
+Colour WordColour(const PaletteTable& palette, int32_t row, int32_t column) {
     const int64_t entry = static_cast<int64_t>(row) * 8 + column;
-    const uint32_t colour =
+    const uint32_t argb =
         entry >= 0 && entry < static_cast<int64_t>(palette.size()) ? static_cast<uint32_t>(palette[static_cast<size_t>(entry)]) : 0u;
-    canvas.SetColour(RedOf(colour), GreenOf(colour), BlueOf(colour));
+    return Colour::FromArgb(MakeArgb(255, RedOf(argb), GreenOf(argb), BlueOf(argb)));
 }
 
-void WarnNoFontsOnce(const std::string& fontsDir) {
-    // A batch would otherwise repeat this for every logo and scale.
-    static bool warned = false;
-    if (warned) return;
-    warned = true;
-    std::fprintf(stderr, "glyphmint: no .ttf file in '%s'; words are drawn in the built-in font\n", fontsDir.c_str());
+bool IsHighSurrogate(char16_t ch) { return ch >= 0xD800 && ch <= 0xDBFF; }
+bool IsLowSurrogate(char16_t ch) { return ch >= 0xDC00 && ch <= 0xDFFF; }
+
+// The characters of a word as the canvas draws it with `font` at (x, y):
+// each glyph's drawn box, clipped to the frame, and its code point. A
+// surrogate pair is one character; the font, which looks up code units, has
+// a glyph for neither half. `cut` is set when a glyph's pixels reach past
+// the frame.
+std::vector<CharacterBox> MeasureCharacters(const Font& font, std::u16string_view word, int32_t x, int32_t y,
+                                            const PixelRect& frame, bool& cut) {
+    std::vector<CharacterBox> boxes;
+    boxes.reserve(word.size());
+    const int64_t baseline = int64_t{y} + font.Ascender();
+    int64_t pen = x;
+    for (size_t i = 0; i < word.size(); ++i) {
+        const char16_t ch = word[i];
+        CharacterBox box;
+        box.Code = ch;
+        if (IsHighSurrogate(ch) && i + 1 < word.size() && IsLowSurrogate(word[i + 1])) {
+            box.Code = 0x10000 + ((static_cast<char32_t>(ch) - 0xD800) << 10) + (word[i + 1] - 0xDC00);
+            ++i; // neither half has a glyph: nothing drawn, no advance
+            boxes.push_back(box);
+            continue;
+        }
+        const Glyph& glyph = font.GlyphFor(ch);
+        box.Drawn = glyph.Present;
+        if (glyph.Present) {
+            if (!glyph.Ink.Empty()) {
+                const int64_t left = pen + glyph.Left;
+                const int64_t top = baseline - glyph.Top;
+                const int64_t x0 = left + glyph.Ink.X0, x1 = left + glyph.Ink.X1;
+                const int64_t y0 = top + glyph.Ink.Y0, y1 = top + glyph.Ink.Y1;
+                if (x0 < frame.X0 || y0 < frame.Y0 || x1 > frame.X1 || y1 > frame.Y1) cut = true;
+                const auto clamp = [](int64_t v, int32_t lo, int32_t hi) {
+                    return static_cast<int32_t>(std::clamp<int64_t>(v, lo, hi));
+                };
+                box.Box = Intersect(PixelRect{clamp(x0, frame.X0, frame.X1), clamp(y0, frame.Y0, frame.Y1),
+                                              clamp(x1, frame.X0, frame.X1), clamp(y1, frame.Y0, frame.Y1)},
+                                    frame);
+            }
+            pen += glyph.Advance;
+        }
+        boxes.push_back(box);
+    }
+    return boxes;
+}
+
+// The smallest rectangle around the non-zero pixels of a frame-sized layer.
+PixelRect NonZeroBox(const Pixmap& layer) {
+    PixelRect box;
+    for (int32_t y = 0; y < layer.Height; ++y) {
+        const uint32_t* row = layer.Row(y);
+        for (int32_t x = 0; x < layer.Width; ++x) {
+            if (row[x] != 0) box = Union(box, PixelRect{x, y, x + 1, y + 1});
+        }
+    }
+    return box;
 }
 
 } // namespace
@@ -83,51 +131,57 @@ void ShuffleLayers(RandomGenerator& rng, int32_t wordCount, std::array<int32_t, 
     }
 }
 
-int32_t RenderLogo(LogoState& state, Canvas& canvas, const RenderHost& host, int32_t scale, int32_t save,
-                   int32_t mode) {
-    SettingsVector& settings = state.WorkingSettings;
-    RandomGenerator& rng = state.Random;
+RenderScratch::RenderScratch() = default;
+RenderScratch::RenderScratch(Canvas& borrowed) : canvas_(&borrowed) {}
 
-    if (mode == 0) settings = state.CurrentSettings;
-    rng.SeedRandomFromClock(host.Clock());
-    if (mode == 1) RandomiseSettings(settings, rng);
+Canvas& RenderScratch::Surface() {
+    if (!canvas_) {
+        own_ = std::make_unique<Canvas>();
+        canvas_ = own_.get();
+    }
+    return *canvas_;
+}
 
-    scale = std::clamp(scale, 1, 8);
-    state.FrameWidth = scale * 256;
-    state.FrameHeight = scale * 128;
-    const int32_t frameWidth = state.FrameWidth;
-    const int32_t frameHeight = state.FrameHeight;
+LogoImage RenderLogoImage(const LogoRequest& request, const LogoAssets& assets, RenderScratch& scratch,
+                          const RenderObserver* observer) {
+    const SettingsVector& settings = request.Settings;
+    LogoImage image;
+    RandomGenerator rng;
 
-    // Free the old logo before the new one exists: at scale 8 each is 8 MB.
-    state.LogoPixmap.Release();
-    state.LogoPixmap = Pixmap(frameWidth, frameHeight, 0);
+    const int32_t scale = std::clamp(request.Scale, 1, 8);
+    const int32_t frameWidth = scale * 256;
+    const int32_t frameHeight = scale * 128;
+    const PixelRect frame{0, 0, frameWidth, frameHeight};
 
     const int32_t shadowKind = settings[ShadowKind];
     const int32_t shadowSpan = WrappingMultiply(settings[ShadowSize], scale);
 
-    state.WordCount = SplitTitle(state.Title, settings, state.TitleWords);
-    const int32_t wordCount = state.WordCount;
+    std::array<std::u16string, MaxTitleWords + 1> titleWords;
+    std::array<int32_t, MaxTitleWords + 1> layerOrder{};
+    const int32_t wordCount = SplitTitle(request.Title, settings, titleWords);
     rng.SeedRandom(settings[LayerSeed]);
-    ShuffleLayers(rng, wordCount, state.LayerOrder);
+    ShuffleLayers(rng, wordCount, layerOrder);
 
-    if (host.EscapeHeld && host.EscapeHeld()) {
-        if (!host.EndProcess) std::exit(0);
-        host.EndProcess();
-        return 0; // only reached when the host's EndProcess returns (tests)
+    if (observer && observer->GoOn && !observer->GoOn()) {
+        image.Stopped = true;
+        return image;
     }
+    image.Pixels = Pixmap(frameWidth, frameHeight, 0);
 
-    const bool straightforward = state.Path == RenderPath::Straightforward;
+    Canvas& canvas = scratch.Surface();
+    FontLadder& ladder = scratch.Ladder;
+    const bool straightforward = request.Path == RenderPath::Straightforward;
     const auto clearCanvas = [&canvas, straightforward] {
         straightforward ? canvas.ClearEveryPixel() : canvas.Clear();
     };
 
-    state.LastFontFile = SelectFontFile(state.FontsDir, settings[FontIndex]);
-    if (state.LastFontFile.empty()) {
-        WarnNoFontsOnce(state.FontsDir);
+    image.FontFile = SelectFontFile(assets.FontsDir, settings[FontIndex]);
+    if (image.FontFile.empty()) {
+        image.NoFontFound = true;
     } else if (straightforward) {
-        LoadFontLadder(state.Ladder, state.FontsDir, state.LastFontFile, scale);
+        LoadFontLadder(ladder, assets.FontsDir, image.FontFile, scale);
     } else {
-        LoadFontLadderOnDemand(state.Ladder, state.FontsDir, state.LastFontFile, scale);
+        LoadFontLadderOnDemand(ladder, assets.FontsDir, image.FontFile, scale);
     }
     clearCanvas();
 
@@ -135,12 +189,17 @@ int32_t RenderLogo(LogoState& state, Canvas& canvas, const RenderHost& host, int
     const double lineSpacing = rng.RandomReal(LineSpacingLow, LineSpacingHigh);
     const LineMetrics metrics = ComputeLineMetrics(frameHeight, wordCount, lineSpacing);
 
+    image.Words.resize(static_cast<size_t>(wordCount));
+    std::vector<char32_t> missing;
     // Where the logo may hold pixels of alpha 1 to 4; it starts all 0.
     PixelRect faintPixels;
     for (int32_t l = 1; l <= wordCount; ++l) {
-        const int32_t idx = state.LayerOrder[static_cast<size_t>(l)];
+        const int32_t idx = layerOrder[static_cast<size_t>(l)];
         clearCanvas();
-        const std::u16string& word = state.TitleWords[static_cast<size_t>(idx)];
+        WordGeometry& geometry = image.Words[static_cast<size_t>(idx - 1)];
+        geometry.Text = std::move(titleWords[static_cast<size_t>(idx)]);
+        geometry.Position = idx - 1;
+        geometry.Layer = l - 1;
 
         // Colour and layout depend on the word's place in the title, not on
         // the shuffle, so changing LayerSeed only restacks the words.
@@ -148,45 +207,49 @@ int32_t RenderLogo(LogoState& state, Canvas& canvas, const RenderHost& host, int
         rng.SeedRandom(WrappingAdd(settings[ColourSeed], offset));
         const int32_t column = rng.RandomInt(0, 7);
         rng.SeedRandom(WrappingAdd(settings[LayoutSeed], offset));
-        SetWordColour(canvas, state.Palette, settings[PaletteIndex], column);
+        geometry.Colour = WordColour(assets.Palette, settings[PaletteIndex], column);
+        canvas.SetColour(geometry.Colour.Red, geometry.Colour.Green, geometry.Colour.Blue);
 
-        const int32_t layoutMode = rng.RandomInt(0, 8);
+        geometry.LayoutMode = rng.RandomInt(0, 8);
         const int32_t sizeStep = rng.RandomInt(-2, 2);
         const int32_t sizeIndex = std::clamp(32 + sizeStep, SmallestSizeIndex, 32);
-        PlaceWord(canvas, state.Ladder, word, idx, layoutMode, sizeIndex, frameWidth, frameHeight, metrics,
-                  straightforward ? WordMeasuring::RenderedGlyphs : WordMeasuring::LoadedGlyphs);
+        const WordPlacement placement =
+            PlaceWord(canvas, ladder, geometry.Text, idx, geometry.LayoutMode, sizeIndex, frameWidth, frameHeight,
+                      metrics, straightforward ? WordMeasuring::RenderedGlyphs : WordMeasuring::LoadedGlyphs);
+        geometry.SizeIndex = placement.SizeIndex;
+        geometry.X = placement.X;
+        geometry.Y = placement.Y;
+        geometry.Fitted = !IsOutOfBounds(placement.X, placement.Y, placement.Measure.Width, placement.Measure.Height,
+                                         frameWidth, frameHeight);
+        if (!image.FontFile.empty() && ladder.At(placement.SizeIndex) == nullptr) image.FontUnusable = true;
+        geometry.Characters = MeasureCharacters(canvas.CurrentFont(), geometry.Text, placement.X, placement.Y, frame,
+                                                geometry.CutByFrame);
+        for (const CharacterBox& character : geometry.Characters) {
+            if (!character.Drawn) missing.push_back(character.Code);
+        }
 
         if (straightforward) {
             Pixmap layer = GrabLayer(canvas, frameWidth, frameHeight);
+            geometry.Box = NonZeroBox(layer);
             ApplyShadow(layer, shadowKind, shadowSpan);
-            CompositeLayer(layer, state.LogoPixmap);
+            geometry.ShadowBox = NonZeroBox(layer);
+            CompositeLayer(layer, image.Pixels);
         } else {
-            CompositeWordLayer(canvas, shadowKind, shadowSpan, state.LogoPixmap, faintPixels);
+            const WordLayerBoxes boxes =
+                CompositeWordLayer(canvas, shadowKind, shadowSpan, image.Pixels, faintPixels);
+            geometry.Box = boxes.Word;
+            geometry.ShadowBox = boxes.Shadowed;
         }
-
-        // Drawn after the grab, so it never enters the logo. Unless it is
-        // presented now, the next clear removes it before anything can show
-        // it, so the fast path draws it only to present it (and loads
-        // ladder slot 1 only then).
-        const bool shown = save == 1 && host.Present;
-        if (shown || straightforward) {
-            canvas.SelectFont(state.Ladder.At(1));
-            canvas.SetColour(255, 255, 255);
-            canvas.DrawText(Utf8ToUtf16(std::to_string(state.RenderCounter)), 10, 10);
-        }
-        if (shown) host.Present(canvas);
+        if (observer && observer->WordDone) observer->WordDone(canvas, ladder);
     }
 
-    if (state.MakePreview) {
-        state.PreviewImage.Release();
-        state.PreviewImage = state.LogoPixmap;
-    }
-    if (save == 1 && SaveLogo(state, scale) && host.Saved) host.Saved(state.LastSavedPath);
+    std::sort(missing.begin(), missing.end());
+    missing.erase(std::unique(missing.begin(), missing.end()), missing.end());
+    image.MissingGlyphs = std::move(missing);
 
-    ReleaseFontLadder(state.Ladder);
+    ReleaseFontLadder(ladder);
     canvas.SelectFont(nullptr); // the released fonts must not stay selected
-    if (host.Sleep) host.Sleep(50);
-    return 0;
+    return image;
 }
 
 } // namespace glyphmint

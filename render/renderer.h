@@ -1,23 +1,28 @@
-// The logo renderer: turns the title and WorkingSettings into LogoPixmap.
+// The logo renderer: one request in, one logo and its geometry out.
 //
-// Each word is drawn alone into the top-left FrameWidth x FrameHeight of the
-// canvas, read back as a layer, keyed, shadowed and composited behind the
-// logo so far. Every choice comes from the settings through the seeded
-// generator, so the same title and settings give the same pixels whatever the
-// clock reads.
+// Each word is drawn alone into the top-left frame of a canvas, read back as
+// a layer, keyed, shadowed and composited behind the logo so far. Every
+// choice comes from the settings through a generator seeded from them, so
+// the same title, settings and scale give the same pixels on any thread, at
+// any time.
 //
-// The program's shared state lives in LogoState, a plain struct that a test
-// can make afresh; what the renderer needs from the outside world (clock,
-// screen, keyboard, sleep) comes through RenderHost, whose empty members mean
-// "headless": no presenting, no Escape, no pause.
+// RenderLogoImage prints nothing, writes no file and never ends the process:
+// whatever went wrong or was odd (no font in the folder, a font file that
+// loads at no size, characters the font has no glyph for, words that could
+// not keep the margin) comes back in the LogoImage for the caller to report.
+// A render reads only its request, its assets and its scratch, so renders
+// with separate scratches may run side by side on several threads.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/canvas.h"
+#include "platform/pixel_rect.h"
 #include "platform/pixmap.h"
 #include "render/assets.h"
 #include "state/random.h"
@@ -29,49 +34,97 @@ constexpr int32_t MaxTitleWords = 127; // TitleWords and LayerOrder hold 128 ent
 
 // Which implementation a render uses. Both give the same pixels and the
 // same files' pixels. Straightforward is the plain per-pixel form, kept as
-// the reference that tests and the benchmark hold the fast path to: it
-// clears and keys the whole frame, samples every shadow offset of every
-// pixel, blends every pixel, loads all 32 fonts from disk, rasterises every
-// glyph it measures and lets libpng choose each row's filter.
+// the oracle that tests and the benchmark hold the fast path to: it clears
+// and keys the whole frame, samples every shadow offset of every pixel,
+// blends every pixel, loads all 32 fonts from disk, rasterises every glyph it
+// measures and lets libpng choose each row's filter.
 enum class RenderPath { Fast, Straightforward };
 
-struct LogoState {
+struct LogoRequest {
     std::u16string Title = u"Text Goes Here";
-    SettingsVector CurrentSettings;
-    SettingsVector WorkingSettings;
-    RandomGenerator Random;
-    PaletteTable Palette{};
-    int32_t RenderCounter = 0;
-    std::string StartupStamp;
-
-    std::string FontsDir = "fonts/";   // ends in '/'
-    std::string OutputDir = "Output/"; // ends in '/'
-
-    // Render state, left in place after each render.
-    int32_t FrameWidth = 2048;
-    int32_t FrameHeight = 1024;
-    Pixmap LogoPixmap;
-    Pixmap PreviewImage;               // made only when MakePreview is set
-    bool MakePreview = true;
+    SettingsVector Settings;
+    int32_t Scale = 1; // clamped to 1..8; the frame is 256 x 128 times the scale
     RenderPath Path = RenderPath::Fast;
-    std::array<std::u16string, MaxTitleWords + 1> TitleWords;
-    std::array<int32_t, MaxTitleWords + 1> LayerOrder{};
-    int32_t WordCount = 0;
-    FontLadder Ladder;
-    std::string LastFontFile;          // bare name SelectFontFile gave the last render ("" when none)
-    std::string LastSavedPath;         // path of the last file SaveLogo wrote ("" when none)
-    std::string LastSaveError;         // why the last save failed ("" after a success)
-    bool MissingOutputReported = false; // the missing output folder was reported since the last success
 };
 
-struct RenderHost {
-    std::function<uint32_t()> Clock;          // the millisecond clock; must be set
-    std::function<bool()> EscapeHeld;         // empty: never held
-    std::function<void(const Canvas&)> Present; // present without waiting; empty: headless
-    std::function<void(int32_t)> Sleep;       // empty: no pause
-    std::function<void()> EndProcess;         // ends with exit status 0; empty: std::exit(0)
-    std::function<void(const std::string&)> Saved; // told each written file's path; may be empty
+// What renders share and never change: read-only during a render.
+struct LogoAssets {
+    PaletteTable Palette{};
+    std::string FontsDir = "fonts/"; // ends in '/'; the font is picked per request by FontIndex
 };
+
+// Buffers a render reuses: the canvas words are drawn on and the font ladder.
+// One scratch serves one render at a time. It either owns its canvas (made
+// when first needed) or draws on a caller's, e.g. a window's back buffer,
+// which then holds the last word drawn when the render returns.
+class RenderScratch {
+public:
+    RenderScratch();
+    explicit RenderScratch(Canvas& borrowed);
+    RenderScratch(const RenderScratch&) = delete;
+    RenderScratch& operator=(const RenderScratch&) = delete;
+
+    Canvas& Surface();
+    FontLadder Ladder;
+
+private:
+    std::unique_ptr<Canvas> own_;
+    Canvas* canvas_ = nullptr;
+};
+
+// One character of a word: the code point, whether the font has a glyph for
+// it, and the tight box of the pixels its glyph drew, clipped to the frame
+// (empty for a glyph that drew nothing there).
+struct CharacterBox {
+    char32_t Code = 0;
+    bool Drawn = false;
+    PixelRect Box;
+};
+
+struct WordGeometry {
+    std::u16string Text;
+    int32_t Position = 0; // in the title, from 0
+    int32_t Layer = 0;    // draw order from 0; each word lies behind the ones drawn before it
+    int32_t LayoutMode = 0;
+    int32_t SizeIndex = 0; // font ladder slot 2..32
+    glyphmint::Colour Colour; // as drawn; black words are keyed out whole
+    int32_t X = 0;         // top-left corner of the word's line
+    int32_t Y = 0;
+    // Tight boxes in frame pixels: Box around the pixels of the word's own
+    // keyed layer, ShadowBox around the non-zero pixels of the layer once
+    // shadowed (word and shadow, before compositing: shadow pixels of alpha
+    // 1 to 3 that compositing drops over empty logo are inside). Empty for a
+    // word that left nothing in the frame.
+    PixelRect Box;
+    PixelRect ShadowBox;
+    bool Fitted = false;     // kept the margin; false: stopped at the smallest slot outside it
+    bool CutByFrame = false; // some of its glyphs' pixels fell outside the frame
+    std::vector<CharacterBox> Characters;
+};
+
+struct LogoImage {
+    Pixmap Pixels;          // the frame; empty when the render was stopped
+    std::string FontFile;   // bare name of the font file picked, "" for the built-in font
+    bool NoFontFound = false;  // the fonts folder holds no .ttf entry: the built-in font drew
+    bool FontUnusable = false; // the picked file loaded at no size a word used: the built-in font drew
+    std::vector<WordGeometry> Words;    // in title order
+    std::vector<char32_t> MissingGlyphs; // distinct, ascending: characters drawn without a glyph
+    bool Stopped = false;   // the observer's GoOn said no
+};
+
+// Optional hooks for a front end that shows a render while it runs. Empty
+// members are skipped.
+struct RenderObserver {
+    // Asked once, after the words are split and shuffled and before any font
+    // is loaded; false stops the render (LogoImage::Stopped).
+    std::function<bool()> GoOn;
+    // After each word is composited, with the canvas still holding the word
+    // alone in its colour and the ladder of the render (slot 1 loads on use).
+    std::function<void(Canvas&, const FontLadder&)> WordDone;
+};
+
+LogoImage RenderLogoImage(const LogoRequest& request, const LogoAssets& assets, RenderScratch& scratch,
+                          const RenderObserver* observer = nullptr);
 
 // Splits `title` at the spaces whose gap flag in `settings` is exactly 1,
 // trimming codes 0..32 from both ends of each piece when a split happened.
@@ -81,11 +134,5 @@ int32_t SplitTitle(const std::u16string& title, const SettingsVector& settings,
                    std::array<std::u16string, MaxTitleWords + 1>& words);
 // LayerOrder from a generator already seeded with LayerSeed: wordCount draws.
 void ShuffleLayers(RandomGenerator& rng, int32_t wordCount, std::array<int32_t, MaxTitleWords + 1>& order);
-
-// scale is clamped to 1..8; save == 1 presents progress and writes the file
-// named by SaveLogo; mode 0 renders CurrentSettings, 1 fresh random settings,
-// anything else WorkingSettings as they stand. Returns 0.
-int32_t RenderLogo(LogoState& state, Canvas& canvas, const RenderHost& host, int32_t scale, int32_t save,
-                   int32_t mode);
 
 } // namespace glyphmint

@@ -1,6 +1,7 @@
 #include "render/word_layer.h"
 
 #include <algorithm>
+#include <cassert>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -35,6 +36,8 @@ std::pair<int32_t, int32_t> BlendRowBehind(const uint32_t* layer, uint32_t* logo
     for (int32_t i = 0; i < count; ++i) {
         const uint32_t l = layer[i];
         const uint32_t d = logo[i];
+        // What every shortcut of this file rests on (see word_layer.h).
+        assert(AlphaOf(d) == 255 || (d & ColourBits) == 0);
         if ((l | d) == 0 || AlphaOf(d) == 255) continue;
         const uint32_t blended = d == 0 ? (AlphaOf(l) < 4 ? 0 : l) : BlendPixel(l, d);
         logo[i] = blended;
@@ -63,7 +66,7 @@ PixelRect FindWordBox(const Canvas& canvas, int32_t frameWidth, int32_t frameHei
     return box;
 }
 
-void CompositeWordLayer(const Canvas& canvas, int32_t kind, int32_t span, Pixmap& logo, PixelRect& faint) {
+WordLayerBoxes CompositeWordLayer(const Canvas& canvas, int32_t kind, int32_t span, Pixmap& logo, PixelRect& faint) {
     const PixelRect frame{0, 0, logo.Width, logo.Height};
     const PixelRect word = FindWordBox(canvas, logo.Width, logo.Height);
     const bool shadowed = CastsShadow(kind, span) && !word.Empty();
@@ -78,6 +81,7 @@ void CompositeWordLayer(const Canvas& canvas, int32_t kind, int32_t span, Pixmap
     const int32_t keyedWidth = onCanvas.Width();
     std::vector<uint32_t> layer(static_cast<size_t>(area.Width()), 0);
     PixelRect faintAfter;
+    PixelRect shadowBox; // only kept with a shadow; the word box otherwise
     for (int32_t y = area.Y0; y < area.Y1; ++y) {
         if (!wholeRowsOnCanvas || y < onCanvas.Y0 || y >= onCanvas.Y1) std::fill(layer.begin(), layer.end(), 0u);
         if (y >= onCanvas.Y0 && y < onCanvas.Y1) {
@@ -86,7 +90,19 @@ void CompositeWordLayer(const Canvas& canvas, int32_t kind, int32_t span, Pixmap
             // Black is the key; everything else stays as drawn, opaque.
             for (int32_t i = 0; i < keyedWidth; ++i) dst[i] = (src[i] & ColourBits) == 0 ? 0 : src[i];
         }
-        if (shadow) shadow->ShadeRow(y, layer.data());
+        if (shadow) {
+            shadow->ShadeRow(y, layer.data());
+            // Shadow pixels lie right of and below word pixels, so a row's
+            // ends are found from both sides within a few pixels.
+            const int32_t width = area.Width();
+            int32_t first = 0;
+            while (first < width && layer[static_cast<size_t>(first)] == 0) ++first;
+            if (first < width) {
+                int32_t last = width - 1;
+                while (layer[static_cast<size_t>(last)] == 0) --last;
+                shadowBox = Union(shadowBox, PixelRect{area.X0 + first, y, area.X0 + last + 1, y + 1});
+            }
+        }
         const auto [faintFirst, faintEnd] = BlendRowBehind(layer.data(), logo.Row(y) + area.X0, area.Width());
         if (faintFirst < faintEnd) {
             faintAfter = Union(faintAfter, PixelRect{area.X0 + faintFirst, y, area.X0 + faintEnd, y + 1});
@@ -106,6 +122,7 @@ void CompositeWordLayer(const Canvas& canvas, int32_t kind, int32_t span, Pixmap
         }
     }
     faint = faintAfter;
+    return {word, shadow ? shadowBox : word};
 }
 
 } // namespace glyphmint

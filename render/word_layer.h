@@ -34,6 +34,10 @@ PixelRect FindWordBox(const Canvas& canvas, int32_t frameWidth, int32_t frameHei
 // built from keyed layers (see above), and `faint` a rectangle outside which
 // it holds no pixel of alpha 1 to 4 (empty for an all-zero logo); `faint`
 // is replaced by such a rectangle for the new logo.
-void CompositeWordLayer(const Canvas& canvas, int32_t kind, int32_t span, Pixmap& logo, PixelRect& faint);
+struct WordLayerBoxes {
+    PixelRect Word;     // the keyed layer's pixels (FindWordBox)
+    PixelRect Shadowed; // the non-zero pixels of the shadowed layer
+};
+WordLayerBoxes CompositeWordLayer(const Canvas& canvas, int32_t kind, int32_t span, Pixmap& logo, PixelRect& faint);
 
 } // namespace glyphmint

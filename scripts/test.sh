@@ -5,9 +5,11 @@
 #      UndefinedBehaviorSanitizer (build-asan/);
 #   3. the whole suite built with clang++ (build-clang/); its golden renders
 #      must come out as the g++ build's, from the same checked-in table;
-#   4. a soak of 1000 renders, plain and under LeakSanitizer, with the peak
+#   4. renders on two threads at once, and a few single-thread renders, under
+#      ThreadSanitizer (build-tsan/, the test program only);
+#   5. a soak of 1000 renders, plain and under LeakSanitizer, with the peak
 #      memory of each;
-#   5. every libFuzzer target for FUZZ_SECONDS (default 45) from its kept
+#   6. every libFuzzer target for FUZZ_SECONDS (default 45) from its kept
 #      corpus (build-fuzz/, see scripts/fuzz.sh).
 # GLYPHMINT_QUICK=1 stops after step 1.
 set -euo pipefail
@@ -68,6 +70,13 @@ build_suite build-clang -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -D
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG"
 ctest --test-dir build-clang --output-on-failure -j"$jobs"
 run_golden build-clang
+
+step "renders side by side under ThreadSanitizer"
+cmake -S . -B build-tsan -DGLYPHMINT_TSAN=ON -DGLYPHMINT_BUILD_APP=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" >/dev/null
+cmake --build build-tsan -j"$jobs" --target glyphmint_tests >/dev/null
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  build-tsan/glyphmint_tests --gtest_filter='RenderThreads.*:RenderNotices.*:RenderObserver.*:Font.*'
 
 step "soak: 1000 renders, plain and under LeakSanitizer"
 for dir in build build-asan; do

@@ -51,7 +51,8 @@ double RandomGenerator::RandomUnit() {
 
 int32_t RandomGenerator::RandomInt(int32_t a, int32_t b) {
     const double u = RandomUnit();
-    // The span wraps in 32-bit two's complement, as the reference does.
+    // The span wraps in 32-bit two's complement, so that a settings code
+    // with seeds at the int32 limits still draws the same numbers everywhere.
     const int32_t span = static_cast<int32_t>(static_cast<uint32_t>(b) - static_cast<uint32_t>(a));
     // At the extremes of the int32 range the wrapped span makes the product
     // reach 2^31, so truncate through int64 and wrap the sum like the rest.

@@ -16,6 +16,7 @@
 #include "platform/canvas.h"
 #include "platform/png_io.h"
 #include "render/assets.h"
+#include "app/desktop_render.h"
 #include "render/renderer.h"
 #include "png_test_support.h"
 #include "render_test_support.h"
@@ -161,7 +162,7 @@ Pixmap RenderWith(const std::string& fontsDir, const std::u16string& title, Rend
     Canvas canvas;
     RenderHost host;
     host.Clock = [] { return 99u; };
-    RenderLogo(state, canvas, host, 1, 0, 0);
+    RenderLogo(state, canvas, host, 1, Saving::Preview, RenderMode::Current);
     return state.LogoPixmap;
 }
 

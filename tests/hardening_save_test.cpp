@@ -21,6 +21,7 @@
 
 #include "platform/canvas.h"
 #include "platform/png_io.h"
+#include "app/desktop_render.h"
 #include "render/output.h"
 #include "render_test_support.h"
 
@@ -256,7 +257,7 @@ TEST(SaveFailures, SavingRendersCarryOnPastFailedWrites) {
     ::testing::internal::CaptureStderr();
     for (int32_t counter = 0; counter < 3; ++counter) {
         state.RenderCounter = counter;
-        RenderLogo(state, canvas, host, 1, 1, 0);
+        RenderLogo(state, canvas, host, 1, Saving::SaveWithProgress, RenderMode::Current);
         EXPECT_EQ(state.LogoPixmap.Width, 256);
         EXPECT_GT(testing::CountNonZero(state.LogoPixmap), 50u);
     }
@@ -264,7 +265,7 @@ TEST(SaveFailures, SavingRendersCarryOnPastFailedWrites) {
     EXPECT_TRUE(saved.empty());
 
     state.RenderCounter = 3;
-    RenderLogo(state, canvas, host, 1, 1, 0);
+    RenderLogo(state, canvas, host, 1, Saving::SaveWithProgress, RenderMode::Current);
     EXPECT_EQ(saved, std::vector<std::string>{LogoFileName(state.OutputDir, Stamp, 3, 1)});
 }
 

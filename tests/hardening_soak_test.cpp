@@ -19,6 +19,7 @@
 
 #include "platform/canvas.h"
 #include "render/output.h"
+#include "app/desktop_render.h"
 #include "render/renderer.h"
 #include "render_test_support.h"
 #include "text/title.h"
@@ -95,10 +96,10 @@ TEST(Soak, ManyRandomRendersKeepTheHeapFlat) {
         state.Title = GenerateTitle(titles, static_cast<uint32_t>(i) * 7919u);
         RandomiseSettings(state.WorkingSettings, settings);
         const int32_t scale = 1 + i % 2;
-        const int32_t save = i % 10 == 9 ? 1 : 0;
+        const bool save = i % 10 == 9;
         clock += 17;
-        RenderLogo(state, canvas, host, scale, save, 2);
-        if (save == 1) {
+        RenderLogo(state, canvas, host, scale, save ? Saving::SaveWithProgress : Saving::Preview, RenderMode::Working);
+        if (save) {
             ASSERT_FALSE(state.LastSavedPath.empty()) << state.LastSaveError;
             fs::remove(state.LastSavedPath);
             ++state.RenderCounter;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/canvas.h"
+#include "app/desktop_render.h"
 #include "render/renderer.h"
 #include "render_test_support.h"
 #include "text/unicode.h"
@@ -50,7 +51,7 @@ struct TitleRender {
     Pixmap Render(const std::u16string& title, Flags flags, int32_t scale) {
         State.Title = title;
         State.CurrentSettings = TitleSettings(flags);
-        RenderLogo(State, Surface, Host, scale, 0, 0);
+        RenderLogo(State, Surface, Host, scale, Saving::Preview, RenderMode::Current);
         return State.LogoPixmap;
     }
 };
@@ -75,7 +76,7 @@ std::u16string LongText(size_t length, bool withSpaces) {
     return text;
 }
 
-TEST(TitleInput, OddTitlesRenderAsDescribed) {
+TEST(TitleInput, OddTitlesSplitAndRenderToTheirExpectedOutcome) {
     struct Case {
         const char* Name;
         std::u16string Title;

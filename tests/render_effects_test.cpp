@@ -18,7 +18,7 @@ struct Argb {
     uint32_t Word() const { return MakeArgb(A, R, G, B); }
 };
 
-TEST(BlendPixel, DescribedCases) {
+TEST(BlendPixel, FaintPairsDropOpaqueLogoWinsColoursMixByLogoAlpha) {
     struct Case {
         const char* Name;
         Argb Layer, Logo, Result;

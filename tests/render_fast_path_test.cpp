@@ -16,6 +16,7 @@
 #include "platform/png_io.h"
 #include "render/effects.h"
 #include "render/output.h"
+#include "app/desktop_render.h"
 #include "render/renderer.h"
 #include "render/shadow_sums.h"
 #include "render/word_layer.h"
@@ -331,8 +332,8 @@ struct PathPair {
             state->Title = title;
             state->WorkingSettings = settings;
         }
-        RenderLogo(Fast, FastCanvas, Host, scale, 0, 2);
-        RenderLogo(Plain, PlainCanvas, Host, scale, 0, 2);
+        RenderLogo(Fast, FastCanvas, Host, scale, Saving::Preview, RenderMode::Working);
+        RenderLogo(Plain, PlainCanvas, Host, scale, Saving::Preview, RenderMode::Working);
     }
 };
 
@@ -447,8 +448,8 @@ TEST(FastRenderPath, SavedFilesAndPreviewHoldTheSamePixels) {
         state->RenderCounter = 3;
     }
     for (int32_t scale : {4, 1}) {
-        RenderLogo(pair.Fast, pair.FastCanvas, pair.Host, scale, 1, 0);
-        RenderLogo(pair.Plain, pair.PlainCanvas, pair.Host, scale, 1, 0);
+        RenderLogo(pair.Fast, pair.FastCanvas, pair.Host, scale, Saving::SaveWithProgress, RenderMode::Current);
+        RenderLogo(pair.Plain, pair.PlainCanvas, pair.Host, scale, Saving::SaveWithProgress, RenderMode::Current);
         ASSERT_EQ(pair.Fast.LogoPixmap, pair.Plain.LogoPixmap) << scale;
         EXPECT_EQ(pair.Fast.PreviewImage, pair.Fast.LogoPixmap);
         Pixmap fastFile, plainFile;

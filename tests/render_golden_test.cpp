@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/canvas.h"
+#include "platform/png_io.h"
 #include "render/renderer.h"
 #include "text/unicode.h"
 
@@ -81,25 +81,32 @@ TEST(GoldenRenders, WholeLogosMatchTheCheckedInHashes) {
     ASSERT_GE(cases.size(), 10u) << "tests/golden_renders.txt is missing or short";
     const bool print = std::getenv("GLYPHMINT_PRINT_GOLDEN") != nullptr;
 
-    LogoState state;
+    LogoAssets assets;
     std::string error;
-    ASSERT_TRUE(LoadPaletteTable(SourceDir + "/colours.png", state.Palette, error)) << error;
-    state.FontsDir = fonts;
-    state.MakePreview = false;
-    Canvas canvas;
-    RenderHost host;
-    host.Clock = [] { return 12345u; }; // the logo must not depend on it
+    ASSERT_TRUE(LoadPaletteTable(SourceDir + "/colours.png", assets.Palette, error)) << error;
+    assets.FontsDir = fonts;
+    RenderScratch scratch;
 
     for (const GoldenCase& c : cases) {
         const SettingsCodeResult parsed = ParseSettingsCode(c.Code);
         ASSERT_TRUE(parsed.Settings) << parsed.Error;
-        state.WorkingSettings = *parsed.Settings;
-        state.Title = Utf8ToUtf16(c.Title);
-        RenderLogo(state, canvas, host, c.Scale, 0, 2);
+        LogoRequest request;
+        request.Settings = *parsed.Settings;
+        request.Title = Utf8ToUtf16(c.Title);
+        request.Scale = c.Scale;
+        const LogoImage image = RenderLogoImage(request, assets, scratch);
         char hash[24];
-        std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(HashPixmap(state.LogoPixmap)));
+        std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(HashPixmap(image.Pixels)));
         if (print) std::printf("%d\t%s\t%s\t%s\n", c.Scale, c.Code.c_str(), c.Title.c_str(), hash);
-        EXPECT_EQ(hash, c.Hash) << "scale " << c.Scale << " settings " << c.Code << " title \"" << c.Title << "\"";
+        if (hash == c.Hash) continue;
+        // The render is kept where the build runs, named by the hash it was
+        // expected to have, so the difference can be looked at.
+        const std::string kept = "golden-" + c.Hash + "-got-" + hash + ".png";
+        const bool written = WritePngFile(kept, image.Pixels, error);
+        ADD_FAILURE() << "scale " << c.Scale << " settings " << c.Code << " title \"" << c.Title << "\": hash "
+                      << hash << ", expected " << c.Hash << "; "
+                      << (written ? "the render is in " + std::filesystem::absolute(kept).string()
+                                  : "the render could not be kept: " + error);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/files.h"
 #include "platform/png_io.h"
+#include "app/desktop_render.h"
 #include "render/output.h"
 #include "render_test_support.h"
 

@@ -144,7 +144,7 @@ TEST(PlaceWord, DrawsAtTheFittedPlaceInTheCurrentColour) {
     canvas.SetColour(200, 100, 50);
     const LineMetrics metrics = ComputeLineMetrics(128, 1, 2.0);
     const std::u16string word = u"Logo";
-    const int32_t slot = PlaceWord(canvas, ladder, word, 1, 0, 32, 256, 128, metrics);
+    const int32_t slot = PlaceWord(canvas, ladder, word, 1, 0, 32, 256, 128, metrics).SizeIndex;
 
     // The same fit computed from the ladder's own measures.
     const WordPlacement expected = FitWord(32, 0, 1, 256, 128, metrics, [&](int32_t s) {

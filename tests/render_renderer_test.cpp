@@ -8,7 +8,9 @@
 #include "platform/files.h"
 #include "platform/png_io.h"
 #include "render/effects.h"
+#include "render/logo_memory.h"
 #include "render/output.h"
+#include "app/desktop_render.h"
 #include "render/renderer.h"
 #include "render_test_support.h"
 
@@ -131,7 +133,7 @@ struct RenderFixture {
         Host.Saved = [this](const std::string& path) { SavedPaths.push_back(path); };
     }
 
-    void Render(int32_t scale, int32_t save, int32_t mode) { RenderLogo(State, Surface, Host, scale, save, mode); }
+    void Render(int32_t scale, Saving saving, RenderMode mode) { RenderLogo(State, Surface, Host, scale, saving, mode); }
 };
 
 SettingsVector SampleSettings(int32_t shadowKind, int32_t shadowSize) {
@@ -154,11 +156,11 @@ TEST(RenderLogo, SameTitleAndSettingsGiveSamePixelsWhateverTheClock) {
         RenderFixture first;
         first.State.CurrentSettings = settings;
         first.ClockReading = 5;
-        first.Render(scale, 0, 0);
+        first.Render(scale, Saving::Preview, RenderMode::Current);
         RenderFixture second;
         second.State.CurrentSettings = settings;
         second.ClockReading = 987654321;
-        second.Render(scale, 0, 0);
+        second.Render(scale, Saving::Preview, RenderMode::Current);
 
         ASSERT_EQ(first.State.LogoPixmap.Width, 256 * scale);
         ASSERT_EQ(first.State.LogoPixmap.Height, 128 * scale);
@@ -181,7 +183,7 @@ TEST(RenderLogo, ModeOneDrawsFreshSettingsThatModeTwoRepeats) {
     const SettingsVector current = fixture.State.CurrentSettings;
     fixture.State.WorkingSettings[31] = 55; // survives RandomiseSettings
     fixture.ClockReading = 31337;
-    fixture.Render(1, 0, 1);
+    fixture.Render(1, Saving::Preview, RenderMode::Random);
 
     SettingsVector expected;
     expected[31] = 55;
@@ -195,7 +197,7 @@ TEST(RenderLogo, ModeOneDrawsFreshSettingsThatModeTwoRepeats) {
 
     // Mode 2 at another scale and another clock keeps the same settings and order.
     fixture.ClockReading = 4;
-    fixture.Render(2, 0, 2);
+    fixture.Render(2, Saving::Preview, RenderMode::Working);
     EXPECT_EQ(fixture.State.WorkingSettings, expected);
     EXPECT_EQ(fixture.State.LayerOrder, modeOneOrder);
 
@@ -203,12 +205,12 @@ TEST(RenderLogo, ModeOneDrawsFreshSettingsThatModeTwoRepeats) {
     for (int32_t scale : {1, 2}) {
         RenderFixture replay;
         replay.State.CurrentSettings = expected;
-        replay.Render(scale, 0, 0);
+        replay.Render(scale, Saving::Preview, RenderMode::Current);
         EXPECT_EQ(replay.State.LogoPixmap, scale == 1 ? modeOneLogo : fixture.State.LogoPixmap) << scale;
     }
 
     // Mode 0 copies CurrentSettings over the random set again, slot 31 included.
-    fixture.Render(1, 0, 0);
+    fixture.Render(1, Saving::Preview, RenderMode::Current);
     EXPECT_EQ(fixture.State.WorkingSettings, current);
 }
 
@@ -220,7 +222,7 @@ TEST(RenderLogo, ScaleIsClampedForFrameAndFileName) {
         RenderFixture fixture;
         fixture.State.CurrentSettings = SampleSettings(0, 1);
         fixture.State.RenderCounter = 1007;
-        fixture.Render(c.Scale, 1, 0);
+        fixture.Render(c.Scale, Saving::SaveWithProgress, RenderMode::Current);
         EXPECT_EQ(fixture.State.FrameWidth, 256 * c.Clamped);
         EXPECT_EQ(fixture.State.FrameHeight, 128 * c.Clamped);
         ASSERT_EQ(fixture.SavedPaths.size(), 1u);
@@ -233,7 +235,7 @@ TEST(RenderLogo, SavingPresentsProgressThatNeverEntersTheLogo) {
     RenderFixture saving;
     saving.State.CurrentSettings = SampleSettings(FullShadow, 1);
     saving.State.RenderCounter = 12;
-    saving.Render(1, 1, 0);
+    saving.Render(1, Saving::SaveWithProgress, RenderMode::Current);
     EXPECT_EQ(saving.Presents, 2); // once per word
     ASSERT_EQ(saving.SavedPaths.size(), 1u);
     EXPECT_EQ(saving.State.LastSavedPath, saving.SavedPaths[0]);
@@ -245,18 +247,36 @@ TEST(RenderLogo, SavingPresentsProgressThatNeverEntersTheLogo) {
     RenderFixture quiet;
     quiet.State.CurrentSettings = saving.State.CurrentSettings;
     quiet.State.RenderCounter = 12;
-    quiet.Render(1, 0, 0);
+    quiet.Render(1, Saving::Preview, RenderMode::Current);
     EXPECT_EQ(quiet.Presents, 0);
     EXPECT_TRUE(quiet.SavedPaths.empty());
     EXPECT_TRUE(std::filesystem::is_empty(quiet.Dir.Path() / "Output"));
     EXPECT_EQ(quiet.State.LogoPixmap, saving.State.LogoPixmap);
 }
 
+TEST(RenderLogo, SavedFilesRememberTitleSettingsAndFont) {
+    // What `glyphmint-cli info` and `render --from` read back.
+    RenderFixture fixture;
+    fixture.State.Title = u"Read Me Back";
+    fixture.State.CurrentSettings = SampleSettings(DropShadow, 1);
+    fixture.Render(1, Saving::SaveWithProgress, RenderMode::Current);
+    ASSERT_EQ(fixture.SavedPaths.size(), 1u);
+    RememberedLogo logo;
+    std::string error;
+    ASSERT_TRUE(ReadRememberedLogo(fixture.SavedPaths[0], logo, error)) << error;
+    EXPECT_EQ(logo.Title, u"Read Me Back");
+    EXPECT_EQ(logo.SettingsCode, FormatSettingsCode(fixture.State.CurrentSettings));
+    EXPECT_EQ(logo.Settings, fixture.State.CurrentSettings);
+    ASSERT_TRUE(logo.FontFile.has_value());
+    EXPECT_EQ(*logo.FontFile, fixture.State.LastFontFile);
+    EXPECT_FALSE(logo.FontFile->empty());
+}
+
 TEST(RenderLogo, MissingOutputFolderStillRenders) {
     RenderFixture fixture;
     std::filesystem::remove(fixture.Dir.Path() / "Output");
     fixture.State.CurrentSettings = SampleSettings(0, 1);
-    fixture.Render(1, 1, 0);
+    fixture.Render(1, Saving::SaveWithProgress, RenderMode::Current);
     EXPECT_TRUE(fixture.SavedPaths.empty());
     EXPECT_EQ(fixture.State.LastSavedPath, "");
     EXPECT_FALSE(FileExists(fixture.State.OutputDir));
@@ -271,32 +291,48 @@ TEST(RenderLogo, EscapeEndsBeforeFontsOrFiles) {
     fixture.Host.EscapeHeld = [] { return true; };
     fixture.Host.EndProcess = [&ended] { ++ended; };
     fixture.State.PreviewImage = Pixmap(2, 2, 1);
-    fixture.Render(1, 1, 0);
+    fixture.State.LastFontFile = "from an earlier render";
+    fixture.Render(1, Saving::SaveWithProgress, RenderMode::Current);
     EXPECT_EQ(ended, 1);
+    EXPECT_EQ(fixture.Presents, 0);
     EXPECT_TRUE(fixture.SavedPaths.empty());
     EXPECT_TRUE(std::filesystem::is_empty(fixture.Dir.Path() / "Output"));
     EXPECT_EQ(fixture.State.PreviewImage, Pixmap(2, 2, 1));
-    EXPECT_EQ(fixture.State.Ladder.At(1), nullptr);
+    EXPECT_EQ(fixture.State.LastFontFile, "from an earlier render"); // no font was picked
 }
 
 TEST(RenderLogo, FontsAreReleasedAndNoFontsFallsBackToBuiltIn) {
     RenderFixture fixture;
     fixture.State.CurrentSettings = SampleSettings(0, 1);
-    fixture.Render(1, 0, 0);
-    EXPECT_FALSE(fixture.State.LastFontFile.empty());
-    for (int32_t slot = 0; slot < 100; ++slot) EXPECT_EQ(fixture.State.Ladder.At(slot), nullptr) << slot;
+    for (const RenderPath path : {RenderPath::Fast, RenderPath::Straightforward}) {
+        LogoRequest request;
+        request.Settings = fixture.State.CurrentSettings;
+        request.Path = path;
+        LogoAssets assets;
+        assets.FontsDir = fixture.State.FontsDir;
+        assets.Palette = fixture.State.Palette;
+        RenderScratch scratch;
+        const LogoImage image = RenderLogoImage(request, assets, scratch);
+        EXPECT_FALSE(image.FontFile.empty());
+        for (int32_t slot = 0; slot < 100; ++slot) EXPECT_EQ(scratch.Ladder.At(slot), nullptr) << slot;
+        EXPECT_EQ(&scratch.Surface().CurrentFont(), &Font::BuiltIn()); // no released font stays selected
+    }
 
-    RenderFixture bare;
-    bare.State.CurrentSettings = SampleSettings(0, 1);
-    bare.State.FontsDir = bare.Dir.Slash() + "no-fonts-here/";
-    ::testing::internal::CaptureStderr();
-    bare.Render(1, 0, 0);
-    bare.Render(2, 0, 0);
-    const std::string warnings = ::testing::internal::GetCapturedStderr();
-    // One warning per process at most: none here if an earlier test gave it.
-    EXPECT_LE(std::count(warnings.begin(), warnings.end(), '\n'), 1) << warnings;
-    EXPECT_EQ(bare.State.LastFontFile, "");
-    EXPECT_GT(testing::CountNonZero(bare.State.LogoPixmap), 100u);
+    // The missing fonts are told once per program state, however many
+    // renders it makes, and again by a fresh state.
+    for (int state = 0; state < 2; ++state) {
+        RenderFixture bare;
+        bare.State.CurrentSettings = SampleSettings(0, 1);
+        bare.State.FontsDir = bare.Dir.Slash() + "no-fonts-here/";
+        ::testing::internal::CaptureStderr();
+        bare.Render(1, Saving::Preview, RenderMode::Current);
+        bare.Render(2, Saving::Preview, RenderMode::Current);
+        const std::string warnings = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), 1) << warnings;
+        EXPECT_NE(warnings.find("no-fonts-here/"), std::string::npos) << warnings;
+        EXPECT_EQ(bare.State.LastFontFile, "");
+        EXPECT_GT(testing::CountNonZero(bare.State.LogoPixmap), 100u);
+    }
 }
 
 TEST(RenderLogo, InvisibleWordsGiveATransparentLogo) {
@@ -304,14 +340,14 @@ TEST(RenderLogo, InvisibleWordsGiveATransparentLogo) {
     RenderFixture black;
     black.State.CurrentSettings = SampleSettings(FullShadow, 2);
     black.State.Palette.fill(static_cast<int32_t>(0xFF000000u));
-    black.Render(1, 0, 0);
+    black.Render(1, Saving::Preview, RenderMode::Current);
     EXPECT_EQ(black.State.LogoPixmap, Pixmap(256, 128, 0));
 
     RenderFixture spaces;
     spaces.State.Title = u"   ";
     spaces.State.CurrentSettings = SampleSettings(FullShadow, 2);
     for (int slot = FirstGapFlag; slot <= LastGapFlag; ++slot) spaces.State.CurrentSettings[slot] = 1;
-    spaces.Render(1, 0, 0);
+    spaces.Render(1, Saving::Preview, RenderMode::Current);
     EXPECT_EQ(spaces.State.WordCount, 4);
     EXPECT_EQ(spaces.State.LogoPixmap, Pixmap(256, 128, 0));
 }
@@ -323,8 +359,8 @@ TEST(RenderLogo, LayerSeedAloneChangesNothingForOneWord) {
     RenderFixture b;
     b.State.CurrentSettings = a.State.CurrentSettings;
     b.State.CurrentSettings[LayerSeed] = 5;
-    a.Render(1, 0, 0);
-    b.Render(1, 0, 0);
+    a.Render(1, Saving::Preview, RenderMode::Current);
+    b.Render(1, Saving::Preview, RenderMode::Current);
     EXPECT_EQ(a.State.LogoPixmap, b.State.LogoPixmap);
 }
 
@@ -333,7 +369,7 @@ TEST(RenderLogo, LongTitleStopsAtTheLastWordSlot) {
     fixture.State.Title = Letters(140);
     fixture.State.CurrentSettings = SampleSettings(0, 1);
     for (int slot = FirstGapFlag; slot <= LastGapFlag; ++slot) fixture.State.CurrentSettings[slot] = 1;
-    fixture.Render(1, 0, 0);
+    fixture.Render(1, Saving::Preview, RenderMode::Current);
     EXPECT_EQ(fixture.State.WordCount, MaxTitleWords);
     std::set<int32_t> layers(fixture.State.LayerOrder.begin() + 1, fixture.State.LayerOrder.end());
     EXPECT_EQ(layers.size(), static_cast<size_t>(MaxTitleWords));
@@ -349,7 +385,7 @@ TEST(RenderLogo, WrappingSeedsAndOddSettingsStayDefined) {
     settings[LayoutSeed] = INT32_MAX - 40;
     settings[PaletteIndex] = 5000;
     fixture.State.CurrentSettings = settings;
-    fixture.Render(2, 0, 0);
+    fixture.Render(2, Saving::Preview, RenderMode::Current);
     EXPECT_EQ(fixture.State.WordCount, 2);
     // Palette row 5000 is outside the table: the words draw black and vanish.
     EXPECT_EQ(fixture.State.LogoPixmap, Pixmap(512, 256, 0));

@@ -1,0 +1,118 @@
+#include "app/desktop_render.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/files.h"
+#include "render/output.h"
+#include "text/unicode.h"
+
+namespace glyphmint {
+
+void RenderLogo(LogoState& state, Canvas& canvas, const RenderHost& host, int32_t scale, Saving saving,
+                RenderMode mode) {
+    SettingsVector& settings = state.WorkingSettings;
+    if (mode == RenderMode::Current) settings = state.CurrentSettings;
+    state.Random.SeedRandomFromClock(host.Clock());
+    if (mode == RenderMode::Random) RandomiseSettings(settings, state.Random);
+
+    scale = std::clamp(scale, 1, 8);
+    state.FrameWidth = scale * 256;
+    state.FrameHeight = scale * 128;
+    // Free the old logo before the new one exists: at scale 8 each is 8 MB.
+    state.LogoPixmap.Release();
+
+    LogoRequest request;
+    request.Title = state.Title;
+    request.Settings = settings;
+    request.Scale = scale;
+    request.Path = state.Path;
+    LogoAssets assets;
+    assets.Palette = state.Palette;
+    assets.FontsDir = state.FontsDir;
+
+    const bool straightforward = state.Path == RenderPath::Straightforward;
+    const bool shown = saving == Saving::SaveWithProgress && static_cast<bool>(host.Present);
+    RenderObserver observer;
+    observer.GoOn = [&host] {
+        if (!host.EscapeHeld || !host.EscapeHeld()) return true;
+        if (!host.EndProcess) std::exit(0);
+        host.EndProcess();
+        return false; // only reached when the host's EndProcess returns (tests)
+    };
+    // The counter is drawn after the word went into the logo, so it never
+    // enters it. Unless it is presented now, the next clear removes it before
+    // anything can show it, so the fast path draws it only to present it (and
+    // loads ladder slot 1 only then); the straightforward path always does.
+    const std::u16string counter = Utf8ToUtf16(std::to_string(state.RenderCounter));
+    observer.WordDone = [&](Canvas& surface, const FontLadder& ladder) {
+        if (!shown && !straightforward) return;
+        surface.SelectFont(ladder.At(1));
+        surface.SetColour(255, 255, 255);
+        surface.DrawText(counter, 10, 10);
+        if (shown) host.Present(surface);
+    };
+
+    RenderScratch scratch(canvas);
+    LogoImage image = RenderLogoImage(request, assets, scratch, &observer);
+    if (image.Stopped) {
+        state.LogoPixmap = Pixmap(state.FrameWidth, state.FrameHeight, 0);
+        return;
+    }
+
+    state.LogoPixmap = std::move(image.Pixels);
+    state.LastFontFile = image.FontFile;
+    state.WordCount = static_cast<int32_t>(image.Words.size());
+    for (const WordGeometry& word : image.Words) {
+        state.TitleWords[static_cast<size_t>(word.Position + 1)] = word.Text;
+        state.LayerOrder[static_cast<size_t>(word.Layer + 1)] = word.Position + 1;
+    }
+    if (image.NoFontFound && !state.NoFontReported) {
+        // A batch would otherwise repeat this for every logo and scale.
+        state.NoFontReported = true;
+        std::fprintf(stderr, "glyphmint: no .ttf file in '%s'; words are drawn in the built-in font\n",
+                     state.FontsDir.c_str());
+    }
+
+    if (state.MakePreview) {
+        state.PreviewImage.Release();
+        state.PreviewImage = state.LogoPixmap;
+    }
+    if (saving == Saving::SaveWithProgress && SaveLogo(state, scale) && host.Saved) host.Saved(state.LastSavedPath);
+    if (host.Sleep) host.Sleep(50);
+}
+
+bool SaveLogo(LogoState& state, int32_t scale) {
+    state.LastSavedPath.clear();
+    state.LastSaveError.clear();
+    const std::string path = LogoFileName(state.OutputDir, state.StartupStamp, state.RenderCounter, scale);
+    // The folder is never created here. Its absence is the one failure a
+    // user causes on purpose (no Output/, no files), so it is told once and
+    // not once per logo of a batch.
+    if (!IsDirectory(state.OutputDir)) {
+        state.LastSaveError = "cannot save " + path + ": there is no folder " + state.OutputDir;
+        if (!state.MissingOutputReported) {
+            std::fprintf(stderr, "glyphmint: %s; logos are not saved until it is created\n",
+                         state.LastSaveError.c_str());
+            state.MissingOutputReported = true;
+        }
+        return false;
+    }
+    std::string error;
+    if (!WriteLogoFile(path, state.LogoPixmap, state.Title, state.WorkingSettings, state.LastFontFile, error,
+                       state.Path == RenderPath::Straightforward)) {
+        // The writer's message names the path and the system's reason; its
+        // temporary file is already gone and an older file of that name is
+        // left as it was.
+        state.LastSaveError = error;
+        std::fprintf(stderr, "glyphmint: logo not saved: %s\n", error.c_str());
+        return false;
+    }
+    state.LastSavedPath = path;
+    state.MissingOutputReported = false;
+    return true;
+}
+
+} // namespace glyphmint

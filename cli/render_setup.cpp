@@ -1,0 +1,39 @@
+#include "cli/render_setup.h"
+
+#include <iostream>
+
+#include "cli/commands.h"
+
+namespace glyphmint::cli {
+
+CliRenderer::CliRenderer(std::string command, const std::string& fontsDir, const std::string& palettePath)
+    : command_(std::move(command)) {
+    assets_.FontsDir = WithSlash(fontsDir);
+    std::string error;
+    if (!LoadPaletteTable(palettePath, assets_.Palette, error)) {
+        std::cerr << command_ << ": " << error << "\n";
+        throw CLI::RuntimeError(WorkFailed);
+    }
+}
+
+LogoImage CliRenderer::Render(const std::u16string& title, const SettingsVector& settings, int32_t scale) {
+    LogoRequest request;
+    request.Title = title;
+    request.Settings = settings;
+    request.Scale = scale;
+    LogoImage image = RenderLogoImage(request, assets_, scratch_);
+    // A batch would otherwise repeat these for every logo and scale.
+    if (image.NoFontFound && !noFontTold_) {
+        noFontTold_ = true;
+        std::cerr << "glyphmint: no .ttf file in '" << assets_.FontsDir
+                  << "'; words are drawn in the built-in font\n";
+    }
+    if (image.FontUnusable && unusableTold_ != image.FontFile) {
+        unusableTold_ = image.FontFile;
+        std::cerr << command_ << ": warning: '" << assets_.FontsDir << image.FontFile
+                  << "' is not a usable font; words are drawn in the built-in font\n";
+    }
+    return image;
+}
+
+} // namespace glyphmint::cli

@@ -1,0 +1,36 @@
+// What the CLI's render and sheet commands share: the palette and fonts
+// folder loaded once, one scratch reused for every logo, and the notices a
+// render's result carries told on standard error.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "render/renderer.h"
+#include "state/settings.h"
+
+namespace glyphmint::cli {
+
+class CliRenderer {
+public:
+    // `command` names the subcommand in messages ("glyphmint-cli render").
+    // Prints the reason and throws CLI::RuntimeError(WorkFailed) when the
+    // palette sheet cannot be loaded.
+    CliRenderer(std::string command, const std::string& fontsDir, const std::string& palettePath);
+
+    const std::string& FontsDir() const { return assets_.FontsDir; }
+
+    // One logo at `scale` (1..8), exactly these settings. A fonts folder
+    // without fonts is told once per run; a font that loads at no size once
+    // per file.
+    LogoImage Render(const std::u16string& title, const SettingsVector& settings, int32_t scale);
+
+private:
+    std::string command_;
+    LogoAssets assets_;
+    RenderScratch scratch_;
+    bool noFontTold_ = false;
+    std::string unusableTold_;
+};
+
+} // namespace glyphmint::cli

@@ -1,0 +1,222 @@
+// RenderLogoImage's result beyond the pixels: each word's geometry held
+// against the pixels the word drew, and the notices a render reports.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "render/effects.h"
+#include "render/renderer.h"
+#include "render_test_support.h"
+#include "text/unicode.h"
+
+namespace glyphmint {
+namespace {
+
+using testing::ScratchDir;
+
+// The smallest rectangle around the pixels of `pixmap` that `keep` accepts.
+template <typename Keep>
+PixelRect BoxOf(const Pixmap& pixmap, Keep keep) {
+    PixelRect box;
+    for (int32_t y = 0; y < pixmap.Height; ++y) {
+        for (int32_t x = 0; x < pixmap.Width; ++x) {
+            if (keep(pixmap.GetPixel(x, y))) box = Union(box, PixelRect{x, y, x + 1, y + 1});
+        }
+    }
+    return box;
+}
+
+std::string Show(const PixelRect& r) {
+    return "{" + std::to_string(r.X0) + "," + std::to_string(r.Y0) + "," + std::to_string(r.X1) + "," +
+           std::to_string(r.Y1) + "}";
+}
+
+struct ImageFixture {
+    ScratchDir Dir;
+    LogoAssets Assets;
+    RenderScratch Scratch;
+
+    ImageFixture() {
+        testing::CopyDejaVuFonts(Dir.Path() / "fonts", {"DejaVuSans-Bold.ttf", "DejaVuSerif-Bold.ttf"});
+        Assets.FontsDir = Dir.Slash() + "fonts/";
+        Assets.Palette = testing::BrightPalette();
+    }
+};
+
+SettingsVector Settings(int32_t shadowKind, int32_t shadowSize, int32_t layoutSeed) {
+    SettingsVector settings;
+    settings[ShadowKind] = shadowKind;
+    settings[ShadowSize] = shadowSize;
+    settings[FontIndex] = 1 + layoutSeed % 2;
+    settings[PaletteIndex] = 3;
+    settings[LayoutSeed] = layoutSeed;
+    settings[ColourSeed] = 11;
+    settings[LayerSeed] = 5;
+    for (int slot = FirstGapFlag; slot <= LastGapFlag; ++slot) settings[slot] = 1;
+    return settings;
+}
+
+TEST(WordGeometry, BoxesAreTightAroundEachWordsOwnPixels) {
+    // The oracle: during the render the canvas holds each word alone; its
+    // kept pixels, and the reference shadow of them, give the boxes.
+    ImageFixture fixture;
+    const char16_t* titles[] = {u"Text Goes Here", u"Ab", u"gyp QJ Wg", u"Unbelievably-wide-words-overflow Yes"};
+    std::set<int32_t> layoutModes;
+    int wordsChecked = 0;
+    for (const RenderPath path : {RenderPath::Fast, RenderPath::Straightforward}) {
+        for (const char16_t* title : titles) {
+            for (const int32_t kind : {0, DropShadow, FullShadow}) {
+                for (const int32_t layoutSeed : {1, 40, 777, 90001, 5, 31337}) {
+                    for (const int32_t scale : {1, 2}) {
+                        if (path == RenderPath::Straightforward && (scale != 1 || layoutSeed > 40)) continue;
+                        LogoRequest request;
+                        request.Title = title;
+                        request.Settings = Settings(kind, 1 + layoutSeed % 3, layoutSeed);
+                        request.Scale = scale;
+                        request.Path = path;
+                        const int32_t span = request.Settings[ShadowSize] * scale;
+                        std::vector<PixelRect> wordBoxes, shadowBoxes;
+                        RenderObserver observer;
+                        observer.WordDone = [&](Canvas& canvas, const FontLadder&) {
+                            Pixmap layer = GrabLayer(canvas, 256 * scale, 128 * scale);
+                            wordBoxes.push_back(BoxOf(layer, [](uint32_t p) { return p != 0; }));
+                            ApplyShadow(layer, kind, span);
+                            shadowBoxes.push_back(BoxOf(layer, [](uint32_t p) { return p != 0; }));
+                        };
+                        const LogoImage image = RenderLogoImage(request, fixture.Assets, fixture.Scratch, &observer);
+                        const std::string where = Utf16ToUtf8(title) + " kind " + std::to_string(kind) + " seed " +
+                                                  std::to_string(layoutSeed) + " scale " + std::to_string(scale) +
+                                                  (path == RenderPath::Fast ? " fast" : " straightforward");
+                        ASSERT_EQ(image.Words.size(), wordBoxes.size()) << where;
+                        PixelRect allShadows;
+                        for (size_t k = 0; k < image.Words.size(); ++k) {
+                            const WordGeometry& word = image.Words[k];
+                            EXPECT_EQ(word.Position, static_cast<int32_t>(k)) << where;
+                            const auto layer = static_cast<size_t>(word.Layer);
+                            ASSERT_LT(layer, wordBoxes.size()) << where;
+                            EXPECT_EQ(word.Box, wordBoxes[layer]) << where << " word " << k << " got "
+                                                                  << Show(word.Box) << " want "
+                                                                  << Show(wordBoxes[layer]);
+                            EXPECT_EQ(word.ShadowBox, shadowBoxes[layer]) << where << " word " << k << " got "
+                                                                          << Show(word.ShadowBox) << " want "
+                                                                          << Show(shadowBoxes[layer]);
+                            // The glyphs' drawn boxes make up the word's box.
+                            PixelRect glyphs;
+                            for (const CharacterBox& c : word.Characters) glyphs = Union(glyphs, c.Box);
+                            EXPECT_EQ(glyphs, word.Box) << where << " word " << k;
+                            allShadows = Union(allShadows, word.ShadowBox);
+                            layoutModes.insert(word.LayoutMode);
+                            ++wordsChecked;
+                        }
+                        // Nothing of the logo lies outside the words' boxes.
+                        const PixelRect logo = BoxOf(image.Pixels, [](uint32_t p) { return p != 0; });
+                        EXPECT_EQ(Union(logo, allShadows), allShadows) << where;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GE(layoutModes.size(), 7u) << "the table should reach most placement rules";
+    EXPECT_GT(wordsChecked, 300);
+}
+
+TEST(WordGeometry, LayersPositionsAndPlacementFollowTheSettings) {
+    ImageFixture fixture;
+    LogoRequest request;
+    request.Title = u"One Two Three";
+    request.Settings = Settings(0, 1, 424242);
+    const LogoImage image = RenderLogoImage(request, fixture.Assets, fixture.Scratch);
+    ASSERT_EQ(image.Words.size(), 3u);
+    std::vector<int32_t> layers;
+    const std::u16string texts[] = {u"One", u"Two", u"Three"};
+    for (size_t k = 0; k < 3; ++k) {
+        const WordGeometry& word = image.Words[k];
+        EXPECT_EQ(word.Text, texts[k]);
+        layers.push_back(word.Layer);
+        EXPECT_TRUE(word.Fitted) << k;
+        EXPECT_FALSE(word.CutByFrame) << k;
+        EXPECT_GE(word.SizeIndex, 2);
+        EXPECT_LE(word.SizeIndex, 32);
+        EXPECT_NE(word.Colour.Argb() & 0xFFFFFFu, 0u);
+        // The box lies inside the margin that a fitted word keeps.
+        EXPECT_GE(word.Box.X0, 24 - 4) << k;
+        EXPECT_LE(word.Box.X1, 256 - 24 + 4) << k;
+    }
+    std::sort(layers.begin(), layers.end());
+    EXPECT_EQ(layers, (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(image.FontFile.empty(), false);
+    EXPECT_FALSE(image.NoFontFound);
+    EXPECT_FALSE(image.FontUnusable);
+    EXPECT_TRUE(image.MissingGlyphs.empty());
+}
+
+TEST(RenderNotices, MissingGlyphsUnfittedWordsAndMissingFontsComeBackInTheResult) {
+    ImageFixture fixture;
+    LogoRequest request;
+    // U+6F22 and U+1F600 (a surrogate pair) have no glyph in DejaVu; each is
+    // told once however often it occurs.
+    request.Title = u"\u6F22a\u6F22 \U0001F600 Averyveryveryveryveryveryveryverylongwordthatcannotfit";
+    request.Settings = Settings(DropShadow, 1, 3);
+    const LogoImage image = RenderLogoImage(request, fixture.Assets, fixture.Scratch);
+    EXPECT_EQ(image.MissingGlyphs, (std::vector<char32_t>{0x6F22, 0x1F600}));
+    ASSERT_EQ(image.Words.size(), 3u);
+    EXPECT_TRUE(image.Words[0].Fitted);
+    ASSERT_EQ(image.Words[0].Characters.size(), 3u);
+    EXPECT_FALSE(image.Words[0].Characters[0].Drawn);
+    EXPECT_TRUE(image.Words[0].Characters[1].Drawn);
+    ASSERT_EQ(image.Words[1].Characters.size(), 1u);
+    EXPECT_EQ(image.Words[1].Characters[0].Code, U'\U0001F600');
+    EXPECT_TRUE(image.Words[1].Box.Empty());
+    EXPECT_FALSE(image.Words[2].Fitted);
+    EXPECT_EQ(image.Words[2].SizeIndex, 2);
+    EXPECT_TRUE(image.Words[2].CutByFrame);
+    EXPECT_EQ(image.Words[2].Box.X0, 0); // clipped to the frame
+    EXPECT_GT(image.Words[2].Box.X1, 240);
+    EXPECT_LE(image.Words[2].Box.X1, 256);
+
+    // Without fonts the built-in font draws, and its own gaps are told too.
+    LogoAssets bare = fixture.Assets;
+    bare.FontsDir = fixture.Dir.Slash() + "no-fonts/";
+    const LogoImage builtIn = RenderLogoImage(request, bare, fixture.Scratch);
+    EXPECT_TRUE(builtIn.NoFontFound);
+    EXPECT_EQ(builtIn.FontFile, "");
+    EXPECT_EQ(builtIn.MissingGlyphs, (std::vector<char32_t>{0x6F22, 0x1F600}));
+    EXPECT_GT(testing::CountNonZero(builtIn.Pixels), 50u);
+
+    // A .ttf entry that is no font: picked, loaded at no size, told.
+    std::filesystem::create_directory(fixture.Dir.Path() / "junk");
+    { std::ofstream(fixture.Dir.Path() / "junk" / "broken.ttf") << "not a font"; }
+    LogoAssets junk = fixture.Assets;
+    junk.FontsDir = fixture.Dir.Slash() + "junk/";
+    request.Title = u"Plain";
+    const LogoImage broken = RenderLogoImage(request, junk, fixture.Scratch);
+    EXPECT_EQ(broken.FontFile, "broken.ttf");
+    EXPECT_TRUE(broken.FontUnusable);
+    EXPECT_FALSE(broken.NoFontFound);
+}
+
+TEST(RenderObserver, GoOnFalseStopsBeforeAnyWord) {
+    ImageFixture fixture;
+    LogoRequest request;
+    request.Settings = Settings(0, 1, 9);
+    int words = 0;
+    RenderObserver observer;
+    observer.GoOn = [] { return false; };
+    observer.WordDone = [&words](Canvas&, const FontLadder&) { ++words; };
+    const LogoImage stopped = RenderLogoImage(request, fixture.Assets, fixture.Scratch, &observer);
+    EXPECT_TRUE(stopped.Stopped);
+    EXPECT_TRUE(stopped.Pixels.Empty());
+    EXPECT_EQ(words, 0);
+
+    observer.GoOn = [] { return true; };
+    const LogoImage done = RenderLogoImage(request, fixture.Assets, fixture.Scratch, &observer);
+    EXPECT_FALSE(done.Stopped);
+    EXPECT_EQ(words, static_cast<int>(done.Words.size()));
+}
+
+} // namespace
+} // namespace glyphmint
