@@ -137,8 +137,13 @@ struct Font::Impl {
             uint8_t* dst = glyph.Coverage.data() + static_cast<size_t>(y) * static_cast<size_t>(glyph.Width);
             for (int32_t x = 0; x < glyph.Width; ++x) {
                 dst[x] = gray ? src[x] : ((src[x >> 3] >> (7 - (x & 7))) & 1u ? 255 : 0);
-                if (dst[x] >= DrawnCoverage) glyph.Ink = Union(glyph.Ink, PixelRect{x, y, x + 1, y + 1});
             }
+            int32_t first = 0;
+            while (first < glyph.Width && dst[first] < DrawnCoverage) ++first;
+            if (first == glyph.Width) continue;
+            int32_t last = glyph.Width - 1;
+            while (dst[last] < DrawnCoverage) --last;
+            glyph.Ink = Union(glyph.Ink, PixelRect{first, y, last + 1, y + 1});
         }
         return glyph;
     }
