@@ -6,6 +6,7 @@
 
 #include "platform/canvas.h"
 #include "render/effects.h"
+#include "render/shadow_sums.h"
 #include "render_test_support.h"
 
 namespace glyphmint {
@@ -103,6 +104,44 @@ TEST(ApplyShadow, SinglePixelExamples) {
         Pixmap expected = SinglePixelLayer();
         for (const auto& [dx, dy] : c.ShadowOffsets) expected.SetPixel(10 + dx, 10 + dy, c.Alpha << 24);
         EXPECT_EQ(layer, expected) << c.Name << DumpAlpha(layer);
+    }
+}
+
+TEST(ApplyShadow, NearTheFrameCornerAsAlphaGrids) {
+    // A two-pixel word in the top-left corner: near the edges fewer offsets
+    // land inside the frame, so the same word pixels weigh more.
+    struct Case {
+        const char* Name;
+        int32_t Kind;
+        int32_t Span;
+        const char* Alphas; // DumpAlpha of the shadowed 4 x 3 layer
+    };
+    const Case cases[] = {
+        {"drop, span 2", DropShadow, 2,
+         "\n"
+         " ff ff  .  .\n"
+         "  . 7f 7f  .\n"
+         "  .  . 55 55\n"},
+        {"full, span 1", FullShadow, 1,
+         "\n"
+         " ff ff  .  .\n"
+         "  . ff ff  .\n"
+         "  .  .  .  .\n"},
+        {"full, span 2", FullShadow, 2,
+         "\n"
+         " ff ff  .  .\n"
+         "  .  . ff ff\n"
+         "  . ff aa 55\n"},
+    };
+    for (const Case& c : cases) {
+        Pixmap layer(4, 3, 0);
+        layer.SetPixel(0, 0, 0xFFFFFFFFu);
+        layer.SetPixel(1, 0, 0xFFFFFFFFu);
+        Pixmap bySums = layer;
+        ApplyShadow(layer, c.Kind, c.Span);
+        EXPECT_EQ(DumpAlpha(layer), c.Alphas) << c.Name;
+        ApplyShadowByRunningSums(bySums, c.Kind, c.Span);
+        EXPECT_EQ(DumpAlpha(bySums), c.Alphas) << c.Name << " by running sums";
     }
 }
 
