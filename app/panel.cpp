@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "render/effects.h"
 #include "text/title.h"
 
 namespace glyphmint {
@@ -182,11 +183,12 @@ std::u16string_view ShadowSizeLabel(int32_t shadowSize) {
 }
 
 std::u16string_view ShadowKindLabel(int32_t shadowKind) {
-    switch (shadowKind) {
-    case 1: return u"Drop Shadow";
-    case 2: return u"Full Shadow";
-    default: return u"No Shadow";
+    switch (ShadowFromSetting(shadowKind)) {
+    case Shadow::Drop: return u"Drop Shadow";
+    case Shadow::Full: return u"Full Shadow";
+    case Shadow::None: break;
     }
+    return u"No Shadow";
 }
 
 void RunRenderSequence(AppState& app, Canvas& canvas, const AppHost& host, RenderSequence sequence) {

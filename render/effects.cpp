@@ -37,14 +37,14 @@ namespace {
 // The shadow alpha for (x, y), or -1 when no offset of the sample set lands
 // inside the frame. Offsets outside the frame are left out of the count as
 // well as the sum, so edge pixels are not darkened by the border.
-int32_t ShadowAlphaAt(const Pixmap& source, int32_t x, int32_t y, int32_t kind, int32_t span) {
+int32_t ShadowAlphaAt(const Pixmap& source, int32_t x, int32_t y, Shadow kind, int32_t span) {
     int64_t sum = 0;
     int64_t count = 0;
     // Offsets point up and to the left; one larger than x (or y) would read
     // left of (or above) the frame, and none can reach past its right or
     // bottom edge, so the loops stop at the frame. This also keeps a huge
     // span from looping beyond the pixels that exist.
-    if (kind == DropShadow) {
+    if (kind == Shadow::Drop) {
         const int32_t last = std::min({span, x, y});
         for (int32_t k = 0; k <= last; ++k) {
             sum += AlphaOf(source.GetPixel(x - k, y - k));
@@ -68,8 +68,8 @@ int32_t ShadowAlphaAt(const Pixmap& source, int32_t x, int32_t y, int32_t kind, 
 
 } // namespace
 
-void ApplyShadow(Pixmap& layer, int32_t kind, int32_t span) {
-    if (kind != DropShadow && kind != FullShadow) return;
+void ApplyShadow(Pixmap& layer, Shadow kind, int32_t span) {
+    if (kind == Shadow::None) return;
     Pixmap source = layer;
     for (int32_t x = 0; x < layer.Width; ++x) {
         for (int32_t y = 0; y < layer.Height; ++y) {

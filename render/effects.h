@@ -21,6 +21,13 @@ namespace glyphmint {
 constexpr int32_t DropShadow = 1;
 constexpr int32_t FullShadow = 2;
 
+// The shadow a layer gets.
+enum class Shadow { None, Drop, Full };
+// The settings' shadow kind as a Shadow.
+constexpr Shadow ShadowFromSetting(int32_t kind) {
+    return kind == DropShadow ? Shadow::Drop : kind == FullShadow ? Shadow::Full : Shadow::None;
+}
+
 // The layer pixel merged under the logo pixel. Not symmetric: the colour moves
 // from the layer's toward the logo's in proportion to the logo's own alpha,
 // and the alphas add up (at most 255). Nearly transparent pairs (logo alpha
@@ -33,11 +40,11 @@ Pixmap GrabLayer(const Canvas& canvas, int32_t frameWidth, int32_t frameHeight);
 
 // Gives the transparent pixels (alpha < 16) of `layer` a black shadow whose
 // alpha is the mean alpha of the word pixels sampled up and to the left:
-// the diagonal (k, k), k = 0..span, for DropShadow; the far corner triangle
-// (i, j), i + j > span, of the (span + 1)^2 square for FullShadow. Reads come
-// from a copy taken first, so written shadow never feeds later pixels. Any
-// other kind leaves the layer as it is.
-void ApplyShadow(Pixmap& layer, int32_t kind, int32_t span);
+// the diagonal (k, k), k = 0..span, for Shadow::Drop; the far corner triangle
+// (i, j), i + j > span, of the (span + 1)^2 square for Shadow::Full. Reads come
+// from a copy taken first, so written shadow never feeds later pixels.
+// Shadow::None leaves the layer as it is.
+void ApplyShadow(Pixmap& layer, Shadow kind, int32_t span);
 
 // logo = BlendPixel(layer, logo) for every pixel, then frees the layer. Both
 // are expected to have the frame's size; only the common area is visited.

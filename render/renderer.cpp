@@ -153,7 +153,7 @@ LogoImage RenderLogoImage(const LogoRequest& request, const LogoAssets& assets, 
     const int32_t frameHeight = scale * 128;
     const PixelRect frame{0, 0, frameWidth, frameHeight};
 
-    const int32_t shadowKind = settings[ShadowKind];
+    const Shadow shadow = ShadowFromSetting(settings[ShadowKind]);
     const int32_t shadowSpan = WrappingMultiply(settings[ShadowSize], scale);
 
     std::array<std::u16string, MaxTitleWords + 1> titleWords;
@@ -231,12 +231,12 @@ LogoImage RenderLogoImage(const LogoRequest& request, const LogoAssets& assets, 
         if (straightforward) {
             Pixmap layer = GrabLayer(canvas, frameWidth, frameHeight);
             geometry.Box = NonZeroBox(layer);
-            ApplyShadow(layer, shadowKind, shadowSpan);
+            ApplyShadow(layer, shadow, shadowSpan);
             geometry.ShadowBox = NonZeroBox(layer);
             CompositeLayer(layer, image.Pixels);
         } else {
             const WordLayerBoxes boxes =
-                CompositeWordLayer(canvas, shadowKind, shadowSpan, image.Pixels, faintPixels);
+                CompositeWordLayer(canvas, shadow, shadowSpan, image.Pixels, faintPixels);
             geometry.Box = boxes.Word;
             geometry.ShadowBox = boxes.Shadowed;
         }

@@ -14,10 +14,10 @@ constexpr int64_t LargestTabledCount = 4096;
 
 } // namespace
 
-bool CastsShadow(int32_t kind, int32_t span) {
+bool CastsShadow(Shadow kind, int32_t span) {
     // A span of 0 or less samples no word pixel (drop: only the pixel
     // itself) or no offset at all (full).
-    return (kind == DropShadow || kind == FullShadow) && span > 0;
+    return kind != Shadow::None && span > 0;
 }
 
 PixelRect ShadowArea(const PixelRect& wordBox, int32_t span, int32_t frameWidth, int32_t frameHeight) {
@@ -34,18 +34,18 @@ PixelRect ShadowArea(const PixelRect& wordBox, int32_t span, int32_t frameWidth,
 // have one more column right of the area, where the anti-diagonal sums are
 // 0 because no word pixel lies right of the area. Only rows r - span - 1
 // to r are ever looked up, so the ring holds span + 2 of them.
-ShadowRows::ShadowRows(int32_t kind, int32_t span, const PixelRect& area)
+ShadowRows::ShadowRows(Shadow kind, int32_t span, const PixelRect& area)
     : kind_(kind), span_(span), area_(area) {
-    const int32_t width = area.Width() + (kind == FullShadow ? 2 : 1);
+    const int32_t width = area.Width() + (kind == Shadow::Full ? 2 : 1);
     const int32_t slots = static_cast<int32_t>(std::min<int64_t>(span_, area.Height())) + 2;
     zeros_.assign(static_cast<size_t>(width), 0);
-    for (SumRows* sums : kind == FullShadow ? std::vector<SumRows*>{&column_, &antiDiagonal_}
+    for (SumRows* sums : kind == Shadow::Full ? std::vector<SumRows*>{&column_, &antiDiagonal_}
                                             : std::vector<SumRows*>{&diagonal_}) {
         sums->Width = width;
         sums->Slots = slots;
         sums->Cells.assign(static_cast<size_t>(width) * static_cast<size_t>(slots), 0);
     }
-    fullCount_ = kind == FullShadow ? span_ * (span_ + 1) / 2 : span_ + 1;
+    fullCount_ = kind == Shadow::Full ? span_ * (span_ + 1) / 2 : span_ + 1;
     if (fullCount_ <= LargestTabledCount) {
         fullAlphas_.resize(static_cast<size_t>(fullCount_) + 1);
         for (int64_t n = 0; n <= fullCount_; ++n) {
@@ -65,7 +65,7 @@ uint32_t ShadowRows::AlphaFor(int64_t wordPixels, int64_t offsets) const {
 }
 
 void ShadowRows::ShadeRow(int32_t y, uint32_t* row) {
-    if (kind_ == DropShadow) {
+    if (kind_ == Shadow::Drop) {
         ShadeDropRow(y, row);
     } else {
         ShadeFullRow(y, row);
@@ -162,7 +162,7 @@ void ShadowRows::ShadeFullRow(int32_t y, uint32_t* row) {
     }
 }
 
-void ApplyShadowByRunningSums(Pixmap& layer, int32_t kind, int32_t span) {
+void ApplyShadowByRunningSums(Pixmap& layer, Shadow kind, int32_t span) {
     if (!CastsShadow(kind, span)) return;
     PixelRect word{layer.Width, layer.Height, 0, 0};
     for (int32_t y = 0; y < layer.Height; ++y) {

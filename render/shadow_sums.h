@@ -20,12 +20,13 @@
 
 #include "platform/pixel_rect.h"
 #include "platform/pixmap.h"
+#include "render/effects.h"
 
 namespace glyphmint {
 
 // Whether a shadow of this kind and span can change any pixel: only
-// DropShadow and FullShadow with a span of 1 or more do.
-bool CastsShadow(int32_t kind, int32_t span);
+// Shadow::Drop and Shadow::Full with a span of 1 or more do.
+bool CastsShadow(Shadow kind, int32_t span);
 
 // The pixels a word inside `wordBox` can shadow, with the word itself: the
 // box grown right and down by the span (the sample offsets point up and to
@@ -38,7 +39,7 @@ PixelRect ShadowArea(const PixelRect& wordBox, int32_t span, int32_t frameWidth,
 class ShadowRows {
 public:
     // kind and span must cast a shadow (CastsShadow).
-    ShadowRows(int32_t kind, int32_t span, const PixelRect& area);
+    ShadowRows(Shadow kind, int32_t span, const PixelRect& area);
 
     // `row` holds the layer's pixels of frame row y over the area's columns,
     // every one 0 or opaque. The transparent ones receive their shadow. Rows
@@ -61,7 +62,7 @@ private:
     void ShadeFullRow(int32_t y, uint32_t* row);
     uint32_t AlphaFor(int64_t wordPixels, int64_t offsets) const;
 
-    int32_t kind_;
+    Shadow kind_;
     int64_t span_;
     PixelRect area_;
     int64_t fullCount_;                // offsets of the whole sample set
@@ -74,6 +75,6 @@ private:
 
 // ApplyShadow for a frame-sized layer whose pixels are all 0 or opaque, as
 // GrabLayer makes them; it touches only the shadow area of the word.
-void ApplyShadowByRunningSums(Pixmap& layer, int32_t kind, int32_t span);
+void ApplyShadowByRunningSums(Pixmap& layer, Shadow kind, int32_t span);
 
 } // namespace glyphmint

@@ -66,7 +66,7 @@ PixelRect FindWordBox(const Canvas& canvas, int32_t frameWidth, int32_t frameHei
     return box;
 }
 
-WordLayerBoxes CompositeWordLayer(const Canvas& canvas, int32_t kind, int32_t span, Pixmap& logo, PixelRect& faint) {
+WordLayerBoxes CompositeWordLayer(const Canvas& canvas, Shadow kind, int32_t span, Pixmap& logo, PixelRect& faint) {
     const PixelRect frame{0, 0, logo.Width, logo.Height};
     const PixelRect word = FindWordBox(canvas, logo.Width, logo.Height);
     const bool shadowed = CastsShadow(kind, span) && !word.Empty();

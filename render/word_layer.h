@@ -21,6 +21,7 @@
 #include "platform/canvas.h"
 #include "platform/pixel_rect.h"
 #include "platform/pixmap.h"
+#include "render/effects.h"
 
 namespace glyphmint {
 
@@ -38,6 +39,6 @@ struct WordLayerBoxes {
     PixelRect Word;     // the keyed layer's pixels (FindWordBox)
     PixelRect Shadowed; // the non-zero pixels of the shadowed layer
 };
-WordLayerBoxes CompositeWordLayer(const Canvas& canvas, int32_t kind, int32_t span, Pixmap& logo, PixelRect& faint);
+WordLayerBoxes CompositeWordLayer(const Canvas& canvas, Shadow kind, int32_t span, Pixmap& logo, PixelRect& faint);
 
 } // namespace glyphmint

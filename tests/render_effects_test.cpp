@@ -100,7 +100,7 @@ TEST(ApplyShadow, SinglePixelExamples) {
     };
     for (const Case& c : cases) {
         Pixmap layer = SinglePixelLayer();
-        ApplyShadow(layer, c.Kind, c.Span);
+        ApplyShadow(layer, ShadowFromSetting(c.Kind), c.Span);
         Pixmap expected = SinglePixelLayer();
         for (const auto& [dx, dy] : c.ShadowOffsets) expected.SetPixel(10 + dx, 10 + dy, c.Alpha << 24);
         EXPECT_EQ(layer, expected) << c.Name << DumpAlpha(layer);
@@ -138,9 +138,9 @@ TEST(ApplyShadow, NearTheFrameCornerAsAlphaGrids) {
         layer.SetPixel(0, 0, 0xFFFFFFFFu);
         layer.SetPixel(1, 0, 0xFFFFFFFFu);
         Pixmap bySums = layer;
-        ApplyShadow(layer, c.Kind, c.Span);
+        ApplyShadow(layer, ShadowFromSetting(c.Kind), c.Span);
         EXPECT_EQ(DumpAlpha(layer), c.Alphas) << c.Name;
-        ApplyShadowByRunningSums(bySums, c.Kind, c.Span);
+        ApplyShadowByRunningSums(bySums, ShadowFromSetting(c.Kind), c.Span);
         EXPECT_EQ(DumpAlpha(bySums), c.Alphas) << c.Name << " by running sums";
     }
 }
@@ -150,7 +150,7 @@ TEST(ApplyShadow, OffsetsOutsideTheFrameLeaveTheCountToo) {
     // only, so 255 / 2; at (2, 2) all three samples are inside.
     Pixmap layer(6, 6, 0);
     layer.SetPixel(0, 0, 0xFFFFFFFFu);
-    ApplyShadow(layer, DropShadow, 2);
+    ApplyShadow(layer, Shadow::Drop, 2);
     EXPECT_EQ(layer.GetPixel(1, 1), 127u << 24) << DumpAlpha(layer);
     EXPECT_EQ(layer.GetPixel(2, 2), 85u << 24);
     EXPECT_EQ(layer.GetPixel(3, 3), 0u);
@@ -162,7 +162,7 @@ TEST(ApplyShadow, OffsetsOutsideTheFrameLeaveTheCountToo) {
     full.SetPixel(0, 3, 7u << 24);
     full.SetPixel(2, 0, 9u << 24);
     full.SetPixel(1, 1, 0xFF102030u);
-    ApplyShadow(full, FullShadow, 1);
+    ApplyShadow(full, Shadow::Full, 1);
     EXPECT_EQ(full.GetPixel(0, 3), 7u << 24);
     EXPECT_EQ(full.GetPixel(2, 0), 9u << 24);
     EXPECT_EQ(full.GetPixel(2, 2), 255u << 24);
@@ -177,10 +177,10 @@ TEST(ApplyShadow, AlphaThresholdAndOtherKinds) {
     const Pixmap before = layer;
     for (int32_t kind : {0, 3, -1}) {
         Pixmap untouched = before;
-        ApplyShadow(untouched, kind, 2);
+        ApplyShadow(untouched, ShadowFromSetting(kind), 2);
         EXPECT_EQ(untouched, before) << "kind " << kind;
     }
-    ApplyShadow(layer, DropShadow, 1);
+    ApplyShadow(layer, Shadow::Drop, 1);
     // (3, 3) samples itself (15) and (2, 2) (255): (15 + 255) / 2.
     EXPECT_EQ(layer.GetPixel(3, 3), 135u << 24);
     EXPECT_EQ(layer.GetPixel(4, 4), 16u << 24);
@@ -194,16 +194,16 @@ TEST(ApplyShadow, SpansBeyondTheFrameEndAndMatchTheFrameSizedSpan) {
     // has no offset left at all. Neither may loop past the int32 range.
     Pixmap drop = SinglePixelLayer();
     Pixmap dropFrame = SinglePixelLayer();
-    ApplyShadow(drop, DropShadow, INT32_MAX);
-    ApplyShadow(dropFrame, DropShadow, 40);
+    ApplyShadow(drop, Shadow::Drop, INT32_MAX);
+    ApplyShadow(dropFrame, Shadow::Drop, 40);
     EXPECT_EQ(drop, dropFrame);
     EXPECT_EQ(drop.GetPixel(19, 19), (255u / 20u) << 24);
 
     Pixmap full = SinglePixelLayer();
-    ApplyShadow(full, FullShadow, INT32_MAX);
+    ApplyShadow(full, Shadow::Full, INT32_MAX);
     EXPECT_EQ(full, SinglePixelLayer());
     Pixmap negative = SinglePixelLayer();
-    ApplyShadow(negative, DropShadow, -3);
+    ApplyShadow(negative, Shadow::Drop, -3);
     EXPECT_EQ(negative, SinglePixelLayer());
 }
 
@@ -256,7 +256,7 @@ TEST(LayerEffects, WordOverShadowedWordKeepsStackingOrder) {
     Pixmap logo(12, 12, 0);
     Pixmap first(12, 12, 0);
     first.SetPixel(5, 5, 0xFFFF0000u);
-    ApplyShadow(first, DropShadow, 2);
+    ApplyShadow(first, Shadow::Drop, 2);
     CompositeLayer(first, logo);
 
     Pixmap second(12, 12, 0);

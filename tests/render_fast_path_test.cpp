@@ -140,9 +140,9 @@ TEST(ShadowByRunningSums, MatchesTheStraightforwardShadowForEveryKindAndSpan) {
                 for (int32_t kind : {DropShadow, FullShadow, 0, 3, -1}) {
                     for (int32_t span : TestedSpans()) {
                         Pixmap expected = mask;
-                        ApplyShadow(expected, kind, span);
+                        ApplyShadow(expected, ShadowFromSetting(kind), span);
                         Pixmap got = mask;
-                        ApplyShadowByRunningSums(got, kind, span);
+                        ApplyShadowByRunningSums(got, ShadowFromSetting(kind), span);
                         ASSERT_EQ(got, expected) << shape.Name << " " << size.Width << "x" << size.Height << " kind "
                                                  << kind << " span " << span << ": " << Difference(got, expected);
                     }
@@ -197,9 +197,9 @@ TEST(CompositeWordLayer, MatchesGrabShadowAndCompositeWordAfterWord) {
             const int32_t span = RandomSpan(rng);
 
             Pixmap layer = GrabLayer(canvas, width, height);
-            ApplyShadow(layer, kind, span);
+            ApplyShadow(layer, ShadowFromSetting(kind), span);
             CompositeLayer(layer, expected);
-            CompositeWordLayer(canvas, kind, span, got, faint);
+            CompositeWordLayer(canvas, ShadowFromSetting(kind), span, got, faint);
             ASSERT_EQ(got, expected) << "trial " << trial << " word " << word << " kind " << kind << " span " << span
                                      << ": " << Difference(got, expected);
             for (int32_t y = 0; y < height; ++y) {
@@ -240,9 +240,9 @@ TEST(CompositeWordLayer, FramesAsLargeAsTheCanvas) {
         Pixmap patch = Scattered(rng, 60, 40);
         canvas.DrawImage(patch, word.X, word.Y);
         Pixmap layer = GrabLayer(canvas, Canvas::Width, Canvas::Height);
-        ApplyShadow(layer, word.Kind, word.Span);
+        ApplyShadow(layer, ShadowFromSetting(word.Kind), word.Span);
         CompositeLayer(layer, expected);
-        CompositeWordLayer(canvas, word.Kind, word.Span, got, faint);
+        CompositeWordLayer(canvas, ShadowFromSetting(word.Kind), word.Span, got, faint);
         ASSERT_EQ(got, expected) << word.X << "," << word.Y << ": " << Difference(got, expected);
     }
 }

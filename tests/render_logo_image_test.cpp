@@ -84,7 +84,7 @@ TEST(WordGeometry, BoxesAreTightAroundEachWordsOwnPixels) {
                         observer.WordDone = [&](Canvas& canvas, const FontLadder&) {
                             Pixmap layer = GrabLayer(canvas, 256 * scale, 128 * scale);
                             wordBoxes.push_back(BoxOf(layer, [](uint32_t p) { return p != 0; }));
-                            ApplyShadow(layer, kind, span);
+                            ApplyShadow(layer, ShadowFromSetting(kind), span);
                             shadowBoxes.push_back(BoxOf(layer, [](uint32_t p) { return p != 0; }));
                         };
                         const LogoImage image = RenderLogoImage(request, fixture.Assets, fixture.Scratch, &observer);
