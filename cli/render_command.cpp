@@ -36,6 +36,7 @@ namespace {
 struct RenderOptions {
     std::string Title = "Text Goes Here";
     bool RandomTitle = false;
+    bool RandomStyle = false;
     std::string SettingsCode;
     std::string From;
     std::string Seed;
@@ -83,10 +84,14 @@ void Run(const RenderOptions& options) {
                                                "or use --out-dir");
     }
     std::optional<SettingsVector> fixedSettings;
+    Style fixedStyle;
     if (!options.SettingsCode.empty()) {
-        SettingsCodeResult parsed = ParseSettingsCode(options.SettingsCode);
-        if (!parsed.Settings) throw CLI::ValidationError("--settings", parsed.Error);
-        fixedSettings = *parsed.Settings;
+        const StyledCode parsed = ParseStyledCode(options.SettingsCode, "--settings");
+        if (parsed.HasStyle && options.RandomStyle) {
+            throw CLI::ValidationError("--random-style", "draws the style: give --settings without a '~' suffix");
+        }
+        fixedSettings = parsed.Settings;
+        fixedStyle = parsed.Look;
     }
     const uint32_t seed = options.Seed.empty() ? MillisecondClock() : ParseClockSeed(options.Seed, "--seed");
     std::u16string fixedTitle = Utf8ToUtf16(options.Title);
@@ -96,6 +101,7 @@ void Run(const RenderOptions& options) {
         RememberedLogo logo;
         if (!ReadRememberedLogo(options.From, logo, error)) Fail(error);
         fixedSettings = logo.Settings;
+        fixedStyle = logo.Look;
         fixedTitle = logo.Title;
         rememberedFont = logo.FontFile;
     }
@@ -131,6 +137,7 @@ void Run(const RenderOptions& options) {
     RandomGenerator settingsRandom;
     settingsRandom.SeedRandomFromClock(seed);
     RandomGenerator titleRandom;
+    RandomGenerator styleRandom = StyleRandomFor(seed);
 
     const bool showProgress = isatty(STDERR_FILENO) && options.Count * static_cast<int32_t>(scales.size()) > 1;
 
@@ -143,19 +150,23 @@ void Run(const RenderOptions& options) {
         }
         const std::u16string title =
             options.RandomTitle ? GenerateTitle(titleRandom, seed + static_cast<uint32_t>(i)) : fixedTitle;
-        const std::string code = FormatSettingsCode(settings);
+        const Style look = options.RandomStyle ? RandomStyle(styleRandom) : fixedStyle;
+        // File names keep to the settings code: the style's ':' and ','
+        // are not welcome in every file system.
+        const std::string nameCode = FormatSettingsCode(settings);
+        const std::string code = AppendStyleSuffix(nameCode, look);
 
         for (int32_t scale : scales) {
             if (showProgress) {
                 std::cerr << "\rlogo " << (i + 1) << "/" << options.Count << ", scale " << scale << "   " << std::flush;
             }
-            const LogoImage image = renderer.Render(title, settings, scale);
+            const LogoImage image = renderer.Render(title, settings, scale, look);
             const std::string path =
                 destination == Destination::OutputFolder ? LogoFileName("Output/", stamp, i, scale)
                 : destination == Destination::OneFile
                     ? options.Output
-                    : WithSlash(options.OutDir) + IndexedName(i + 1, options.Count, code, scale);
-            if (!WriteLogoFile(path, image.Pixels, title, settings, image.FontFile, error)) Fail(error);
+                    : WithSlash(options.OutDir) + IndexedName(i + 1, options.Count, nameCode, scale);
+            if (!WriteLogoFile(path, image.Pixels, title, settings, image.FontFile, error, false, look)) Fail(error);
             std::cout << path << "\t" << PrintableTitle(title) << "\t" << code << "\n" << std::flush;
         }
     }
@@ -175,18 +186,23 @@ void AddRenderCommand(CLI::App& app) {
         "path<TAB>title<TAB>settings code.\n"
         "With --seed N, logo 1 uses the settings of 'glyphmint-cli settings --seed N' and the random titles are\n"
         "those of 'glyphmint-cli title --seed N --count K'; without it both come from the clock.\n"
+        "A code may end in a style: CODE~outline=W:C,fill=gradient:A:B,plate=C:R (any of them; W 1 to 4,\n"
+        "palette columns 0 to 7, corner radius 0 to 64). --random-style draws one for each logo from a\n"
+        "generator of its own, so the settings of a seed stay what they were.\n"
         "Every file remembers its title, settings code and font file in PNG text chunks ('glyphmint-cli info'\n"
         "shows them), and '--from FILE' renders the logo FILE remembers again, at any --scale.\n"
         "Exit status: 0 done, 1 a file could not be read or written, 2 bad arguments.");
     auto* title = sub->add_option("--title", options->Title, "the title, UTF-8 (default \"Text Goes Here\")");
     auto* randomTitle = sub->add_flag("--random-title", options->RandomTitle, "a generated title for each logo");
     title->excludes(randomTitle);
-    auto* code = sub->add_option("--settings", options->SettingsCode, "settings code K.S.F.P.L.C.Y.G for every logo");
+    auto* code = sub->add_option("--settings", options->SettingsCode,
+                                 "settings code K.S.F.P.L.C.Y.G, with an optional ~style, for every logo");
+    auto* randomStyle = sub->add_flag("--random-style", options->RandomStyle, "a random style for each logo");
     auto* seed = sub->add_option("--seed", options->Seed, "clock reading N (unsigned 32-bit) for random settings");
     code->excludes(seed);
     auto* from = sub->add_option("--from", options->From,
                                  "the title and settings a logo PNG written by this command remembers");
-    from->excludes(title)->excludes(randomTitle)->excludes(code)->excludes(seed);
+    from->excludes(title)->excludes(randomTitle)->excludes(code)->excludes(seed)->excludes(randomStyle);
     from->check([](const std::string& path) { return path.empty() ? std::string("needs a file name") : std::string(); });
     sub->add_option("--scale", options->Scales, "render scale 1 to 8 (256 x 128 pixels times the scale); "
                                                 "repeatable; default 4")

@@ -16,8 +16,10 @@ CliRenderer::CliRenderer(std::string command, const std::string& fontsDir, const
     }
 }
 
-LogoImage CliRenderer::Render(const std::u16string& title, const SettingsVector& settings, int32_t scale) {
+LogoImage CliRenderer::Render(const std::u16string& title, const SettingsVector& settings, int32_t scale,
+                              const Style& look) {
     LogoRequest request;
+    request.Look = look;
     request.Title = title;
     request.Settings = settings;
     request.Scale = scale;

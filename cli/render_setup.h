@@ -8,6 +8,7 @@
 
 #include "render/renderer.h"
 #include "state/settings.h"
+#include "state/style.h"
 
 namespace glyphmint::cli {
 
@@ -20,10 +21,11 @@ public:
 
     const std::string& FontsDir() const { return assets_.FontsDir; }
 
-    // One logo at `scale` (1..8), exactly these settings. A fonts folder
+    // One logo at `scale` (1..8), exactly these settings and looks. A fonts folder
     // without fonts is told once per run; a font that loads at no size once
     // per file.
-    LogoImage Render(const std::u16string& title, const SettingsVector& settings, int32_t scale);
+    LogoImage Render(const std::u16string& title, const SettingsVector& settings, int32_t scale,
+                     const Style& look = Style{});
 
 private:
     std::string command_;

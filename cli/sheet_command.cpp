@@ -33,6 +33,7 @@ struct SheetOptions {
     int32_t Count = 48;
     std::string Title;
     bool FixedTitle = false;
+    bool RandomStyle = false;
     std::string Seed;
     int32_t Scale = 1;
     int32_t Columns = 0; // 0: chosen by the scale
@@ -64,6 +65,7 @@ std::string ListPathFor(const std::string& sheetPath) {
 struct SheetEntry {
     std::u16string Title;
     SettingsVector Settings;
+    Style Look;
     std::string Code;
 };
 
@@ -76,6 +78,7 @@ void Run(const SheetOptions& options) {
     RandomGenerator settingsRandom;
     settingsRandom.SeedRandomFromClock(seed);
     RandomGenerator titleRandom;
+    RandomGenerator styleRandom = StyleRandomFor(seed);
     std::vector<SheetEntry> entries(static_cast<size_t>(options.Count));
     std::vector<std::string> codes;
     for (int32_t i = 0; i < options.Count; ++i) {
@@ -83,7 +86,8 @@ void Run(const SheetOptions& options) {
         RandomiseSettings(entry.Settings, settingsRandom);
         entry.Title = options.FixedTitle ? Utf8ToUtf16(options.Title)
                                           : GenerateTitle(titleRandom, seed + static_cast<uint32_t>(i));
-        entry.Code = FormatSettingsCode(entry.Settings);
+        if (options.RandomStyle) entry.Look = RandomStyle(styleRandom);
+        entry.Code = AppendStyleSuffix(FormatSettingsCode(entry.Settings), entry.Look);
         codes.push_back(entry.Code);
     }
 
@@ -110,7 +114,7 @@ void Run(const SheetOptions& options) {
     for (int32_t i = 0; i < options.Count; ++i) {
         if (showProgress) std::cerr << "\rlogo " << (i + 1) << "/" << options.Count << "   " << std::flush;
         const SheetEntry& entry = entries[static_cast<size_t>(i)];
-        const LogoImage image = renderer.Render(entry.Title, entry.Settings, options.Scale);
+        const LogoImage image = renderer.Render(entry.Title, entry.Settings, options.Scale, entry.Look);
         DrawSheetCell(sheet, layout, fonts, i, i + 1, image.Pixels, entry.Title, entry.Code);
         list << (i + 1) << "\t" << PrintableTitle(entry.Title) << "\t" << entry.Code << "\t" << image.FontFile
              << "\n";
@@ -136,12 +140,14 @@ void AddSheetCommand(CLI::App& app) {
         "The list goes to the --list file and to standard output, one line per logo:\n"
         "number<TAB>title<TAB>settings code<TAB>font file. Render a logo you like again at full size with\n"
         "'glyphmint-cli render --title TITLE --settings CODE --scale 8'.\n"
-        "With --seed N the sheet holds the logos of 'glyphmint-cli render --random-title --seed N --count K'.\n"
+        "With --seed N the sheet holds the logos of 'glyphmint-cli render --random-title --seed N --count K'\n"
+        "(with --random-style on both, their styles too).\n"
         "Exit status: 0 done, 1 a file could not be read or written, 2 bad arguments.");
     sub->add_option("--count", options->Count, "number of logos (default 48)")->check(CLI::Range(1, 1000));
     CLI::Option* title =
         sub->add_option("--title", options->Title, "the title of every logo, UTF-8 (default: a random title each)");
     sub->add_option("--seed", options->Seed, "clock reading N (unsigned 32-bit) for a repeatable sheet");
+    sub->add_flag("--random-style", options->RandomStyle, "a random style (outline, gradient, plate) for each logo");
     sub->add_option("--scale", options->Scale, "render scale of the logos, 1 or 2 (default 1)")
         ->check(CLI::Range(1, 2));
     sub->add_option("--columns", options->Columns, "logos per row (default 6 at scale 1, 3 at scale 2)")

@@ -6,6 +6,13 @@
 
 namespace glyphmint {
 
+uint32_t PaletteColour(const PaletteTable& palette, int32_t row, int32_t column) {
+    const int64_t entry = static_cast<int64_t>(row) * 8 + column;
+    const uint32_t colour =
+        entry >= 0 && entry < static_cast<int64_t>(palette.size()) ? static_cast<uint32_t>(palette[static_cast<size_t>(entry)]) : 0u;
+    return colour | 0xFF000000u;
+}
+
 namespace {
 
 constexpr int32_t PaletteColours = 8;  // columns of the sheet

@@ -27,6 +27,10 @@ bool LoadPaletteTable(const std::string& path, PaletteTable& table, std::string&
 bool LoadPaletteTableFromMemory(const uint8_t* data, size_t size, const std::string& name, PaletteTable& table,
                                 std::string& error);
 
+// Column `column` of palette row `row` as an opaque colour. An entry outside
+// the table (never made by the settings' own writers) gives opaque black.
+uint32_t PaletteColour(const PaletteTable& palette, int32_t row, int32_t column);
+
 struct FontLadder {
     // Mutable because a slot that LoadFontLadderOnDemand prepared is loaded
     // by At() the first time it is asked for; to every reader that looks the

@@ -8,6 +8,9 @@
 // "Glyphmint-Font" (the bare name of the font file the render used, "" for
 // the built-in font). The pixels are not touched: these are text chunks only.
 //
+// A logo drawn with a style keeps it in the settings code's text, after a
+// '~' (state/style.h); a code without one is the plain look.
+//
 // The font file name is a check, not an input: the font is picked from the
 // fonts folder by the settings' font index, as in any render, and a caller
 // can compare the two to warn when the folder has changed since.
@@ -19,6 +22,7 @@
 
 #include "platform/png_io.h"
 #include "state/settings.h"
+#include "state/style.h"
 
 namespace glyphmint {
 
@@ -28,12 +32,13 @@ inline constexpr const char* LogoFontKeyword = "Glyphmint-Font";
 
 // The three text chunks of a logo, title first.
 std::vector<PngText> LogoTexts(const std::u16string& title, const SettingsVector& settings,
-                               const std::string& fontFile);
+                               const std::string& fontFile, const Style& style = Style{});
 
 struct RememberedLogo {
     std::u16string Title;
-    std::string SettingsCode;
+    std::string SettingsCode;            // as recorded, with its style suffix if any
     SettingsVector Settings;             // parsed from SettingsCode
+    Style Look;                          // parsed from SettingsCode's suffix; plain without one
     std::optional<std::string> FontFile; // empty when the file did not record it
 };
 

@@ -6,6 +6,7 @@
 
 #include "render/effects.h"
 #include "render/placement.h"
+#include "render/styled_word.h"
 #include "render/word_layer.h"
 
 namespace glyphmint {
@@ -30,10 +31,7 @@ int32_t WrappingMultiply(int32_t a, int32_t b) {
 // outside the table (never made by the settings' own writers) draws black,
 // which the keying removes, rather than reading past the table.
 Colour WordColour(const PaletteTable& palette, int32_t row, int32_t column) {
-    const int64_t entry = static_cast<int64_t>(row) * 8 + column;
-    const uint32_t argb =
-        entry >= 0 && entry < static_cast<int64_t>(palette.size()) ? static_cast<uint32_t>(palette[static_cast<size_t>(entry)]) : 0u;
-    return Colour::FromArgb(MakeArgb(255, RedOf(argb), GreenOf(argb), BlueOf(argb)));
+    return Colour::FromArgb(PaletteColour(palette, row, column));
 }
 
 bool IsHighSurrogate(char16_t ch) { return ch >= 0xD800 && ch <= 0xDBFF; }
@@ -208,7 +206,15 @@ LogoImage RenderLogoImage(const LogoRequest& request, const LogoAssets& assets, 
         const int32_t column = rng.RandomInt(0, 7);
         rng.SeedRandom(WrappingAdd(settings[LayoutSeed], offset));
         geometry.Colour = WordColour(assets.Palette, settings[PaletteIndex], column);
-        canvas.SetColour(geometry.Colour.Red, geometry.Colour.Green, geometry.Colour.Blue);
+        const WordLook look =
+            WordLookFor(request.Look, assets.Palette, settings[PaletteIndex], geometry.Colour.Argb(), frameHeight);
+        // A styled word is recoloured after keying, so it is drawn in a
+        // colour that keying keeps.
+        if (look.IsPlain()) {
+            canvas.SetColour(geometry.Colour.Red, geometry.Colour.Green, geometry.Colour.Blue);
+        } else {
+            canvas.SetColour(255, 255, 255);
+        }
 
         geometry.LayoutMode = rng.RandomInt(0, 8);
         const int32_t sizeStep = rng.RandomInt(-2, 2);
@@ -228,7 +234,14 @@ LogoImage RenderLogoImage(const LogoRequest& request, const LogoAssets& assets, 
             if (!character.Drawn) missing.push_back(character.Code);
         }
 
-        if (straightforward) {
+        if (!look.IsPlain()) {
+            const WordLayerBoxes boxes =
+                straightforward ? CompositeStyledLayer(canvas, shadow, shadowSpan, look, image.Pixels)
+                                : CompositeStyledWordLayer(canvas, shadow, shadowSpan, look, image.Pixels,
+                                                           faintPixels);
+            geometry.Box = boxes.Word;
+            geometry.ShadowBox = boxes.Shadowed;
+        } else if (straightforward) {
             Pixmap layer = GrabLayer(canvas, frameWidth, frameHeight);
             geometry.Box = NonZeroBox(layer);
             ApplyShadow(layer, shadow, shadowSpan);
@@ -242,6 +255,8 @@ LogoImage RenderLogoImage(const LogoRequest& request, const LogoAssets& assets, 
         }
         if (observer && observer->WordDone) observer->WordDone(canvas, ladder);
     }
+
+    PutStylePlate(image.Pixels, request.Look, assets.Palette, settings[PaletteIndex], straightforward);
 
     std::sort(missing.begin(), missing.end());
     missing.erase(std::unique(missing.begin(), missing.end()), missing.end());

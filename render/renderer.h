@@ -27,6 +27,7 @@
 #include "render/assets.h"
 #include "state/random.h"
 #include "state/settings.h"
+#include "state/style.h"
 
 namespace glyphmint {
 
@@ -44,6 +45,10 @@ struct LogoRequest {
     std::u16string Title = u"Text Goes Here";
     SettingsVector Settings;
     int32_t Scale = 1; // clamped to 1..8; the frame is 256 x 128 times the scale
+    // Looks beyond the settings (outline, gradient, plate); the plain style
+    // draws exactly what the settings alone draw. Its canvas size is not
+    // applied here: frames stay 256 x 128 times the scale.
+    Style Look;
     RenderPath Path = RenderPath::Fast;
 };
 

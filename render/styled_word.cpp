@@ -1,29 +1,86 @@
 #include "render/styled_word.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "render/effects.h"
 #include "render/gradient_fill.h"
 #include "render/outline.h"
+#include "render/plate.h"
 #include "render/shadow_sums.h"
 #include "render/word_layer.h"
 
 namespace glyphmint {
 
-void CompositeStyledLayer(const Canvas& canvas, Shadow kind, int32_t span, const WordLook& look, Pixmap& logo) {
+int32_t ScaleToFrame(int32_t length, int32_t frameHeight) {
+    if (length <= 0) return 0;
+    const int64_t scaled = (int64_t{length} * frameHeight + 64) / 128;
+    return static_cast<int32_t>(std::clamp<int64_t>(scaled, 1, INT32_MAX));
+}
+
+WordLook WordLookFor(const Style& style, const PaletteTable& palette, int32_t paletteRow, uint32_t wordColour,
+                     int32_t frameHeight) {
+    WordLook look;
+    if (!style.Outline && !style.Gradient) return look;
+    look.Gradient = true;
+    if (style.Gradient) {
+        look.GradientTop = PaletteColour(palette, paletteRow, style.Gradient->TopColumn);
+        look.GradientBottom = PaletteColour(palette, paletteRow, style.Gradient->BottomColumn);
+    } else {
+        look.GradientTop = look.GradientBottom = wordColour | 0xFF000000u;
+    }
+    if (style.Outline) {
+        look.OutlineRadius = ScaleToFrame(style.Outline->Width, frameHeight);
+        look.OutlineColour = PaletteColour(palette, paletteRow, style.Outline->Column);
+    }
+    return look;
+}
+
+void PutStylePlate(Pixmap& logo, const Style& style, const PaletteTable& palette, int32_t paletteRow, bool perPixel) {
+    if (!style.Plate) return;
+    const uint32_t colour = PaletteColour(palette, paletteRow, style.Plate->Column);
+    const int32_t radius = ScaleToFrame(style.Plate->Radius, logo.Height);
+    const PixelRect rect = PlateRect(DrawnArea(logo), ScaleToFrame(PlateMargin, logo.Height));
+    perPixel ? PutPlateBehind(logo, rect, radius, colour) : PutPlateBehindByRows(logo, rect, radius, colour);
+}
+
+namespace {
+
+// The smallest rectangle around the non-zero pixels of a layer, looking at
+// every pixel.
+PixelRect NonZeroBox(const Pixmap& layer) {
+    PixelRect box;
+    for (int32_t x = 0; x < layer.Width; ++x) {
+        for (int32_t y = 0; y < layer.Height; ++y) {
+            if (layer.GetPixel(x, y) != 0) box = Union(box, PixelRect{x, y, x + 1, y + 1});
+        }
+    }
+    return box;
+}
+
+PixelRect Offset(const PixelRect& box, int32_t dx, int32_t dy) {
+    if (box.Empty()) return {};
+    return {box.X0 + dx, box.Y0 + dy, box.X1 + dx, box.Y1 + dy};
+}
+
+} // namespace
+
+WordLayerBoxes CompositeStyledLayer(const Canvas& canvas, Shadow kind, int32_t span, const WordLook& look,
+                                    Pixmap& logo) {
     Pixmap layer = GrabLayer(canvas, logo.Width, logo.Height);
     if (look.Gradient) ApplyGradientFill(layer, look.GradientTop, look.GradientBottom);
     if (look.OutlineRadius >= 1) ApplyOutline(layer, look.OutlineRadius, look.OutlineColour);
+    WordLayerBoxes boxes;
+    boxes.Word = NonZeroBox(layer);
     ApplyShadow(layer, kind, span);
+    boxes.Shadowed = NonZeroBox(layer);
     CompositeLayer(layer, logo);
+    return boxes;
 }
 
-void CompositeStyledWordLayer(const Canvas& canvas, Shadow kind, int32_t span, const WordLook& look, Pixmap& logo,
-                              PixelRect& faint) {
-    if (look.IsPlain()) {
-        CompositeWordLayer(canvas, kind, span, logo, faint);
-        return;
-    }
+WordLayerBoxes CompositeStyledWordLayer(const Canvas& canvas, Shadow kind, int32_t span, const WordLook& look,
+                                        Pixmap& logo, PixelRect& faint) {
+    if (look.IsPlain()) return CompositeWordLayer(canvas, kind, span, logo, faint);
     const PixelRect word = FindWordBox(canvas, logo.Width, logo.Height);
     const PixelRect outlined =
         look.OutlineRadius >= 1 ? OutlineArea(word, look.OutlineRadius, logo.Width, logo.Height) : word;
@@ -45,7 +102,11 @@ void CompositeStyledWordLayer(const Canvas& canvas, Shadow kind, int32_t span, c
     const PixelRect local{word.X0 - area.X0, word.Y0 - area.Y0, word.X1 - area.X0, word.Y1 - area.Y0};
     if (look.Gradient) ApplyGradientFillInBox(layer, local, look.GradientTop, look.GradientBottom);
     if (look.OutlineRadius >= 1) ApplyOutlineInBox(layer, local, look.OutlineRadius, look.OutlineColour);
-    CompositeKeyedLayer(layer, area, kind, span, logo, faint);
+    // The area holds the whole styled layer, so its box is found there.
+    WordLayerBoxes boxes;
+    boxes.Word = Offset(NonZeroBox(layer), area.X0, area.Y0);
+    boxes.Shadowed = CompositeKeyedLayer(layer, area, kind, span, logo, faint);
+    return boxes;
 }
 
 } // namespace glyphmint

@@ -21,6 +21,7 @@
 #include "render/shadow_sums.h"
 #include "render/word_layer.h"
 #include "render_test_support.h"
+#include "state/style.h"
 #include "text/title.h"
 
 namespace glyphmint {
@@ -405,6 +406,51 @@ TEST(FastRenderPath, LargestFullShadowAtTheLargeScales) {
         pair.Render(u"Return of the Dragon", settings, scale);
         EXPECT_EQ(pair.Fast.LogoPixmap, pair.Plain.LogoPixmap)
             << "scale " << scale << ": " << Difference(pair.Fast.LogoPixmap, pair.Plain.LogoPixmap);
+    }
+}
+
+TEST(FastRenderPath, StylesGiveTheSamePixelsOnBothPaths) {
+    if (!RepositoryFontsPresent()) GTEST_SKIP() << "fonts/ is not filled; run scripts/install-fonts.sh";
+    // Each look alone and all together, at scales 1 and 4, over shadows of
+    // every kind. (The per-pixel outline looks at (2r + 1)^2 offsets a
+    // pixel of the frame, hence the narrow outlines at scale 4.)
+    struct Case {
+        const char* StyleText;
+        const char* Code;
+        int32_t Scale;
+    };
+    const Case cases[] = {
+        {"outline=4:3", "1.3.7.4.5511.921.33.100000000000000000000", 1},
+        {"fill=gradient:1:6", "2.2.12.9.77.1234.5.010000000000000000000", 1},
+        {"plate=7:12", "0.1.3.17.424242.99.1.110000000000000000000", 1},
+        {"outline=2:0,fill=gradient:5:2,plate=3:20", "2.4.21.5.8812003.4410927.733021.111000000000000000000", 1},
+        {"outline=2:3", "1.2.9.30.3131.2020.7.100000000000000000000", 4},
+        {"outline=1:7,fill=gradient:0:4,plate=6:64", "2.3.15.11.600613.88.4.010000000000000000000", 4},
+    };
+    LogoAssets assets;
+    std::string error;
+    ASSERT_TRUE(LoadPaletteTable(testing::RepositoryDir() + "/colours.png", assets.Palette, error)) << error;
+    assets.FontsDir = testing::RepositoryDir() + "/fonts/";
+    RenderScratch fastScratch, plainScratch;
+    for (const Case& c : cases) {
+        const StyleResult style = ParseStyle(c.StyleText);
+        ASSERT_TRUE(style.Parsed) << c.StyleText << ": " << style.Error;
+        LogoRequest request;
+        request.Title = u"Outline Gradient Plate";
+        request.Settings = *ParseSettingsCode(c.Code).Settings;
+        request.Scale = c.Scale;
+        const Pixmap unstyled = RenderLogoImage(request, assets, fastScratch).Pixels;
+        request.Look = *style.Parsed;
+        const LogoImage fast = RenderLogoImage(request, assets, fastScratch);
+        request.Path = RenderPath::Straightforward;
+        const LogoImage plain = RenderLogoImage(request, assets, plainScratch);
+        ASSERT_EQ(fast.Pixels, plain.Pixels)
+            << c.StyleText << " at scale " << c.Scale << ": " << Difference(fast.Pixels, plain.Pixels);
+        EXPECT_NE(fast.Pixels, unstyled) << c.StyleText;
+        for (size_t w = 0; w < fast.Words.size(); ++w) {
+            EXPECT_EQ(fast.Words[w].Box, plain.Words[w].Box) << c.StyleText << " word " << w;
+            EXPECT_EQ(fast.Words[w].ShadowBox, plain.Words[w].ShadowBox) << c.StyleText << " word " << w;
+        }
     }
 }
 

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Styles through the real binary: a code's '~' suffix in render, info and
+# --from, random styles that leave the seed's settings alone, and the
+# errors of bad suffixes.
+set -u
+source "$(dirname "${BASH_SOURCE[0]}")/script_checks.sh"
+cli="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
+source_dir="$2"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+mkdir -p "$work/run/fonts"
+cp /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf /usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf "$work/run/fonts/"
+cp "$source_dir/colours.png" "$work/run/"
+cd "$work/run" || exit 1
+code="2.2.1.3.100.200.300.010000000000000000000"
+styled="$code~outline=2:3,fill=gradient:1:6,plate=7:12"
+
+# A styled code is reported, remembered and made again whole.
+line="$("$cli" render --settings "$styled" --scale 1 --output "$work/styled.png")"
+check "styled exit" 0 $?
+check "styled report" "$work/styled.png	Text Goes Here	$styled" "$line"
+"$cli" render --settings "$code" --scale 1 --output "$work/plain.png" >/dev/null
+cmp -s "$work/styled.png" "$work/plain.png" && fail "the style changed nothing"
+check "info shows the suffix" "$work/styled.png	Text Goes Here	$styled" "$("$cli" info "$work/styled.png" | cut -f1-3)"
+"$cli" render --from "$work/styled.png" --scale 1 --output "$work/again.png" >/dev/null
+check "--from exit" 0 $?
+cmp -s "$work/styled.png" "$work/again.png" || fail "--from did not make the styled logo again"
+"$cli" render --from "$work/styled.png" --scale 2 --output "$work/again2.png" >/dev/null
+check "--from keeps the style at another scale" "$styled" "$("$cli" info "$work/again2.png" | cut -f3)"
+# Keys in another order are the same style, reported in the one order.
+check "keys in any order" "$code~outline=2:3,plate=7:12" \
+  "$("$cli" render --settings "$code~plate=7:12,outline=2:3" --scale 1 --output "$work/order.png" | cut -f3)"
+
+# Random styles come from their own generator: the settings of a seed stay.
+"$cli" render --random-title --seed 777 --count 4 --scale 1 --out-dir "$work/plain" >"$work/plain.txt"
+"$cli" render --random-title --seed 777 --count 4 --scale 1 --out-dir "$work/random" --random-style >"$work/random.txt"
+check "--random-style exit" 0 $?
+check "settings unchanged by random styles" "$(cut -f3 "$work/plain.txt")" "$(cut -f3 "$work/random.txt" | sed 's/~.*//')"
+check "titles unchanged by random styles" "$(cut -f2 "$work/plain.txt")" "$(cut -f2 "$work/random.txt")"
+[ "$(grep -c '~' "$work/random.txt")" -ge 1 ] || fail "no logo of the batch drew a style"
+"$cli" render --random-title --seed 777 --count 4 --scale 1 --out-dir "$work/random2" --random-style >"$work/random2.txt"
+check "random styles repeat with the seed" "$(cut -f2,3 "$work/random.txt")" "$(cut -f2,3 "$work/random2.txt")"
+IFS=$'\t' read -r first_path first_title first_code <"$work/random.txt"
+"$cli" render --title "$first_title" --settings "$first_code" --scale 1 --output "$work/replay.png" >/dev/null
+cmp -s "$first_path" "$work/replay.png" || fail "a reported random style did not render the same logo again"
+
+# The sheet shows a mix of looks, and its list carries them.
+"$cli" sheet --random-style --seed 5 --count 8 --output "$work/sheet.png" >"$work/sheet.txt"
+check "sheet exit" 0 $?
+looks="$(cut -f3 "$work/sheet.txt" | grep -o '~.*' | sort -u | wc -l | tr -d ' ')"
+[ "$looks" -ge 4 ] || fail "the sheet's 8 logos have only $looks different styles"
+check "sheet settings unchanged by random styles" \
+  "$("$cli" sheet --seed 5 --count 8 --output "$work/sheet-plain.png" | cut -f3)" "$(cut -f3 "$work/sheet.txt" | sed 's/~.*//')"
+
+# Bad suffixes are usage errors that name the key.
+for bad in "outline=9:1" "fill=solid:1" "plate=1:99" "glow=1" "outline=1:1,outline=1:1" "canvas=1200x630"; do
+  err="$("$cli" render --settings "$code~$bad" --scale 1 --output "$work/bad.png" 2>&1 >/dev/null)"
+  check "exit of ~$bad" 2 $?
+  key="${bad%%=*}"
+  case "$err" in *"'$key'"*) ;; *) fail "error for ~$bad does not name '$key': $err" ;; esac
+done
+check "--random-style with a suffix" 2 \
+  "$(status_of "$cli" render --settings "$styled" --random-style --scale 1 --output "$work/bad.png")"
+check "--random-style with --from" 2 \
+  "$(status_of "$cli" render --from "$work/styled.png" --random-style --scale 1 --output "$work/bad.png")"
+[ -e "$work/bad.png" ] && fail "bad arguments left a file"
+
+finish cli_style
