@@ -24,8 +24,8 @@ namespace glyphmint {
 // The margin around the drawn area, in pixels of a 128-pixel-high frame.
 constexpr int32_t PlateMargin = 8;
 
-// The smallest rectangle around the pixels of `logo` that are not 0,
-// looking at every pixel; empty for an empty logo.
+// The smallest rectangle around the pixels of `logo` (or of any layer)
+// that are not 0, looking at every pixel; empty for an empty pixmap.
 PixelRect DrawnArea(const Pixmap& logo);
 
 // `area` grown by `margin` on every side (not clipped; empty stays empty).

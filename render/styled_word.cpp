@@ -46,18 +46,6 @@ void PutStylePlate(Pixmap& logo, const Style& style, const PaletteTable& palette
 
 namespace {
 
-// The smallest rectangle around the non-zero pixels of a layer, looking at
-// every pixel.
-PixelRect NonZeroBox(const Pixmap& layer) {
-    PixelRect box;
-    for (int32_t x = 0; x < layer.Width; ++x) {
-        for (int32_t y = 0; y < layer.Height; ++y) {
-            if (layer.GetPixel(x, y) != 0) box = Union(box, PixelRect{x, y, x + 1, y + 1});
-        }
-    }
-    return box;
-}
-
 PixelRect Offset(const PixelRect& box, int32_t dx, int32_t dy) {
     if (box.Empty()) return {};
     return {box.X0 + dx, box.Y0 + dy, box.X1 + dx, box.Y1 + dy};
@@ -71,9 +59,9 @@ WordLayerBoxes CompositeStyledLayer(const Canvas& canvas, Shadow kind, int32_t s
     if (look.Gradient) ApplyGradientFill(layer, look.GradientTop, look.GradientBottom);
     if (look.OutlineRadius >= 1) ApplyOutline(layer, look.OutlineRadius, look.OutlineColour);
     WordLayerBoxes boxes;
-    boxes.Word = NonZeroBox(layer);
+    boxes.Word = DrawnArea(layer);
     ApplyShadow(layer, kind, span);
-    boxes.Shadowed = NonZeroBox(layer);
+    boxes.Shadowed = DrawnArea(layer);
     CompositeLayer(layer, logo);
     return boxes;
 }
@@ -104,7 +92,7 @@ WordLayerBoxes CompositeStyledWordLayer(const Canvas& canvas, Shadow kind, int32
     if (look.OutlineRadius >= 1) ApplyOutlineInBox(layer, local, look.OutlineRadius, look.OutlineColour);
     // The area holds the whole styled layer, so its box is found there.
     WordLayerBoxes boxes;
-    boxes.Word = Offset(NonZeroBox(layer), area.X0, area.Y0);
+    boxes.Word = Offset(DrawnArea(layer), area.X0, area.Y0);
     boxes.Shadowed = CompositeKeyedLayer(layer, area, kind, span, logo, faint);
     return boxes;
 }
