@@ -21,6 +21,8 @@ std::string LogoFileName(const std::string& outputDir, const std::string& stamp,
 PngWriteOptions LogoPngOptions() {
     PngWriteOptions options;
     options.Filters = PNG_FILTER_UP;
+    options.Deflater = PngDeflater::Libdeflate;
+    options.LibdeflateLevel = LogoLibdeflateLevel;
     return options;
 }
 

@@ -3,8 +3,7 @@
 // A saved logo is "<outputDir><stamp>_<counter>_<scale>.png": the counter in
 // decimal with at least three digits ("000" to "999", then "1000", ...), so
 // that no save of a run takes the name of an earlier one; the scale is the
-// clamped render scale. The file is an 8-bit RGBA PNG at zlib level 5 written
-// through the platform's atomic writer (a temporary name inside the output
+// clamped render scale. The file is an 8-bit RGBA PNG written through the platform's atomic writer (a temporary name inside the output
 // folder, renamed over the final name only when complete), so a failed save
 // leaves no partial file. The output folder is never created.
 //
@@ -16,6 +15,10 @@
 // scales 4 and 8, libpng's adaptive choice took about 2.3 times as long as
 // Up for files 1 to 4 % smaller; Sub took as long as Up but made files a
 // quarter larger.
+//
+// The filtered rows are compressed by libdeflate at LogoLibdeflateLevel
+// rather than by zlib's stream at level 5 (which the straightforward path
+// keeps): see the constant for the measurement behind the level.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +32,24 @@ namespace glyphmint {
 
 std::string LogoFileName(const std::string& outputDir, const std::string& stamp, int32_t counter, int32_t scale);
 
-// How logos are written: Up on every row.
+// The libdeflate level of saved logos. Measured with `glyphmint-bench
+// --encoder-levels 16 --levels 5 7` (48 logos of random settings at widths
+// 256, 1024 and 2048; sizes and CPU times as fractions of zlib level 5 on the
+// same Up-filtered rows, the two timed in turn):
+//
+//   level   largest file   median file   time of all 48
+//     5        1.038          0.994          0.46
+//     6        1.009          0.956          0.53
+//     7        0.998          0.931          0.61
+//
+// 7 is the fastest level at which no logo's file grows; 5 and 6 make some
+// files up to 4 % and 1 % larger. On a shared, busy machine its time ranged
+// from 0.43 to 0.64 of zlib's over several runs; levels 8 and 9 take as long
+// as zlib or longer for 1 to 3 % less.
+constexpr int LogoLibdeflateLevel = 7;
+
+// How logos are written: Up on every row, compressed by libdeflate at
+// LogoLibdeflateLevel.
 PngWriteOptions LogoPngOptions();
 
 // Writes one logo file atomically: `pixels` as an RGBA PNG with

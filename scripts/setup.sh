@@ -9,11 +9,15 @@ packages=(
   # (libFuzzer and the sanitizer runtimes come with libclang-rt-14-dev)
   g++ cmake make pkg-config clang libclang-rt-14-dev
   # libraries
-  libsdl2-dev libfreetype-dev libpng-dev zlib1g-dev libcli11-dev
+  libsdl2-dev libfreetype-dev libpng-dev zlib1g-dev libdeflate-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # the built-in font is compiled in from this package
   fonts-dejavu-core
   # end-to-end test of the desktop program
   xvfb xdotool
+  # an independent check of every PNG the tests write
+  pngcheck
+  # the benchmark's comparison job
+  python3-pil
 )
 bash "$(dirname "$0")/install-missing.sh" "${packages[@]}" "$@"

@@ -1,0 +1,86 @@
+// Saved logos through libdeflate against the zlib encoder every save used
+// before: real logos of random titles and settings at every scale.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "fast_path_test_support.h"
+#include "platform/png_io.h"
+#include "platform_test_support.h"
+#include "png_test_support.h"
+#include "render/logo_memory.h"
+#include "render/output.h"
+#include "render/renderer.h"
+#include "state/settings.h"
+#include "text/title.h"
+
+namespace glyphmint {
+namespace {
+
+using testing::ChunksButImageData;
+using testing::ScratchDir;
+
+std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+TEST(LogoPng, RandomLogosAtEveryScaleDecodeToTheSamePixelsNoLargerThanZlibAndPassPngcheck) {
+    ASSERT_GE(testing::RepositoryFonts().size(), 20u) << "fonts/ is not filled; run scripts/install-fonts.sh";
+    ASSERT_EQ(std::system("command -v pngcheck >/dev/null 2>&1"), 0)
+        << "pngcheck is not installed; run scripts/setup.sh";
+    LogoState state;
+    std::string error;
+    ASSERT_TRUE(LoadPaletteTable(testing::RepositoryDir() + "/colours.png", state.Palette, error)) << error;
+    state.FontsDir = testing::RepositoryDir() + "/fonts/";
+    state.MakePreview = false;
+    Canvas canvas;
+    RenderHost host;
+    host.Clock = [] { return 7u; };
+    RandomGenerator rng;
+    rng.SeedRandom(8086);
+    ScratchDir dir;
+    std::string pngcheck = "pngcheck -q";
+    const int logos = testing::ByEffort(1, 3, 12);
+    for (int logo = 0; logo < logos; ++logo) {
+        SettingsVector settings;
+        RandomiseSettings(settings, rng);
+        state.Title = GenerateTitle(rng, static_cast<uint32_t>(rng.RandomInt(0, 1000000)));
+        for (int32_t scale = 1; scale <= 8; ++scale) {
+            SCOPED_TRACE("scale " + std::to_string(scale) + ", settings " + FormatSettingsCode(settings));
+            state.WorkingSettings = settings;
+            RenderLogo(state, canvas, host, scale, 0, 2);
+            PngWriteOptions options = LogoPngOptions();
+            options.Texts = LogoTexts(state.Title, settings, state.LastFontFile);
+            PngWriteOptions zlib = options;
+            zlib.Deflater = PngDeflater::Zlib;
+
+            std::vector<uint8_t> saved;
+            std::vector<uint8_t> before;
+            ASSERT_TRUE(WritePngMemory(state.LogoPixmap, saved, error, options)) << error;
+            ASSERT_TRUE(WritePngMemory(state.LogoPixmap, before, error, zlib)) << error;
+            Pixmap decoded;
+            Pixmap decodedBefore;
+            ASSERT_TRUE(ReadPngMemory(saved.data(), saved.size(), decoded, error)) << error;
+            ASSERT_TRUE(ReadPngMemory(before.data(), before.size(), decodedBefore, error)) << error;
+            EXPECT_EQ(decoded, decodedBefore);
+            EXPECT_EQ(decoded, state.LogoPixmap);
+            EXPECT_EQ(ChunksButImageData(saved), ChunksButImageData(before));
+            EXPECT_LE(saved.size(), before.size());
+
+            RememberedLogo remembered;
+            const std::string path = dir.Path("logo_" + std::to_string(logo) + "_" + std::to_string(scale) + ".png");
+            ASSERT_TRUE(WritePngFile(path, state.LogoPixmap, error, options)) << error;
+            ASSERT_TRUE(ReadRememberedLogo(path, remembered, error)) << error;
+            EXPECT_EQ(remembered.Title, state.Title);
+            EXPECT_EQ(remembered.SettingsCode, FormatSettingsCode(settings));
+            EXPECT_EQ(remembered.FontFile, state.LastFontFile);
+            pngcheck += " " + Quoted(path);
+        }
+    }
+    // pngcheck checks every chunk's CRC, the zlib stream and the filter
+    // bytes on its own, without libpng; -q prints only what is wrong.
+    EXPECT_EQ(std::system((pngcheck + " >&2").c_str()), 0) << pngcheck;
+}
+
+} // namespace
+} // namespace glyphmint
