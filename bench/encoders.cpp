@@ -85,8 +85,8 @@ int PrintLevelTable(const std::vector<Pixmap>& logos, int firstLevel, int lastLe
     std::printf("libdeflate level against zlib level 5 (Up filter) over %zu logos, %d runs each;\n"
                 "sizes and times as fractions of zlib's, the time total over the logos of a width (or all)\n",
                 logos.size(), runs);
-    std::printf("%5s %6s %10s %12s %10s %12s  %s\n", "level", "width", "size max", "size median", "time max",
-                "time total", "no larger, at most half the time");
+    std::printf("%5s %6s %7s %10s %12s %10s %12s  %s\n", "level", "width", "larger", "size max", "size median",
+                "time max", "time total", "no larger, at most half the time");
     std::vector<int32_t> widths;
     for (const Pixmap& logo : logos) {
         if (std::find(widths.begin(), widths.end(), logo.Width) == widths.end()) widths.push_back(logo.Width);
@@ -126,11 +126,12 @@ int PrintLevelTable(const std::vector<Pixmap>& logos, int firstLevel, int lastLe
                 zlibTotal += zlibMs[i];
             }
             const double largest = *std::max_element(sizeRatios.begin(), sizeRatios.end());
+            const auto larger = std::count_if(sizeRatios.begin(), sizeRatios.end(), [](double r) { return r > 1.0; });
             const double totalRatio = zlibTotal > 0 ? total / zlibTotal : 0;
             const bool passes = largest <= 1.0 && totalRatio <= 0.5;
             if (width == 0) levelPasses = passes;
-            std::printf("%5d %6s %10.4f %12.4f %10.3f %12.3f  %s\n", level,
-                        width == 0 ? "all" : std::to_string(width).c_str(), largest, Median(sizeRatios), largestTime,
+            std::printf("%5d %6s %7td %10.4f %12.4f %10.3f %12.3f  %s\n", level,
+                        width == 0 ? "all" : std::to_string(width).c_str(), larger, largest, Median(sizeRatios), largestTime,
                         totalRatio, passes ? "yes" : "no");
         }
         widths.pop_back();

@@ -33,20 +33,22 @@ namespace glyphmint {
 std::string LogoFileName(const std::string& outputDir, const std::string& stamp, int32_t counter, int32_t scale);
 
 // The libdeflate level of saved logos. Measured with `glyphmint-bench
-// --encoder-levels 16 --levels 5 7` (48 logos of random settings at widths
+// --encoder-levels 16 --levels 4 7` (48 logos of random settings at widths
 // 256, 1024 and 2048; sizes and CPU times as fractions of zlib level 5 on the
-// same Up-filtered rows, the two timed in turn):
+// same Up-filtered rows, the two timed in turn, on a shared machine):
 //
-//   level   largest file   median file   time of all 48
-//     5        1.038          0.994          0.46
-//     6        1.009          0.956          0.53
-//     7        0.998          0.931          0.61
+//   level   files larger   largest file   median file   time of all 48
+//     4          36            1.057          1.015          0.46
+//     5          19            1.038          0.994          0.45
+//     6           5            1.009          0.956          0.49 to 0.53
+//     7           0            0.998          0.931          0.61 to 0.63
 //
-// 7 is the fastest level at which no logo's file grows; 5 and 6 make some
-// files up to 4 % and 1 % larger. On a shared, busy machine its time ranged
-// from 0.43 to 0.64 of zlib's over several runs; levels 8 and 9 take as long
-// as zlib or longer for 1 to 3 % less.
-constexpr int LogoLibdeflateLevel = 7;
+// No level is both no larger on every logo and half zlib's time. 6 is: it
+// halves the time and makes files 4 % smaller in the median, and the few it
+// makes larger grow by under 1 %. 7 never grows a file but saves little
+// time on logos with large shadows (0.88 of zlib's on the benchmark's logo,
+// against 0.59 for 6); 8 and above take longer than zlib.
+constexpr int LogoLibdeflateLevel = 6;
 
 // How logos are written: Up on every row, compressed by libdeflate at
 // LogoLibdeflateLevel.
