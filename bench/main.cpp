@@ -1,11 +1,17 @@
 // glyphmint-bench: the same scenarios on the fast render path and on the
 // straightforward one, with medians of CPU time, their ratio and each
-// scenario's peak memory, then the speed and memory targets, met or not.
+// scenario's peak memory; glyphmint-cli as a whole process against the same
+// job done with Pillow (bench/pillow_hd_logo.py) and its start-up; the PNG
+// encoders per logo size; the desktop program's idle CPU use
+// (bench/desktop_idle.sh); then the targets, met or not.
 //
 //   build/glyphmint-bench            full run (several minutes: the
 //                                    straightforward HD Random batch alone
 //                                    takes a few)
 //   build/glyphmint-bench --quick    fewer runs, no straightforward batch
+//   build/glyphmint-bench --encoder-levels N
+//                                    only the libdeflate levels against zlib
+//                                    on N random logos
 #include <CLI/CLI.hpp>
 #include <stdlib.h>
 #include <unistd.h>
@@ -16,10 +22,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/comparisons.h"
+#include "bench/encoders.h"
 #include "bench/measure.h"
 #include "bench/scenarios.h"
 #include "platform/process_memory.h"
 #include "render/assets.h"
+#include "render/output.h"
 #include "text/unicode.h"
 
 namespace glyphmint::bench {
@@ -35,6 +44,8 @@ struct Options {
     bool Quick = false;
     std::string SourceDir = GLYPHMINT_SOURCE_DIR;
     std::string Cli;
+    int EncoderLevelLogos = 0;
+    std::vector<int> EncoderLevels = {1, 9};
 };
 
 struct Row {
@@ -103,8 +114,15 @@ int Run(const Options& options) {
         MeasureProgram(fastRuns, {cli, "render", "--title", DefaultTitle, "--settings", DefaultSettings, "--fonts",
                                   setup.FontsDir, "--palette", setup.PalettePath, "--scale", "8", "--scale", "4",
                                   "--scale", "1", "--out-dir", cliOut});
-    // What a glyphmint-cli process costs before it renders anything.
+    // What a glyphmint-cli process costs before it renders anything, and
+    // with the cheapest work there is.
     const Measurement cliStartup = MeasureProgram(fastRuns, {cli, "--version"});
+    const Measurement cliTitle = MeasureProgram(fastRuns, {cli, "title", "--seed", "1"});
+    // The comparable job in Pillow, with the same font file.
+    std::string pillowWhy;
+    const Measurement pillow =
+        MeasurePillowHdLogo(std::max(3, fastRuns / 2), options.SourceDir, DefaultTitle,
+                            font.empty() ? GLYPHMINT_BUILTIN_FONT_FILE : setup.FontsDir + font, cliOut, pillowWhy);
     const Measurement cliHdRandom =
         MeasureProgram(1, {cli, "render", "--title", DefaultTitle, "--seed", "2024", "--count", "10", "--fonts",
                            setup.FontsDir, "--palette", setup.PalettePath, "--scale", "8", "--scale", "4", "--scale",
@@ -178,14 +196,47 @@ int Run(const Options& options) {
                     Median(cliHdRandom.CpuMs), cliHdRandom.PeakRssMb);
     }
 
+    if (cliTitle.Ok) {
+        std::printf("glyphmint-cli title --seed 1: %.1f ms CPU median of %zu\n", Median(cliTitle.CpuMs),
+                    cliTitle.CpuMs.size());
+    }
+    const double pillowMs = Median(pillow.CpuMs);
+    if (pillow.Ok) {
+        std::printf("Pillow's HD Logo job (bench/pillow_hd_logo.py, 3 files): %.1f ms CPU median of %zu, "
+                    "%.1f times glyphmint-cli's\n",
+                    pillowMs, pillow.CpuMs.size(), Median(cliHdLogo.CpuMs) > 0 ? pillowMs / Median(cliHdLogo.CpuMs) : 0);
+    } else {
+        std::printf("Pillow's HD Logo job could not be run: %s\n", pillowWhy.c_str());
+    }
+    std::string idleWhy;
+    const int idleSeconds = options.Quick ? 5 : 10;
+    const double idle = MeasureDesktopIdle(ThisProgramsFolder() + "/glyphmint", options.SourceDir, idleSeconds, idleWhy);
+    if (idle >= 0) {
+        std::printf("desktop program idle under Xvfb, nothing clicked: %.1f %% of one core over %d s\n", idle,
+                    idleSeconds);
+    } else {
+        std::printf("desktop program idle: not measured: %s\n", idleWhy.c_str());
+    }
+    std::printf("\nPNG encoders on the HD Logo's logos (Up filter), median of %d:\n", fastRuns);
+    PrintEncoderRows(RenderHdLogoPixmaps(setup), LogoLibdeflateLevel, fastRuns);
+
     std::printf("\ntargets\n");
     const double cliCpu = Median(cliHdLogo.CpuMs);
     const double startup = Median(cliStartup.CpuMs);
     const double inProcessRest = Median(hdLogo.Fast.CpuMs) - encodingMs;
-    PrintTarget("HD Logo as a glyphmint-cli process under 150 ms CPU", cliHdLogo.Ok && cliCpu < 150,
+    PrintTarget("HD Logo as a glyphmint-cli process under 50 ms CPU", cliHdLogo.Ok && cliCpu < 50,
                 cliHdLogo.Ok ? Format("%.1f ms", cliCpu) : "not run",
-                Format("PNG encoding (%.1f ms at zlib level 5) and process start-up (%.1f ms)", encodingMs, startup)
-                    .c_str());
+                Format("PNG encoding (%.1f ms) and process start-up (%.1f ms)", encodingMs, startup).c_str());
+    const double pillowRatio = cliCpu > 0 ? pillowMs / cliCpu : 0;
+    PrintTarget("HD Logo at least 15 times faster than Pillow's job", cliHdLogo.Ok && pillow.Ok && pillowRatio >= 15,
+                pillow.Ok ? Format("%.1fx", pillowRatio) : "not run",
+                pillow.Ok ? Format("glyphmint-cli's %.1f ms against Pillow's %.1f ms", cliCpu, pillowMs).c_str()
+                          : pillowWhy.c_str());
+    const double titleMs = Median(cliTitle.CpuMs);
+    PrintTarget("glyphmint-cli --version and title under 3 ms CPU each",
+                cliStartup.Ok && cliTitle.Ok && startup < 3 && titleMs < 3,
+                Format("%.1f and %.1f ms", startup, titleMs),
+                "loading the program and its libraries before main runs");
     PrintTarget("  everything but PNG encoding below the encoding", cliHdLogo.Ok && cliCpu - encodingMs < encodingMs,
                 Format("%.1f < %.1f ms", cliCpu - encodingMs, encodingMs),
                 Format("process start-up (%.1f ms) and first touches of fresh memory; inside the process "
@@ -196,11 +247,30 @@ int Run(const Options& options) {
     PrintTarget("HD Logo at least 100 times faster than straightforward", hdRatio >= 100, Format("%.0fx", hdRatio),
                 "PNG encoding, which both paths share apart from the row filters");
     const double warmPreviewMs = Median(warmPreview.CpuMs);
-    PrintTarget("preview render under 5 ms", warmPreviewMs < 5, Format("%.2f ms", warmPreviewMs),
+    PrintTarget("preview render under 2 ms", warmPreviewMs < 2, Format("%.2f ms", warmPreviewMs),
                 "glyph loading and rasterising for the fit loop");
+    PrintTarget("desktop program idle under 3 % of a core", idle >= 0 && idle < 3,
+                idle >= 0 ? Format("%.1f %%", idle) : "not measured",
+                idle >= 0 ? "redrawing and presenting an unchanged frame at the refresh rate" : idleWhy.c_str());
     const double batchPeak = std::max(hdRandom.Fast.PeakRssMb, cliHdRandom.PeakRssMb);
     PrintTarget("HD Random batch peak memory under 64 MB", batchPeak < 64, Format("%.1f MB", batchPeak),
                 "the canvas and the scale-8 logo, 8 MB each");
+    return 0;
+}
+
+int RunEncoderLevels(const Options& options) {
+    BenchSetup setup;
+    setup.FontsDir = options.SourceDir + "/fonts/";
+    setup.PalettePath = options.SourceDir + "/colours.png";
+    setup.SettingsCode = DefaultSettings;
+    const std::vector<Pixmap> logos = RenderRandomLogos(setup, options.EncoderLevelLogos, 2024);
+    const int chosen =
+        PrintLevelTable(logos, options.EncoderLevels.front(), options.EncoderLevels.back(), options.Quick ? 1 : 3);
+    if (chosen == 0) {
+        std::printf("no level is both no larger and at most half the time\n");
+    } else {
+        std::printf("fastest level that is both: %d\n", chosen);
+    }
     return 0;
 }
 
@@ -220,6 +290,14 @@ int main(int argc, char** argv) {
     app.add_flag("--quick", options.Quick, "5 fast runs, 1 straightforward run, no straightforward HD Random");
     app.add_option("--source", options.SourceDir, "folder holding fonts/ and colours.png (default: this source tree)");
     app.add_option("--cli", options.Cli, "glyphmint-cli to time (default: the one beside this program)");
+    app.add_option("--encoder-levels", options.EncoderLevelLogos,
+                   "only compare libdeflate levels with zlib on N random logos at scales 1, 4 and 8")
+        ->check(CLI::Range(1, 1000));
+    app.add_option("--levels", options.EncoderLevels, "first and last libdeflate level of --encoder-levels "
+                                                      "(default 1 9)")
+        ->expected(2)
+        ->check(CLI::Range(1, 12));
     CLI11_PARSE(app, argc, argv);
+    if (options.EncoderLevelLogos > 0) return glyphmint::bench::RunEncoderLevels(options);
     return glyphmint::bench::Run(options);
 }
