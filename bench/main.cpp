@@ -118,6 +118,8 @@ int Run(const Options& options) {
     // with the cheapest work there is.
     const Measurement cliStartup = MeasureProgram(fastRuns, {cli, "--version"});
     const Measurement cliTitle = MeasureProgram(fastRuns, {cli, "title", "--seed", "1"});
+    // What any process costs here: the floor under the two above.
+    const Measurement emptyProcess = MeasureProgram(fastRuns, {"/bin/true"});
     // The comparable job in Pillow, with the same font file.
     std::string pillowWhy;
     const Measurement pillow =
@@ -197,8 +199,8 @@ int Run(const Options& options) {
     }
 
     if (cliTitle.Ok) {
-        std::printf("glyphmint-cli title --seed 1: %.1f ms CPU median of %zu\n", Median(cliTitle.CpuMs),
-                    cliTitle.CpuMs.size());
+        std::printf("glyphmint-cli title --seed 1: %.1f ms CPU median of %zu (/bin/true: %.1f ms)\n",
+                    Median(cliTitle.CpuMs), cliTitle.CpuMs.size(), Median(emptyProcess.CpuMs));
     }
     const double pillowMs = Median(pillow.CpuMs);
     if (pillow.Ok) {
@@ -236,7 +238,7 @@ int Run(const Options& options) {
     PrintTarget("glyphmint-cli --version and title under 3 ms CPU each",
                 cliStartup.Ok && cliTitle.Ok && startup < 3 && titleMs < 3,
                 Format("%.1f and %.1f ms", startup, titleMs),
-                "loading the program and its libraries before main runs");
+                Format("starting a process at all: /bin/true takes %.1f ms here", Median(emptyProcess.CpuMs)).c_str());
     PrintTarget("  everything but PNG encoding below the encoding", cliHdLogo.Ok && cliCpu - encodingMs < encodingMs,
                 Format("%.1f < %.1f ms", cliCpu - encodingMs, encodingMs),
                 Format("process start-up (%.1f ms) and first touches of fresh memory; inside the process "
