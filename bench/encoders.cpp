@@ -56,22 +56,18 @@ EncoderFigures CompareEncoders(const Pixmap& image, int level, int runs) {
 }
 
 std::vector<Pixmap> RenderRandomLogos(const BenchSetup& setup, int count, uint32_t seed) {
-    LogoState state = MakeBenchState(setup, RenderPath::Fast);
-    state.MakePreview = false;
-    Canvas canvas;
-    RenderHost host;
-    host.Clock = [] { return 1u; };
+    const BenchState state = MakeBenchState(setup, RenderPath::Fast);
+    RenderScratch scratch;
     RandomGenerator rng;
     rng.SeedRandom(seed);
     std::vector<Pixmap> logos;
     for (int i = 0; i < count; ++i) {
-        SettingsVector settings;
-        RandomiseSettings(settings, rng);
-        state.Title = GenerateTitle(rng, seed + static_cast<uint32_t>(i));
+        LogoRequest request;
+        RandomiseSettings(request.Settings, rng);
+        request.Title = GenerateTitle(rng, seed + static_cast<uint32_t>(i));
         for (int32_t scale : {1, 4, 8}) {
-            state.WorkingSettings = settings;
-            RenderLogo(state, canvas, host, scale, 0, 2);
-            logos.push_back(state.LogoPixmap);
+            request.Scale = scale;
+            logos.push_back(RenderLogoImage(request, state.Assets, scratch).Pixels);
         }
     }
     return logos;

@@ -28,14 +28,11 @@ TEST(LogoPng, RandomLogosAtEveryScaleDecodeToTheSamePixelsAsWithZlibAndPassPngch
     ASSERT_GE(testing::RepositoryFonts().size(), 20u) << "fonts/ is not filled; run scripts/install-fonts.sh";
     ASSERT_EQ(std::system("command -v pngcheck >/dev/null 2>&1"), 0)
         << "pngcheck is not installed; run scripts/setup.sh";
-    LogoState state;
+    LogoAssets assets;
     std::string error;
-    ASSERT_TRUE(LoadPaletteTable(testing::RepositoryDir() + "/colours.png", state.Palette, error)) << error;
-    state.FontsDir = testing::RepositoryDir() + "/fonts/";
-    state.MakePreview = false;
-    Canvas canvas;
-    RenderHost host;
-    host.Clock = [] { return 7u; };
+    ASSERT_TRUE(LoadPaletteTable(testing::RepositoryDir() + "/colours.png", assets.Palette, error)) << error;
+    assets.FontsDir = testing::RepositoryDir() + "/fonts/";
+    RenderScratch scratch;
     RandomGenerator rng;
     rng.SeedRandom(8086);
     ScratchDir dir;
@@ -44,28 +41,28 @@ TEST(LogoPng, RandomLogosAtEveryScaleDecodeToTheSamePixelsAsWithZlibAndPassPngch
     size_t bytesBefore = 0;
     const int logos = testing::ByEffort(1, 3, 12);
     for (int logo = 0; logo < logos; ++logo) {
-        SettingsVector settings;
-        RandomiseSettings(settings, rng);
-        state.Title = GenerateTitle(rng, static_cast<uint32_t>(rng.RandomInt(0, 1000000)));
+        LogoRequest request;
+        RandomiseSettings(request.Settings, rng);
+        request.Title = GenerateTitle(rng, static_cast<uint32_t>(rng.RandomInt(0, 1000000)));
         for (int32_t scale = 1; scale <= 8; ++scale) {
-            SCOPED_TRACE("scale " + std::to_string(scale) + ", settings " + FormatSettingsCode(settings));
-            state.WorkingSettings = settings;
-            RenderLogo(state, canvas, host, scale, 0, 2);
+            SCOPED_TRACE("scale " + std::to_string(scale) + ", settings " + FormatSettingsCode(request.Settings));
+            request.Scale = scale;
+            const LogoImage image = RenderLogoImage(request, assets, scratch);
             PngWriteOptions options = LogoPngOptions();
-            options.Texts = LogoTexts(state.Title, settings, state.LastFontFile);
+            options.Texts = LogoTexts(request.Title, request.Settings, image.FontFile);
             PngWriteOptions zlib = options;
             zlib.Deflater = PngDeflater::Zlib;
 
             std::vector<uint8_t> saved;
             std::vector<uint8_t> before;
-            ASSERT_TRUE(WritePngMemory(state.LogoPixmap, saved, error, options)) << error;
-            ASSERT_TRUE(WritePngMemory(state.LogoPixmap, before, error, zlib)) << error;
+            ASSERT_TRUE(WritePngMemory(image.Pixels, saved, error, options)) << error;
+            ASSERT_TRUE(WritePngMemory(image.Pixels, before, error, zlib)) << error;
             Pixmap decoded;
             Pixmap decodedBefore;
             ASSERT_TRUE(ReadPngMemory(saved.data(), saved.size(), decoded, error)) << error;
             ASSERT_TRUE(ReadPngMemory(before.data(), before.size(), decodedBefore, error)) << error;
             EXPECT_EQ(decoded, decodedBefore);
-            EXPECT_EQ(decoded, state.LogoPixmap);
+            EXPECT_EQ(decoded, image.Pixels);
             EXPECT_EQ(ChunksButImageData(saved), ChunksButImageData(before));
             // A few logos come out slightly larger than zlib made them
             // (render/output.h), none by much.
@@ -75,11 +72,11 @@ TEST(LogoPng, RandomLogosAtEveryScaleDecodeToTheSamePixelsAsWithZlibAndPassPngch
 
             RememberedLogo remembered;
             const std::string path = dir.Path("logo_" + std::to_string(logo) + "_" + std::to_string(scale) + ".png");
-            ASSERT_TRUE(WritePngFile(path, state.LogoPixmap, error, options)) << error;
+            ASSERT_TRUE(WritePngFile(path, image.Pixels, error, options)) << error;
             ASSERT_TRUE(ReadRememberedLogo(path, remembered, error)) << error;
-            EXPECT_EQ(remembered.Title, state.Title);
-            EXPECT_EQ(remembered.SettingsCode, FormatSettingsCode(settings));
-            EXPECT_EQ(remembered.FontFile, state.LastFontFile);
+            EXPECT_EQ(remembered.Title, request.Title);
+            EXPECT_EQ(remembered.SettingsCode, FormatSettingsCode(request.Settings));
+            EXPECT_EQ(remembered.FontFile, image.FontFile);
             pngcheck += " " + Quoted(path);
         }
     }
