@@ -10,6 +10,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace glyphmint::cli {
 
@@ -18,6 +19,7 @@ void AddSettingsCommand(CLI::App& app);
 void AddRenderCommand(CLI::App& app);
 void AddInfoCommand(CLI::App& app);
 void AddSheetCommand(CLI::App& app);
+void AddVaryCommand(CLI::App& app);
 
 constexpr int UsageError = 2;
 constexpr int WorkFailed = 1;
@@ -33,5 +35,11 @@ std::string WithSlash(std::string dir);
 // A title as UTF-8 for one tab-separated report line: control characters
 // (tabs and line breaks among them) become spaces.
 std::string PrintableTitle(const std::u16string& title);
+
+// The titles of the --titles file `path` ("-": standard input). A file that
+// cannot be read, a line that is not UTF-8 or a list without titles is
+// reported (naming the line) and ends the command with status 1 before
+// anything is written.
+std::vector<std::u16string> ReadTitlesOption(const std::string& path, const std::string& command);
 
 } // namespace glyphmint::cli

@@ -17,8 +17,9 @@
 #include <optional>
 #include <vector>
 
+#include "cli/batch.h"
 #include "cli/commands.h"
-#include "cli/render_setup.h"
+#include "cli/logo_files.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/png_io.h"
@@ -45,6 +46,8 @@ struct RenderOptions {
     std::string Palette = "colours.png";
     std::string Output;
     std::string OutDir;
+    std::string Titles;
+    BatchArguments Batch;
 };
 
 // Where the files of a run go.
@@ -61,14 +64,6 @@ std::string FontDescription(const std::string& fontFile) {
     return fontFile.empty() ? "the built-in font" : "'" + fontFile + "'";
 }
 
-std::string IndexedName(int32_t index, int32_t count, const std::string& code, int32_t scale) {
-    std::string number = std::to_string(index);
-    const size_t width = std::max<size_t>(3, std::to_string(count).size());
-    if (number.size() < width) number.insert(0, width - number.size(), '0');
-    // The code holds only digits, '.', '-' and the gap flags: safe in a name.
-    return number + "_" + code + "_" + std::to_string(scale) + "x.png";
-}
-
 void Run(const RenderOptions& options) {
     // Arguments first, so that a bad one leaves nothing behind.
     const Destination destination = !options.Output.empty()   ? Destination::OneFile
@@ -78,10 +73,17 @@ void Run(const RenderOptions& options) {
     for (int32_t scale : options.Scales.empty() ? std::vector<int32_t>{DefaultScale} : options.Scales) {
         if (std::find(scales.begin(), scales.end(), scale) == scales.end()) scales.push_back(scale);
     }
-    if (destination == Destination::OneFile && (options.Count != 1 || scales.size() != 1)) {
-        throw CLI::ValidationError("--output", "writes exactly one file: use it with one --scale and --count 1, "
-                                               "or use --out-dir");
+    if (destination == Destination::OneFile && (options.Count != 1 || scales.size() != 1 || !options.Titles.empty())) {
+        throw CLI::ValidationError("--output", "writes exactly one file: use it with one --scale, --count 1 and "
+                                               "no --titles, or use --out-dir");
     }
+    if (options.Batch.SkipExisting && destination == Destination::OutputFolder) {
+        // Output/ names start with the time of the run, so no earlier file
+        // ever has the name a logo gets now.
+        throw CLI::ValidationError("--skip-existing", "needs --out-dir (or --output): the Output/ folder's names "
+                                                      "change with every run");
+    }
+    BatchOptions batch = ToBatchOptions(options.Batch);
     std::optional<SettingsVector> fixedSettings;
     if (!options.SettingsCode.empty()) {
         SettingsCodeResult parsed = ParseSettingsCode(options.SettingsCode);
@@ -99,15 +101,19 @@ void Run(const RenderOptions& options) {
         fixedTitle = logo.Title;
         rememberedFont = logo.FontFile;
     }
+    const std::vector<std::u16string> listedTitles =
+        options.Titles.empty() ? std::vector<std::u16string>{} : ReadTitlesOption(options.Titles, "render");
 
-    CliRenderer renderer("glyphmint-cli render", options.FontsDir, options.Palette);
+    LogoAssets assets;
+    assets.FontsDir = WithSlash(options.FontsDir);
+    if (!LoadPaletteTable(options.Palette, assets.Palette, error)) Fail(error);
     if (rememberedFont) {
         // The font index picks a file by its place in the folder, so adding
         // or removing fonts since the file was made changes the logo.
-        const std::string nowPicked = SelectFontFile(renderer.FontsDir(), (*fixedSettings)[FontIndex]);
+        const std::string nowPicked = SelectFontFile(assets.FontsDir, (*fixedSettings)[FontIndex]);
         if (nowPicked != *rememberedFont) {
             std::cerr << "glyphmint-cli render: warning: " << options.From << " was drawn with "
-                      << FontDescription(*rememberedFont) << ", but " << renderer.FontsDir() << " now gives "
+                      << FontDescription(*rememberedFont) << ", but " << assets.FontsDir << " now gives "
                       << FontDescription(nowPicked) << " for its settings; the logo will look different\n";
         }
     }
@@ -127,39 +133,38 @@ void Run(const RenderOptions& options) {
     // Settings for logo i come from one generator seeded once and drawn on,
     // so logo 1 has the settings `glyphmint-cli settings --seed N` prints and
     // the whole batch comes back with the same seed. Titles follow
-    // `glyphmint-cli title --seed N --count K`.
+    // `glyphmint-cli title --seed N --count K`, or come from the list, each
+    // for --count logos in a row.
     RandomGenerator settingsRandom;
     settingsRandom.SeedRandomFromClock(seed);
     RandomGenerator titleRandom;
-
-    const bool showProgress = isatty(STDERR_FILENO) && options.Count * static_cast<int32_t>(scales.size()) > 1;
-
-    for (int32_t i = 0; i < options.Count; ++i) {
-        SettingsVector settings;
+    const int32_t total = BatchSize(listedTitles.size(), options.Count);
+    std::vector<BatchJob> jobs(static_cast<size_t>(total));
+    for (int32_t i = 0; i < total; ++i) {
+        BatchJob& job = jobs[static_cast<size_t>(i)];
+        job.Number = i + 1;
         if (fixedSettings) {
-            settings = *fixedSettings;
+            job.Settings = *fixedSettings;
         } else {
-            RandomiseSettings(settings, settingsRandom);
+            RandomiseSettings(job.Settings, settingsRandom);
         }
-        const std::u16string title =
-            options.RandomTitle ? GenerateTitle(titleRandom, seed + static_cast<uint32_t>(i)) : fixedTitle;
-        const std::string code = FormatSettingsCode(settings);
-
+        job.Title = !listedTitles.empty() ? listedTitles[static_cast<size_t>(i / options.Count)]
+                    : options.RandomTitle ? GenerateTitle(titleRandom, seed + static_cast<uint32_t>(i))
+                                          : fixedTitle;
+        job.Code = FormatSettingsCode(job.Settings);
+        job.Scales = scales;
         for (int32_t scale : scales) {
-            if (showProgress) {
-                std::cerr << "\rlogo " << (i + 1) << "/" << options.Count << ", scale " << scale << "   " << std::flush;
-            }
-            const LogoImage image = renderer.Render(title, settings, scale);
-            const std::string path =
-                destination == Destination::OutputFolder ? LogoFileName("Output/", stamp, i, scale)
-                : destination == Destination::OneFile
-                    ? options.Output
-                    : WithSlash(options.OutDir) + IndexedName(i + 1, options.Count, code, scale);
-            if (!WriteLogoFile(path, image.Pixels, title, settings, image.FontFile, error)) Fail(error);
-            std::cout << path << "\t" << PrintableTitle(title) << "\t" << code << "\n" << std::flush;
+            job.Paths.push_back(destination == Destination::OutputFolder
+                                    ? LogoFileName("Output/", stamp, i, scale)
+                                : destination == Destination::OneFile
+                                    ? options.Output
+                                    : WithSlash(options.OutDir) + IndexedName(i + 1, total, job.Code, scale));
         }
     }
-    if (showProgress) std::cerr << "\r" << std::string(40, ' ') << "\r" << std::flush;
+
+    batch.Progress = isatty(STDERR_FILENO) && total * static_cast<int32_t>(scales.size()) > 1;
+    const BatchResult result = RunBatch(jobs, batch, LogoFileRenderer(assets, "glyphmint-cli render"), PrintFileLines);
+    if (!result.Error.empty()) Fail(result.Error);
 }
 
 } // namespace
@@ -177,27 +182,35 @@ void AddRenderCommand(CLI::App& app) {
         "those of 'glyphmint-cli title --seed N --count K'; without it both come from the clock.\n"
         "Every file remembers its title, settings code and font file in PNG text chunks ('glyphmint-cli info'\n"
         "shows them), and '--from FILE' renders the logo FILE remembers again, at any --scale.\n"
+        "--titles FILE takes the titles from a list, --count logos each. Batches run on --jobs threads with the\n"
+        "same files, list and --manifest for any number; --shard I/N renders the logos whose number is I\n"
+        "modulo N, and --skip-existing resumes a batch by leaving the logos whose files are complete.\n"
         "Exit status: 0 done, 1 a file could not be read or written, 2 bad arguments.");
     auto* title = sub->add_option("--title", options->Title, "the title, UTF-8 (default \"Text Goes Here\")");
     auto* randomTitle = sub->add_flag("--random-title", options->RandomTitle, "a generated title for each logo");
     title->excludes(randomTitle);
+    auto* titles = sub->add_option("--titles", options->Titles,
+                                   "a UTF-8 file of titles, one a line ('-': standard input); --count logos each");
+    titles->excludes(title)->excludes(randomTitle);
     auto* code = sub->add_option("--settings", options->SettingsCode, "settings code K.S.F.P.L.C.Y.G for every logo");
     auto* seed = sub->add_option("--seed", options->Seed, "clock reading N (unsigned 32-bit) for random settings");
     code->excludes(seed);
     auto* from = sub->add_option("--from", options->From,
                                  "the title and settings a logo PNG written by this command remembers");
-    from->excludes(title)->excludes(randomTitle)->excludes(code)->excludes(seed);
+    from->excludes(title)->excludes(randomTitle)->excludes(code)->excludes(seed)->excludes(titles);
     from->check([](const std::string& path) { return path.empty() ? std::string("needs a file name") : std::string(); });
     sub->add_option("--scale", options->Scales, "render scale 1 to 8 (256 x 128 pixels times the scale); "
                                                 "repeatable; default 4")
         ->check(CLI::Range(1, 8));
-    sub->add_option("--count", options->Count, "number of logos, each with fresh random settings (default 1)")
+    sub->add_option("--count", options->Count,
+                    "number of logos (of each title with --titles), each with fresh random settings (default 1)")
         ->check(CLI::Range(1, 100000));
     sub->add_option("--fonts", options->FontsDir, "folder of .ttf fonts (default fonts/)");
     sub->add_option("--palette", options->Palette, "palette sheet PNG (default colours.png)");
     auto* output = sub->add_option("--output", options->Output, "write the one logo to exactly this file");
     auto* outDir = sub->add_option("--out-dir", options->OutDir, "write the files into this folder (created if needed)");
     output->excludes(outDir);
+    AddBatchOptions(*sub, options->Batch);
     sub->callback([options] { Run(*options); });
 }
 
