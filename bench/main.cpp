@@ -12,6 +12,7 @@
 //   build/glyphmint-bench --encoder-levels N
 //                                    only the libdeflate levels against zlib
 //                                    on N random logos
+//   build/glyphmint-bench --batch    only the batch rates (--jobs 1 and all cores)
 #include <CLI/CLI.hpp>
 #include <stdlib.h>
 #include <unistd.h>
@@ -42,6 +43,7 @@ struct Options {
     int Runs = 11;
     int StraightforwardRuns = 3;
     bool Quick = false;
+    bool BatchOnly = false;
     std::string SourceDir = GLYPHMINT_SOURCE_DIR;
     std::string Cli;
     int EncoderLevelLogos = 0;
@@ -86,6 +88,54 @@ std::string Format(const char* format, double a, double b = 0) {
     return text;
 }
 
+// Logos a second of `glyphmint-cli render` batches saved at each scale, on
+// one thread and on every core, as whole processes (wall-clock time, the
+// median of the runs), and the scale-4 speed-up target.
+int RunBatchRates(const Options& options, const std::string& cli, const std::string& scratch) {
+    struct Scale {
+        int32_t Value;
+        int32_t Logos;
+    };
+    static constexpr Scale Scales[] = {{1, 48}, {4, 16}, {8, 6}};
+    const int runs = options.Quick ? 1 : 3;
+    const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+    const std::string fonts = options.SourceDir + "/fonts/";
+    const std::string palette = options.SourceDir + "/colours.png";
+    std::printf("batch rate: glyphmint-cli render --random-title --seed 2024, files saved; logos per second "
+                "(wall clock, median of %d), peak RSS\n",
+                runs);
+    std::printf("%-10s %8s %18s %18s %9s\n", "scale", "logos", "--jobs 1", "--jobs all", "speed-up");
+    double scale4SpeedUp = 0;
+    for (const Scale& scale : Scales) {
+        double rates[2] = {0, 0};
+        double peaks[2] = {0, 0};
+        const std::string jobCounts[2] = {"1", std::to_string(cores)};
+        for (int j = 0; j < 2; ++j) {
+            const Measurement m = MeasureProgram(
+                runs, {cli, "render", "--random-title", "--seed", "2024", "--count", std::to_string(scale.Logos),
+                       "--scale", std::to_string(scale.Value), "--fonts", fonts, "--palette", palette, "--out-dir",
+                       scratch + "batch", "--jobs", jobCounts[j]});
+            if (!m.Ok) {
+                std::printf("glyphmint-cli render could not be run from %s (use --cli)\n", cli.c_str());
+                return 1;
+            }
+            rates[j] = scale.Logos / (Median(m.WallMs) / 1000.0);
+            peaks[j] = m.PeakRssMb;
+            std::filesystem::remove_all(scratch + "batch");
+        }
+        const double speedUp = rates[1] / rates[0];
+        if (scale.Value == 4) scale4SpeedUp = speedUp;
+        std::printf("%-10d %8d %8.2f/s %5.1f MB %8.2f/s %5.1f MB %8.2fx\n", scale.Value, scale.Logos, rates[0],
+                    peaks[0], rates[1], peaks[1], speedUp);
+        std::fflush(stdout);
+    }
+    std::printf("(all cores: --jobs %ld; other load on the machine shows up in these figures)\n", cores);
+    PrintTarget("scale-4 batch on all cores at least 1.8x one core", cores < 2 || scale4SpeedUp >= 1.8,
+                Format("%.2fx on %.0f cores", scale4SpeedUp, static_cast<double>(cores)),
+                "the part of a render that holds the font lock, and other load on the machine");
+    return 0;
+}
+
 int Run(const Options& options) {
     char scratch[] = "/tmp/glyphmint-bench-XXXXXX";
     if (!mkdtemp(scratch)) {
@@ -109,6 +159,12 @@ int Run(const Options& options) {
 
     // The programs first, while this process is small (see measure.h).
     const std::string cli = options.Cli.empty() ? ThisProgramsFolder() + "/glyphmint-cli" : options.Cli;
+    const int batchStatus = RunBatchRates(options, cli, setup.OutputDir);
+    if (options.BatchOnly || batchStatus != 0) {
+        std::filesystem::remove_all(scratch);
+        return batchStatus;
+    }
+    std::printf("\n");
     const std::string cliOut = setup.OutputDir + "cli";
     const Measurement cliHdLogo =
         MeasureProgram(fastRuns, {cli, "render", "--title", DefaultTitle, "--settings", DefaultSettings, "--fonts",
@@ -290,6 +346,7 @@ int main(int argc, char** argv) {
                    "runs of the straightforward HD Logo (default 3; the preview gets 2 more, HD Random 1)")
         ->check(CLI::Range(1, 100));
     app.add_flag("--quick", options.Quick, "5 fast runs, 1 straightforward run, no straightforward HD Random");
+    app.add_flag("--batch", options.BatchOnly, "only the batch rates of glyphmint-cli render (--jobs 1 and all cores)");
     app.add_option("--source", options.SourceDir, "folder holding fonts/ and colours.png (default: this source tree)");
     app.add_option("--cli", options.Cli, "glyphmint-cli to time (default: the one beside this program)");
     app.add_option("--encoder-levels", options.EncoderLevelLogos,
