@@ -100,6 +100,14 @@ for shape in "${shapes[@]}"; do
   rm -rf jobs1 jobs2 jobs8
 done
 
+# ---- Progress: a line on a terminal, nothing on a pipe ----
+"$cli" render --random-title --seed 1 --count 3 --scale 1 --jobs 2 --out-dir quiet >/dev/null 2>piped.err
+check "no progress on a pipe" "" "$(cat piped.err)"
+# script(1) gives the command a terminal.
+script -qec "'$cli' render --random-title --seed 1 --count 3 --scale 1 --jobs 2 --out-dir loud >/dev/null" /dev/null \
+  | tr '\r' '\n' >tty.txt
+check "progress on a terminal: count and time left" "logo 3/3, about 0:00 left" "$(grep -o 'logo 3/3, about [0-9:]* left' tty.txt)"
+
 # ---- Shards: together exactly the whole batch ----
 batch="render --random-title --seed 77 --count 7 --scale 1"
 # shellcheck disable=SC2086
@@ -127,17 +135,22 @@ into straight "$cli" $killed --manifest straight.jsonl >straight.txt
 # shellcheck disable=SC2086
 "$cli" $killed --out-dir out --manifest resumed.jsonl >/dev/null &
 batch_pid=$!
+disown "$batch_pid" # no "Killed" notice from the shell
 for _ in $(seq 1 600); do
   [ "$(find out -name '*.png' 2>/dev/null | wc -l)" -ge 8 ] && break
   sleep 0.05
 done
 kill -9 "$batch_pid"
-{ wait "$batch_pid"; } 2>/dev/null
+while kill -0 "$batch_pid" 2>/dev/null; do sleep 0.05; done
 written="$(find out -name '*.png' | wc -l | tr -d ' ')"
 [ "$written" -ge 8 ] && [ "$written" -lt 60 ] || fail "the kill did not land halfway: $written of 60 files"
 for f in out/*.png; do
   cmp -s "$f" "straight/$(basename "$f")" || fail "killed batch: $f is not the complete file"
 done
+# A file cut short (as a copy that stopped halfway would leave it) is not
+# taken for a complete one.
+first="$(find out -name '*.png' | sort | head -n 1)"
+truncate -s 300 "$first"
 ls -i out >inodes-before.txt
 # shellcheck disable=SC2086
 "$cli" $killed --out-dir out --manifest resumed.jsonl --skip-existing >resumed.txt
@@ -146,7 +159,7 @@ check "no partial or temporary file left" 0 "$(find out -name '*.tmp-*' | wc -l 
 # Files the manifest had recorded were left alone: the same inodes, where
 # rendering again would have renamed a new file over them.
 kept="$(ls -i out | grep -cxFf inodes-before.txt)"
-[ "$kept" -ge $((written - 1)) ] || fail "resume rendered logos again that were complete: kept $kept of $written"
+[ "$kept" -ge $((written - 2)) ] || fail "resume rendered logos again that were complete: kept $kept of $written"
 mv out resumed
 same_tree "resumed batch equals the uninterrupted one" straight resumed
 cmp -s straight.txt resumed.txt || fail "resumed list differs"
