@@ -100,6 +100,19 @@ for shape in "${shapes[@]}"; do
   rm -rf jobs1 jobs2 jobs8
 done
 
+# ---- A failed logo stops the batch; the logos before it are reported ----
+for jobs in 1 2; do
+  mkdir -p "fail$jobs/003_${code}_1x.png" # a folder where logo 3's file goes
+  "$cli" render --settings "$code" --count 5 --scale 1 --jobs "$jobs" --out-dir "fail$jobs" \
+    --manifest "fail$jobs.jsonl" >fail.txt 2>fail.err
+  check "failed batch, --jobs $jobs: exit" 1 $?
+  check "failed batch, --jobs $jobs: logos 1 and 2 reported" "fail$jobs/001_${code}_1x.png fail$jobs/002_${code}_1x.png" \
+    "$(cut -f1 fail.txt | paste -sd' ')"
+  check "failed batch, --jobs $jobs: manifest up to the failure" "1 2" \
+    "$(python3 -c 'import json,sys; print(*[json.loads(l)["number"] for l in open(sys.argv[1])])' "fail$jobs.jsonl")"
+  grep -q "logo 3: " fail.err || fail "failed batch, --jobs $jobs: message $(cat fail.err)"
+done
+
 # ---- Progress: a line on a terminal, nothing on a pipe ----
 "$cli" render --random-title --seed 1 --count 3 --scale 1 --jobs 2 --out-dir quiet >/dev/null 2>piped.err
 check "no progress on a pipe" "" "$(cat piped.err)"
