@@ -58,12 +58,13 @@ bool LineDescribes(const std::string& line, const BatchJob& job) {
            entry.value("code", "") == job.Code && entry.contains("paths") && entry["paths"] == Json(job.Paths);
 }
 
-// The atomic writer names its temporary PATH.tmp-<process id>; a process
-// killed while writing leaves it behind.
+// The atomic writer names its temporary PATH.tmp- and digits (the process
+// id, and maybe a '-' and a number); a process killed while writing leaves
+// it behind.
 bool IsTemporaryOf(const std::string& entry, const std::string& name) {
     const std::string prefix = name + ".tmp-";
     if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0) return false;
-    return entry.find_first_not_of("0123456789", prefix.size()) == std::string::npos;
+    return entry.find_first_not_of("0123456789-", prefix.size()) == std::string::npos;
 }
 
 void RemoveStaleTemporaries(const std::vector<const BatchJob*>& jobs) {
@@ -80,7 +81,8 @@ void RemoveStaleTemporaries(const std::vector<const BatchJob*>& jobs) {
         DirectoryListing listing(folder);
         for (std::string entry = listing.Next(); !entry.empty(); entry = listing.Next()) {
             const size_t mark = entry.rfind(".tmp-");
-            if (mark != std::string::npos && names.count(entry.substr(0, mark)) && IsTemporaryOf(entry, entry.substr(0, mark))) {
+            if (mark != std::string::npos && names.count(entry.substr(0, mark)) != 0 &&
+                IsTemporaryOf(entry, entry.substr(0, mark))) {
                 stale.push_back(folder + "/" + entry);
             }
         }

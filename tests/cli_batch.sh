@@ -164,11 +164,18 @@ done
 # taken for a complete one.
 first="$(find out -name '*.png' | sort | head -n 1)"
 truncate -s 300 "$first"
+# What a killed writer leaves: temporaries beside the final names. Those of
+# the batch's own files go; anything else in the folder stays.
+last="$(basename "$(sed -n 60p straight.txt | cut -f1)")"
+printf 'half' >"out/$last.tmp-4242"
+printf 'half' >"out/$last.tmp-4242-7"
+printf 'mine' >out/notes.tmp-1
 ls -i out >inodes-before.txt
 # shellcheck disable=SC2086
 "$cli" $killed --out-dir out --manifest resumed.jsonl --skip-existing >resumed.txt
 check "resume: exit" 0 $?
-check "no partial or temporary file left" 0 "$(find out -name '*.tmp-*' | wc -l | tr -d ' ')"
+check "no partial or temporary file left" "out/notes.tmp-1" "$(find out -name '*.tmp-*')"
+rm out/notes.tmp-1
 # Files the manifest had recorded were left alone: the same inodes, where
 # rendering again would have renamed a new file over them.
 kept="$(ls -i out | grep -cxFf inodes-before.txt)"
