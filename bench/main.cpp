@@ -132,7 +132,7 @@ int RunBatchRates(const Options& options, const std::string& cli, const std::str
     std::printf("(all cores: --jobs %ld; other load on the machine shows up in these figures)\n", cores);
     PrintTarget("scale-4 batch on all cores at least 1.8x one core", cores < 2 || scale4SpeedUp >= 1.8,
                 Format("%.2fx on %.0f cores", scale4SpeedUp, static_cast<double>(cores)),
-                "the part of a render that holds the font lock, and other load on the machine");
+                "other load on the machine: a busy machine has no free core for the second thread");
     return 0;
 }
 

@@ -78,6 +78,17 @@ print("ok" if ok else "mismatch: %r" % entries[:2])
 PY
 check "manifest: numbers, titles, codes, paths match the report" ok "$(cat man-check.txt)"
 
+# The losses are what the render reported: a character no font here has,
+# a word too long to keep the margin.
+"$cli" render --title "Kanji 漢 ok" --settings "$code" --scale 1 --scale 2 --out-dir lost --manifest lost.jsonl >/dev/null
+check "manifest: a missing glyph is a loss" '["missing glyph U+6F22"]' \
+  "$(python3 -c 'import json; print(json.dumps(json.loads(open("lost.jsonl").readline())["losses"]))')"
+"$cli" render --title "Unbreakablewordthatcannotpossiblyfitatall" --settings "2.2.1.3.100.200.300.000000000000000000000" \
+  --scale 1 --out-dir lost --manifest lost.jsonl >/dev/null
+check "manifest: a word that does not fit is a loss" \
+  '["word 1 '"'"'Unbreakablewordthatcannotpossiblyfitatall'"'"' does not keep the margin at scale 1"]' \
+  "$(python3 -c 'import json; print(json.dumps(json.loads(open("lost.jsonl").readline())["losses"]))')"
+
 # ---- Threads: the same bytes for any number ----
 printf 'One\nTwo Words\nThree Word Title\n' >three.txt
 shapes=(
