@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/app_state.h"
+#include "app/command_line.h"
 #include "app/main_loop.h"
 #include "app/save_log.h"
 #include "platform/clock.h"
@@ -22,7 +24,8 @@ namespace {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (const std::optional<int> status = AnswerCommandLine(argc, argv, std::cout, std::cerr)) return *status;
     // Lives for the whole run: the process ends inside main, without
     // unwinding it.
     SdlWindow window;

@@ -24,6 +24,13 @@ void AddVaryCommand(CLI::App& app);
 constexpr int UsageError = 2;
 constexpr int WorkFailed = 1;
 
+// Registers --fonts and --palette on `sub`, bound to fontsDir and palette,
+// and sets their defaults: fonts/ and colours.png of the current folder when
+// it has them, else the ones installed with the program (cli/asset_options.cpp).
+// A folder or file named on the command line that does not exist is a usage
+// error.
+void AddAssetOptions(CLI::App& sub, std::string& fontsDir, std::string& palette);
+
 // A clock reading given on the command line: an unsigned 32-bit decimal.
 // Throws CLI::ValidationError naming `option` for anything else.
 uint32_t ParseClockSeed(const std::string& text, const std::string& option);

@@ -40,8 +40,7 @@ void AddContactSheetOptions(CLI::App& sub, ContactSheetOptions& options, bool wi
     }
     sub.add_option("--columns", options.Columns, "logos per row (default 6 at scale 1, 3 at scale 2)")
         ->check(CLI::Range(1, 64));
-    sub.add_option("--fonts", options.FontsDir, "folder of .ttf fonts (default fonts/)");
-    sub.add_option("--palette", options.Palette, "palette sheet PNG (default colours.png)");
+    AddAssetOptions(sub, options.FontsDir, options.Palette);
     sub.add_option("--output", options.Output, "the sheet PNG (default sheet.png)");
     sub.add_option("--list", options.List, "the list of logos (default: the sheet's name with .txt)");
 }

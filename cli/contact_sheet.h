@@ -20,8 +20,8 @@ struct SheetCell {
 struct ContactSheetOptions {
     int32_t Scale = 1;
     int32_t Columns = 0; // 0: chosen by the scale
-    std::string FontsDir = "fonts/";
-    std::string Palette = "colours.png";
+    std::string FontsDir; // both set by AddAssetOptions
+    std::string Palette;
     std::string Output = "sheet.png";
     std::string List; // "": beside the sheet
 };

@@ -42,8 +42,8 @@ struct RenderOptions {
     std::string Seed;
     std::vector<int32_t> Scales;
     int32_t Count = 1;
-    std::string FontsDir = "fonts/";
-    std::string Palette = "colours.png";
+    std::string FontsDir; // both set by AddAssetOptions
+    std::string Palette;
     std::string Output;
     std::string OutDir;
     std::string Titles;
@@ -205,8 +205,7 @@ void AddRenderCommand(CLI::App& app) {
     sub->add_option("--count", options->Count,
                     "number of logos (of each title with --titles), each with fresh random settings (default 1)")
         ->check(CLI::Range(1, 100000));
-    sub->add_option("--fonts", options->FontsDir, "folder of .ttf fonts (default fonts/)");
-    sub->add_option("--palette", options->Palette, "palette sheet PNG (default colours.png)");
+    AddAssetOptions(*sub, options->FontsDir, options->Palette);
     auto* output = sub->add_option("--output", options->Output, "write the one logo to exactly this file");
     auto* outDir = sub->add_option("--out-dir", options->OutDir, "write the files into this folder (created if needed)");
     output->excludes(outDir);

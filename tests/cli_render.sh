@@ -83,7 +83,7 @@ mkdir -p "$work/bare" && cd "$work/bare" || exit 1
 check "no Output/ folder" 1 "$(status_of "$cli" render --palette "$work/run/colours.png" --fonts "$work/run/fonts")"
 check "no Output/ folder created" 0 "$(file_count .)"
 message="$("$cli" render --palette "$work/missing.png" --output "$work/x.png" 2>&1 >/dev/null)"
-check "missing palette status" 1 "$(status_of "$cli" render --palette "$work/missing.png" --output "$work/x.png")"
+check "missing palette status (a usage error)" 2 "$(status_of "$cli" render --palette "$work/missing.png" --output "$work/x.png")"
 if [[ "$message" != *"$work/missing.png"* ]]; then
   fail "missing palette message does not name the file: $message"
 fi
@@ -98,7 +98,8 @@ check "nothing left by failures" 0 "$(file_count .)"
 [ -e "$work/x.png" ] && fail "a failed run left $work/x.png"
 [ -e "$work/nowhere" ] && fail "--output created a folder"
 
-# No fonts: a warning, and the built-in font draws the words.
+# A fonts folder without fonts: a warning, and the built-in font draws the words.
+mkdir -p "$work/none"
 warning="$("$cli" render --palette "$work/run/colours.png" --fonts "$work/none" --scale 1 --settings "$code" \
   --output "$work/builtin.png" 2>&1 >/dev/null)"
 check "no fonts still renders" 256x128 "$(png_size "$work/builtin.png")"

@@ -148,6 +148,7 @@ same_pixels "re-render of a title beyond Latin-1" snow.png snow2.png
 mkdir -p Output
 "$cli" render --title "Saved" --seed 9 --scale 1 >/dev/null
 check "Output/ files remember too" "Saved" "$("$cli" info Output/*_000_1.png | cut -f2)"
+mkdir -p "$work/no-fonts"
 "$cli" render --fonts "$work/no-fonts" --title "Plain" --seed 9 --scale 1 --output builtin.png >/dev/null 2>&1
 check "the built-in font is recorded as such" "(built-in font)" "$("$cli" info builtin.png | cut -f4)"
 
@@ -190,7 +191,7 @@ for args in "--from=" "--from x.png --title T" "--from x.png --random-title" "--
   check "render $args" 2 "$(status_of "$cli" render $args)"
 done
 check "bad arguments wrote nothing" 0 "$(file_count .)"
-check "missing palette" 1 "$(status_of "$cli" sheet --palette missing.png --count 1)"
+check "missing palette (a usage error)" 2 "$(status_of "$cli" sheet --palette missing.png --count 1)"
 check "unwritable sheet" 1 "$(status_of "$cli" sheet --palette "$work/run/colours.png" --count 1 --output nowhere/s.png)"
 check "failures wrote nothing" 0 "$(file_count .)"
 

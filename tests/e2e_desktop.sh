@@ -5,8 +5,9 @@
 # program with Escape, which must give exit status 0.
 #
 # Usage: e2e_desktop.sh <glyphmint binary> <source dir>
-# Exit status 77 means a needed tool is missing (the test is skipped).
+# A needed tool that is missing fails the test, naming it.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/desktop_helpers.sh"
 
 bin=$(realpath "$1")
 src=$(realpath "$2")
@@ -14,31 +15,8 @@ render_timeout=${GLYPHMINT_E2E_RENDER_TIMEOUT:-600}
 # For sanitizer builds: leaks inside system libraries that SDL starts.
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$src/tests/lsan_desktop.supp}
 
-for tool in Xvfb xdotool identify; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "skipped: $tool is not installed"
-        exit 77
-    fi
-done
-
-scratch=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-    [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null || true
-    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    if [[ -f "$scratch/run/stderr.log" ]]; then
-        echo "--- program stderr" >&2
-        cat "$scratch/run/stderr.log" >&2
-    fi
-    exit 1
-}
+failure_log="$scratch/run/stderr.log"
+require_desktop_tools
 
 # The program's working folder.
 run="$scratch/run"
@@ -52,52 +30,17 @@ else
     convert -size 32x8 'gradient:#ff3030-#3060ff' -rotate 90 -depth 8 "PNG24:$run/colours.png"
 fi
 
-# A display of our own: Xvfb picks a free number and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [[ -s "$scratch/display" ]] && break
-    sleep 0.1
-done
-[[ -s "$scratch/display" ]] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$scratch/display")"
+start_xvfb
 
 cd "$run"
 "$bin" >"$run/stdout.log" 2>"$run/stderr.log" &
 app_pid=$!
 
-window=""
-for _ in $(seq 300); do
-    window=$(xdotool search --onlyvisible --name '^Glyphmint$' 2>/dev/null | head -n1 || true)
-    [[ -n "$window" ]] && break
-    kill -0 "$app_pid" 2>/dev/null || fail "the program ended at start-up"
-    sleep 0.1
-done
-[[ -n "$window" ]] || fail "no visible window named Glyphmint"
+wait_for_window "$app_pid"
 
 # No window manager draws a frame here, so the client area is the outer
 # rectangle: (8, 8), 1024 x 544.
-eval "$(xdotool getwindowgeometry --shell "$window")"
 [[ "$X,$Y,$WIDTH,$HEIGHT" == "8,8,1024,544" ]] || fail "window at $X,$Y size ${WIDTH}x$HEIGHT"
-
-# A click only reaches the program once its window is on the screen and
-# under the pointer; the panel's grey background at client (2, 300) shows
-# that the main loop is running.
-screen_pixel() { # x y
-    import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-Fa-f]\{6\}' | head -n1
-}
-for _ in $(seq 300); do
-    [[ "$(screen_pixel $((X + 2)) $((Y + 300)))" == "#808080" ]] && break
-    kill -0 "$app_pid" 2>/dev/null || fail "the program ended at start-up"
-    sleep 0.1
-done
-[[ "$(screen_pixel $((X + 2)) $((Y + 300)))" == "#808080" ]] || fail "the panel never appeared"
-
-click() { # x y, relative to the window
-    xdotool mousemove --window "$window" "$1" "$2"
-    sleep 0.2
-    xdotool click 1
-}
 
 wait_for_file() { # glob
     local waited=0
@@ -134,7 +77,7 @@ done
 
 # The logged title and code make the same logo again from the command line.
 cli="$(dirname "$bin")/glyphmint-cli"
-if [[ -x "$cli" ]] && command -v compare >/dev/null; then
+if [[ -x "$cli" ]]; then
     for expected in 000_1 001_4; do
         line=$(grep -P "_${expected}\.png\t" "$run/stdout.log")
         IFS=$'\t' read -r path title code <<<"$line"
@@ -146,15 +89,5 @@ if [[ -x "$cli" ]] && command -v compare >/dev/null; then
 fi
 
 # Escape ends the program with status 0.
-xdotool mousemove --window "$window" 300 60
-xdotool key Escape
-for _ in $(seq 300); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 "$app_pid" 2>/dev/null; then fail "the program did not end on Escape"; fi
-status=0
-wait "$app_pid" || status=$?
-app_pid=""
-[[ $status -eq 0 ]] || fail "exit status $status after Escape"
+quit_with_escape
 echo "e2e_desktop: ok"
