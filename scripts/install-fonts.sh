@@ -39,3 +39,17 @@ done
 if ((copied)); then
   echo "install-fonts: copied $copied font(s) into $target"
 fi
+# A face dropped from the list would still be counted by the font index:
+# fonts/ holds exactly the listed faces.
+listed=" "
+for face in "${faces[@]}"; do
+  read -r _ _ name <<<"$face"
+  listed+="$name "
+done
+for file in "$target"/*.ttf; do
+  [[ -e "$file" ]] || continue
+  if [[ "$listed" != *" $(basename "$file") "* ]]; then
+    rm -f "$file"
+    echo "install-fonts: removed $(basename "$file"), no longer one of the render fonts"
+  fi
+done
