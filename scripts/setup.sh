@@ -10,10 +10,12 @@ packages=(
   g++ cmake make pkg-config clang libclang-rt-14-dev
   # libraries
   libsdl2-dev libfreetype-dev libpng-dev zlib1g-dev libcli11-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   # the built-in font is compiled in from this package
   fonts-dejavu-core
   # end-to-end test of the desktop program
   xvfb xdotool
+  # the dataset test on a real single-node Slurm cluster
+  munge slurmctld slurmd slurm-client
 )
 bash "$(dirname "$0")/install-missing.sh" "${packages[@]}" "$@"
