@@ -18,7 +18,7 @@
 #include <string>
 
 #include "cli/commands.h"
-#include "cli/dataset_labels.h"
+#include "dataset/labels.h"
 #include "platform/files.h"
 #include "text/unicode.h"
 
@@ -26,6 +26,7 @@ namespace glyphmint::cli {
 
 namespace {
 
+using namespace glyphmint::dataset;
 using Json = nlohmann::ordered_json;
 
 struct ExportOptions {

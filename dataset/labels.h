@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-namespace glyphmint::cli {
+namespace glyphmint::dataset {
 
 struct LabelBox {
     int32_t X = 0;
@@ -83,4 +83,4 @@ std::string FormatLabelLine(const ImageLabel& label);
 // a field is missing or of the wrong kind.
 bool ParseLabelLine(const std::string& line, ImageLabel& label, std::string& error);
 
-} // namespace glyphmint::cli
+} // namespace glyphmint::dataset

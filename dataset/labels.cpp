@@ -1,10 +1,10 @@
-// labels.jsonl lines: see dataset_labels.h for the format.
-#include "cli/dataset_labels.h"
+// labels.jsonl lines: see labels.h for the format.
+#include "dataset/labels.h"
 
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-namespace glyphmint::cli {
+namespace glyphmint::dataset {
 
 namespace {
 
@@ -177,4 +177,4 @@ bool ParseLabelLine(const std::string& line, ImageLabel& label, std::string& err
     }
 }
 
-} // namespace glyphmint::cli
+} // namespace glyphmint::dataset
