@@ -18,6 +18,7 @@ void AddSettingsCommand(CLI::App& app);
 void AddRenderCommand(CLI::App& app);
 void AddInfoCommand(CLI::App& app);
 void AddSheetCommand(CLI::App& app);
+void AddDatasetCommand(CLI::App& app);
 void AddDatasetExportCommand(CLI::App& app);
 
 constexpr int UsageError = 2;

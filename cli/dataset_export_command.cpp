@@ -10,6 +10,12 @@
 //
 // recognition: one line per image, "image path<TAB>title", paths relative to
 // the dataset folder, for text-recognition tools.
+//
+// --masks: DIR/masks/NNNNNNN.png beside each image, an 8-bit grey PNG whose
+// value k marks word k's own pixels (dataset/word_mask.h). The labels keep
+// no pixels, so each image is rendered again from its title, settings and
+// scale; the fonts folder must still pick the font the labels name.
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -19,7 +25,12 @@
 
 #include "cli/commands.h"
 #include "dataset/labels.h"
+#include "dataset/word_mask.h"
 #include "platform/files.h"
+#include "platform/png_io.h"
+#include "render/assets.h"
+#include "render/renderer.h"
+#include "state/settings.h"
 #include "text/unicode.h"
 
 namespace glyphmint::cli {
@@ -34,6 +45,9 @@ struct ExportOptions {
     std::string Format = "coco";
     std::string Output;
     bool Chars = false;
+    bool Masks = false;
+    std::string FontsDir = "fonts/";
+    std::string Palette = "colours.png";
 };
 
 [[noreturn]] void Fail(const std::string& message) {
@@ -108,8 +122,49 @@ std::string RecognitionList(const std::vector<ImageLabel>& labels) {
     return list;
 }
 
+std::string FontName(const std::string& fontFile) {
+    return fontFile.empty() ? "the built-in font" : "'" + fontFile + "'";
+}
+
+void WriteMasks(const ExportOptions& options, const std::vector<ImageLabel>& labels) {
+    LogoAssets assets;
+    assets.FontsDir = WithSlash(options.FontsDir);
+    std::string error;
+    if (!LoadPaletteTable(options.Palette, assets.Palette, error)) Fail(error);
+    const std::string dir = WithSlash(options.Dir);
+    std::error_code ec;
+    std::filesystem::create_directories(dir + "masks", ec);
+    if (ec || !IsDirectory(dir + "masks")) Fail("cannot create the folder '" + dir + "masks': " + ec.message());
+    RenderScratch scratch;
+    for (const ImageLabel& label : labels) {
+        const SettingsCodeResult settings = ParseSettingsCode(label.Settings);
+        if (!settings.Settings) Fail(label.Image + ": " + settings.Error);
+        LogoRequest request;
+        request.Title = Utf8ToUtf16(label.Title);
+        request.Settings = *settings.Settings;
+        request.Scale = label.Scale;
+        const MaskedImage masked = RenderWithWordMask(request, assets, scratch);
+        // Another font draws other pixels: a mask from it would not fit the image.
+        if (masked.Image.FontFile != label.FontFile) {
+            Fail(label.Image + " was drawn with " + FontName(label.FontFile) + ", but " + assets.FontsDir +
+                 " now gives " + FontName(masked.Image.FontFile) + "; masks need the fonts the dataset was made with");
+        }
+        if (masked.Mask.Width != label.Width || masked.Mask.Height != label.Height ||
+            masked.Image.Words.size() != label.Words.size()) {
+            Fail(label.Image + ": its title, settings and scale do not give the labelled image");
+        }
+        std::vector<uint8_t> bytes;
+        const std::string path = dir + "masks/" + std::filesystem::path(label.Image).filename().string();
+        if (!WriteGreyPngMemory(masked.Mask, bytes, error) ||
+            !WriteFileAtomically(path, bytes.data(), bytes.size(), error)) {
+            Fail(path + ": " + error);
+        }
+    }
+}
+
 void Run(const ExportOptions& options) {
     const std::vector<ImageLabel> labels = ReadLabels(options.Dir);
+    if (options.Masks) WriteMasks(options, labels);
     const bool coco = options.Format == "coco";
     const std::string output =
         !options.Output.empty() ? options.Output : WithSlash(options.Dir) + (coco ? "coco.json" : "recognition.txt");
@@ -131,6 +186,9 @@ void AddDatasetExportCommand(CLI::App& app) {
         "               box's width x height, iscrowd 0, and each annotation's text is in \"text\";\n"
         "  recognition: DIR/recognition.txt, one line per image: image path<TAB>title.\n"
         "Words that put no pixel into their image and characters the font has no glyph for are left out.\n"
+        "--masks also writes DIR/masks/NNNNNNN.png per image: 8-bit grey, value k where word k drew its own\n"
+        "pixels (shadows are 0; where words overlap, the front one's). The images are rendered again for it,\n"
+        "with --fonts and --palette, which must be those the dataset was made with.\n"
         "The written file's path goes to standard output.\n"
         "Exit status: 0 done, 1 labels.jsonl could not be read or is malformed, or the file could not be\n"
         "written, 2 bad arguments.");
@@ -139,6 +197,9 @@ void AddDatasetExportCommand(CLI::App& app) {
         ->check(CLI::IsMember({"coco", "recognition"}));
     auto* chars = sub->add_flag("--chars", options->Chars, "coco: add the category 'char'");
     sub->add_option("--output", options->Output, "write to this file instead");
+    sub->add_flag("--masks", options->Masks, "also write a word mask PNG per image into DIR/masks/");
+    sub->add_option("--fonts", options->FontsDir, "--masks: folder of .ttf fonts (default fonts/)");
+    sub->add_option("--palette", options->Palette, "--masks: palette sheet PNG (default colours.png)");
     sub->callback([options, chars] {
         if (options->Format != "coco" && chars->count() > 0) {
             throw CLI::ValidationError("--chars", "applies to --format coco only");

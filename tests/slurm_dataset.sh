@@ -51,5 +51,21 @@ state="$(wait_for_job "$merge" 120)"
 [ "$state" != COMPLETED ] || fail "the merge ran although a shard failed"
 [ ! -e "$work/failing/labels.jsonl" ] || fail "a merge after a failed shard wrote labels.jsonl"
 
+# The real thing: a dataset made by a 4-task array and its merge, submitted
+# the way the README shows, equals one serial run byte for byte.
+mkdir -p "$work/run/fonts"
+cp /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf /usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf "$work/run/fonts/"
+cp "$source_dir/colours.png" "$work/run/"
+cd "$work/run" || exit 1
+export GLYPHMINT_CLI="$cli" # sbatch hands the environment on to the tasks
+merge="$(bash "$source_dir/deploy/slurm/submit.sh" cluster-set 14 9090 4 --scale 2)"
+check "dataset merge job" COMPLETED "$(wait_for_job "$merge" 300)"
+"$cli" dataset --count 14 --seed 9090 --out serial-set --scale 2 >/dev/null
+if ! diff -r serial-set cluster-set >"$work/cluster.diff"; then
+  fail "the cluster's dataset differs from the serial one: $(head -n 5 "$work/cluster.diff")"
+  cat glyphmint-dataset-*.out 2>/dev/null | tail -n 20
+fi
+check "cluster images" 14 "$(find cluster-set/images -name '*.png' | wc -l | tr -d ' ')"
+
 if [ "$failures" -ne 0 ]; then slurm_logs; fi
 finish slurm_dataset
