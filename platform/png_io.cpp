@@ -370,6 +370,23 @@ bool Encode(EncodeJob& job) {
     return true;
 }
 
+// Sets up libpng for a prepared job and encodes it; `out` is left empty when
+// that fails.
+bool RunEncode(EncodeJob& job, std::vector<uint8_t>& out, std::string& error) {
+    job.Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &job.Error, OnPngError, OnPngWarning);
+    if (job.Png) job.Info = png_create_info_struct(job.Png);
+    if (!job.Png || !job.Info) {
+        error = "cannot set up the PNG encoder";
+        return false;
+    }
+    if (!Encode(job)) {
+        error = job.Error.Message;
+        out.clear();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool ReadPngMemory(const uint8_t* data, size_t size, Pixmap& out, std::string& error) {
@@ -400,18 +417,7 @@ bool WritePngMemory(const Pixmap& image, std::vector<uint8_t>& out, std::string&
     job.Filters = options.Filters;
     job.Out = &out;
     job.Row.resize(static_cast<size_t>(image.Width) * 4u);
-    job.Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &job.Error, OnPngError, OnPngWarning);
-    if (job.Png) job.Info = png_create_info_struct(job.Png);
-    if (!job.Png || !job.Info) {
-        error = "cannot set up the PNG encoder";
-        return false;
-    }
-    if (!Encode(job)) {
-        error = job.Error.Message;
-        out.clear();
-        return false;
-    }
-    return true;
+    return RunEncode(job, out, error);
 }
 
 bool WriteGreyPngMemory(const GreyImage& image, std::vector<uint8_t>& out, std::string& error) {
@@ -426,18 +432,7 @@ bool WriteGreyPngMemory(const GreyImage& image, std::vector<uint8_t>& out, std::
     job.Grey = &image;
     job.Out = &out;
     job.Row.resize(static_cast<size_t>(image.Width));
-    job.Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &job.Error, OnPngError, OnPngWarning);
-    if (job.Png) job.Info = png_create_info_struct(job.Png);
-    if (!job.Png || !job.Info) {
-        error = "cannot set up the PNG encoder";
-        return false;
-    }
-    if (!Encode(job)) {
-        error = job.Error.Message;
-        out.clear();
-        return false;
-    }
-    return true;
+    return RunEncode(job, out, error);
 }
 
 bool WritePngFile(const std::string& path, const Pixmap& image, std::string& error,
