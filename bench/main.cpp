@@ -25,6 +25,7 @@
 
 #include "bench/comparisons.h"
 #include "bench/encoders.h"
+#include "bench/dataset_rates.h"
 #include "bench/measure.h"
 #include "bench/scenarios.h"
 #include "platform/process_memory.h"
@@ -231,6 +232,9 @@ int Run(const Options& options) {
         if (logos.empty()) logos = RenderHdLogoPixmaps(setup);
         return TimeCpu([&] { EncodeLogos(logos); });
     });
+    // Datasets: images a second on one core with their labels.
+    const DatasetRates dataset1 = MeasureDatasetRates(setup, 1, 200, fastRuns);
+    const DatasetRates dataset2 = MeasureDatasetRates(setup, 2, 100, fastRuns);
     std::filesystem::remove_all(scratch);
 
     const double encodingMs = Median(encoding.CpuMs);
@@ -252,6 +256,17 @@ int Run(const Options& options) {
     if (cliHdRandom.Ok) {
         std::printf("glyphmint-cli render, HD Random (10 logos, 30 files): %.1f ms CPU, peak RSS %.1f MB\n",
                     Median(cliHdRandom.CpuMs), cliHdRandom.PeakRssMb);
+    }
+    for (const DatasetRates* rates : {&dataset1, &dataset2}) {
+        if (!rates->Ok) {
+            std::printf("dataset images could not be measured\n");
+            continue;
+        }
+        const double perImage = (rates->ImageMs + rates->LabelMs) / rates->Images;
+        std::printf("dataset, scale %d: %.0f images/s per core with labels (%.2f ms an image: render and PNG "
+                    "%.2f ms, labels %.3f ms = %.1f %%)\n",
+                    rates == &dataset1 ? 1 : 2, 1000.0 / perImage, perImage, rates->ImageMs / rates->Images,
+                    rates->LabelMs / rates->Images, 100.0 * rates->LabelMs / rates->ImageMs);
     }
 
     if (cliTitle.Ok) {
@@ -313,6 +328,9 @@ int Run(const Options& options) {
     const double batchPeak = std::max(hdRandom.Fast.PeakRssMb, cliHdRandom.PeakRssMb);
     PrintTarget("HD Random batch peak memory under 64 MB", batchPeak < 64, Format("%.1f MB", batchPeak),
                 "the canvas and the scale-8 logo, 8 MB each");
+    const double labelShare = dataset1.Ok ? 100.0 * dataset1.LabelMs / dataset1.ImageMs : 0;
+    PrintTarget("dataset labels under 10 % of the image time at scale 1", dataset1.Ok && labelShare < 10,
+                dataset1.Ok ? Format("%.1f %%", labelShare) : "not run", "turning the geometry into JSON lines");
     return 0;
 }
 

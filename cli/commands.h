@@ -20,6 +20,8 @@ void AddRenderCommand(CLI::App& app);
 void AddInfoCommand(CLI::App& app);
 void AddSheetCommand(CLI::App& app);
 void AddVaryCommand(CLI::App& app);
+void AddDatasetCommand(CLI::App& app);
+void AddDatasetExportCommand(CLI::App& app);
 
 constexpr int UsageError = 2;
 constexpr int WorkFailed = 1;

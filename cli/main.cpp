@@ -19,6 +19,8 @@ int main(int argc, char** argv) {
     glyphmint::cli::AddInfoCommand(app);
     glyphmint::cli::AddSheetCommand(app);
     glyphmint::cli::AddVaryCommand(app);
+    glyphmint::cli::AddDatasetCommand(app);
+    glyphmint::cli::AddDatasetExportCommand(app);
 
     try {
         app.parse(argc, argv);

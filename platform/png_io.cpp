@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -317,6 +318,7 @@ struct EncodeJob {
     png_infop Info = nullptr;
     PngErrorText Error;
     const Pixmap* Image = nullptr;
+    const GreyImage* Grey = nullptr; // set instead of Image for an 8-bit grey file
     int Filters = PngDefaultFilters;
     std::vector<uint8_t>* Out = nullptr;
     std::vector<uint8_t> Row;
@@ -346,14 +348,25 @@ void FlushNothing(png_structp) {}
 bool Encode(EncodeJob& job) {
     if (setjmp(png_jmpbuf(job.Png))) return false;
     png_set_write_fn(job.Png, job.Out, AppendToVector, FlushNothing);
-    png_set_IHDR(job.Png, job.Info, static_cast<png_uint_32>(job.Image->Width),
-                 static_cast<png_uint_32>(job.Image->Height), 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+    const int32_t width = job.Grey ? job.Grey->Width : job.Image->Width;
+    const int32_t height = job.Grey ? job.Grey->Height : job.Image->Height;
+    png_set_IHDR(job.Png, job.Info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 job.Grey ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     png_set_compression_level(job.Png, 5);
     if (job.Filters != PngDefaultFilters) png_set_filter(job.Png, PNG_FILTER_TYPE_BASE, job.Filters);
     if (!job.Texts.empty()) png_set_text(job.Png, job.Info, job.Texts.data(), static_cast<int>(job.Texts.size()));
     png_write_info(job.Png, job.Info);
 
+    if (job.Grey) {
+        for (int32_t y = 0; y < height; ++y) {
+            std::copy_n(job.Grey->Values.data() + static_cast<size_t>(y) * static_cast<size_t>(width),
+                        static_cast<size_t>(width), job.Row.data());
+            png_write_row(job.Png, job.Row.data());
+        }
+        png_write_end(job.Png, nullptr);
+        return true;
+    }
     for (int32_t y = 0; y < job.Image->Height; ++y) {
         const uint32_t* src = job.Image->Row(y);
         uint8_t* dst = job.Row.data();
@@ -502,6 +515,23 @@ bool EncodeWithLibdeflate(const Pixmap& image, const std::vector<PreparedText>& 
     return true;
 }
 
+// Sets up libpng for a prepared job and encodes it; `out` is left empty when
+// that fails.
+bool RunEncode(EncodeJob& job, std::vector<uint8_t>& out, std::string& error) {
+    job.Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &job.Error, OnPngError, OnPngWarning);
+    if (job.Png) job.Info = png_create_info_struct(job.Png);
+    if (!job.Png || !job.Info) {
+        error = "cannot set up the PNG encoder";
+        return false;
+    }
+    if (!Encode(job)) {
+        error = job.Error.Message;
+        out.clear();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool ReadPngMemory(const uint8_t* data, size_t size, Pixmap& out, std::string& error) {
@@ -536,18 +566,22 @@ bool WritePngMemory(const Pixmap& image, std::vector<uint8_t>& out, std::string&
     job.Filters = options.Filters;
     job.Out = &out;
     job.Row.resize(static_cast<size_t>(image.Width) * 4u);
-    job.Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &job.Error, OnPngError, OnPngWarning);
-    if (job.Png) job.Info = png_create_info_struct(job.Png);
-    if (!job.Png || !job.Info) {
-        error = "cannot set up the PNG encoder";
+    return RunEncode(job, out, error);
+}
+
+bool WriteGreyPngMemory(const GreyImage& image, std::vector<uint8_t>& out, std::string& error) {
+    out.clear();
+    if (image.Width <= 0 || image.Height <= 0 ||
+        image.Values.size() != static_cast<size_t>(image.Width) * static_cast<size_t>(image.Height)) {
+        error = "cannot encode a grey image of " + std::to_string(image.Width) + " x " + std::to_string(image.Height) +
+                " pixels";
         return false;
     }
-    if (!Encode(job)) {
-        error = job.Error.Message;
-        out.clear();
-        return false;
-    }
-    return true;
+    EncodeJob job;
+    job.Grey = &image;
+    job.Out = &out;
+    job.Row.resize(static_cast<size_t>(image.Width));
+    return RunEncode(job, out, error);
 }
 
 bool WritePngFile(const std::string& path, const Pixmap& image, std::string& error,

@@ -58,6 +58,14 @@ struct PngWriteOptions {
     int LibdeflateLevel = 6; // 1 (fastest) to 12 (smallest)
 };
 
+// One 8-bit value a pixel, rows top to bottom: masks and other images whose
+// pixels are numbers rather than colours.
+struct GreyImage {
+    int32_t Width = 0;
+    int32_t Height = 0;
+    std::vector<uint8_t> Values; // Width * Height
+};
+
 bool ReadPngFile(const std::string& path, Pixmap& out, std::string& error);
 bool ReadPngMemory(const uint8_t* data, size_t size, Pixmap& out, std::string& error);
 
@@ -73,6 +81,10 @@ bool ReadPngTextsMemory(const uint8_t* data, size_t size, std::vector<PngText>& 
 bool WritePngMemory(const Pixmap& image, std::vector<uint8_t>& out, std::string& error,
                     const PngWriteOptions& options = {});
 // Creates or replaces the file at `path`.
+// An 8-bit greyscale PNG of `image` at the same compression level; reading
+// it back gives opaque pixels whose red, green and blue are the value.
+bool WriteGreyPngMemory(const GreyImage& image, std::vector<uint8_t>& out, std::string& error);
+
 bool WritePngFile(const std::string& path, const Pixmap& image, std::string& error,
                   const PngWriteOptions& options = {});
 

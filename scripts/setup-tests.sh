@@ -21,5 +21,7 @@ packages=(
   pngcheck
   # the benchmark's comparison job
   python3-pil
+  # the dataset test on a real single-node Slurm cluster
+  munge slurmctld slurmd slurm-client
 )
 bash "$(dirname "$0")/setup.sh" "${packages[@]}" "$@"

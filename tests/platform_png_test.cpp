@@ -212,6 +212,31 @@ TEST(PngRoundTrip, OddSizeWithAlphaInMemoryAndOnDisk) {
     EXPECT_EQ(fromDisk, dot);
 }
 
+TEST(PngRoundTrip, GreyImageReadsBackAsOpaqueGreys) {
+    GreyImage grey;
+    grey.Width = 47;
+    grey.Height = 33;
+    for (int32_t i = 0; i < grey.Width * grey.Height; ++i) grey.Values.push_back(static_cast<uint8_t>(i * 7 % 256));
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(WriteGreyPngMemory(grey, bytes, error)) << error;
+    ASSERT_GT(bytes.size(), 26u);
+    EXPECT_EQ(bytes[25], 0) << "colour type: an 8-bit grey file has no colour or alpha channel";
+    Pixmap decoded;
+    ASSERT_TRUE(ReadPngMemory(bytes.data(), bytes.size(), decoded, error)) << error;
+    ASSERT_EQ(decoded.Width, grey.Width);
+    ASSERT_EQ(decoded.Height, grey.Height);
+    for (int32_t y = 0; y < grey.Height; ++y) {
+        for (int32_t x = 0; x < grey.Width; ++x) {
+            const uint32_t v = grey.Values[static_cast<size_t>(y * grey.Width + x)];
+            ASSERT_EQ(decoded.GetPixel(x, y), MakeArgb(255, v, v, v)) << "at " << x << ", " << y;
+        }
+    }
+    grey.Values.pop_back();
+    EXPECT_FALSE(WriteGreyPngMemory(grey, bytes, error));
+    EXPECT_TRUE(bytes.empty());
+}
+
 TEST(PngWrite, ProducesExactlyThePlainRgbaFileAtLevelFive) {
     const Pixmap image = RandomPixmap(47, 33, 99);
     std::vector<uint8_t> written;
