@@ -52,18 +52,13 @@ else
     convert -size 32x8 'gradient:#ff3030-#3060ff' -rotate 90 -depth 8 "PNG24:$run/colours.png"
 fi
 
-# A display of our own: Xvfb picks a free number and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [[ -s "$scratch/display" ]] && break
-    sleep 0.1
-done
-[[ -s "$scratch/display" ]] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$scratch/display")"
+# A display of our own.
+# shellcheck source=xvfb_display.sh
+source "$src/tests/xvfb_display.sh"
+start_xvfb "$scratch" || fail "Xvfb did not start"
 
 cd "$run"
-"$bin" >"$run/stdout.log" 2>"$run/stderr.log" &
+GLYPHMINT_FRAME_STATS=1 "$bin" >"$run/stdout.log" 2>"$run/stderr.log" &
 app_pid=$!
 
 window=""
@@ -109,6 +104,22 @@ wait_for_file() { # glob
     done
 }
 
+# Left alone, the program keeps running frames at the refresh rate but
+# presents none of them, and uses almost no CPU.
+sleep 1
+read -r idle over < <(idle_cpu_percent "$app_pid" 10)
+echo "e2e_desktop: idle CPU ${idle} % of one core over ${over} s"
+awk -v p="$idle" 'BEGIN { exit !(p < 3) }' || fail "idle CPU ${idle} % of one core, not under 3 %"
+# The last full second's counts: Xvfb reports no refresh rate, so the window
+# paces to 60 Hz.
+stats=$(grep '^frames ' "$run/stderr.log" | tail -n1)
+[[ -n "$stats" ]] || fail "no frame counts in: $(cat "$run/stderr.log")"
+read -r _ frames _ presented _ ms _ <<<"$stats"
+echo "e2e_desktop: idle $stats"
+((presented == 0)) || fail "idle frames presented: $stats"
+((frames * 1000 >= 50 * ms && frames * 1000 <= 62 * ms)) || fail "idle frame rate off 60 Hz: $stats"
+
+# A click after the long idle is handled at once.
 click 86 484 # "Render Logo", at (16, 472)
 wait_for_file '*_000_1.png'
 click 86 444 # "HD Logo", at (16, 432)
