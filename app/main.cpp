@@ -1,5 +1,6 @@
 // The desktop program: opens the window, starts up and runs the main loop
 // until Escape, F4 or the close box ends it.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -48,13 +49,35 @@ int main(int argc, char** argv) {
     host.Render.Saved = [&app](const std::string& path) {
         std::cout << FormatSaveLogLine(path, app->Logo) << std::endl;
     };
-    host.Flip = [&window](const Canvas& c) { window.Flip(c); };
+    // GLYPHMINT_FRAME_STATS=1 prints, about once a second, how many frames
+    // ran and how many of them were presented, so that a test can see the
+    // idle loop keeping the refresh rate without presenting.
+    const char* statsSetting = std::getenv("GLYPHMINT_FRAME_STATS");
+    const bool frameStats = statsSetting != nullptr && std::string(statsSetting) == "1";
+    int64_t presented = 0;
+    host.Flip = [&window, &presented](const Canvas& c) {
+        ++presented;
+        window.Flip(c);
+    };
+    host.WaitForRefresh = [&window] { window.WaitForRefresh(); };
 
     if (!StartUp(*app, *canvas, host, StartupFiles{}, error)) {
         std::fprintf(stderr, "glyphmint: %s\n", error.c_str());
         EndProcess(1);
     }
+    int64_t frames = 0;
+    uint32_t statsStart = MillisecondClock(); // wraps after 49 days: differences stay right
     while (!RunFrame(*app, *canvas, input, host)) {
+        if (!frameStats) continue;
+        ++frames;
+        const uint32_t now = MillisecondClock();
+        if (now - statsStart >= 1000u) {
+            std::fprintf(stderr, "frames %lld presented %lld in %u ms\n", static_cast<long long>(frames),
+                         static_cast<long long>(presented), static_cast<unsigned>(now - statsStart));
+            frames = 0;
+            presented = 0;
+            statsStart = now;
+        }
     }
     EndProcess(0);
 }

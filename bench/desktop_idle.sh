@@ -31,14 +31,9 @@ mkdir -p "$run/fonts" "$run/Output"
 cp /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf "$run/fonts/"
 cp "$src/colours.png" "$run/colours.png"
 
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [[ -s "$scratch/display" ]] && break
-    sleep 0.1
-done
-[[ -s "$scratch/display" ]] || { echo "desktop_idle: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$scratch/display")"
+# shellcheck source=../tests/xvfb_display.sh
+source "$src/tests/xvfb_display.sh"
+start_xvfb "$scratch" || { echo "desktop_idle: Xvfb did not start" >&2; exit 1; }
 
 cd "$run"
 "$bin" >/dev/null 2>"$run/stderr.log" &
@@ -53,13 +48,5 @@ done
 [[ -n "$window" ]] || { echo "desktop_idle: no window" >&2; exit 1; }
 sleep 1
 
-# Fields 14 and 15 of /proc/PID/stat: user and system time in clock ticks.
-# The command name (field 2) may hold spaces, so fields count from its ')'.
-ticks() { sed 's/.*) //' "/proc/$app_pid/stat" | awk '{print $12 + $13}'; }
-before=$(ticks)
-started=$(date +%s.%N)
-sleep "$seconds"
-after=$(ticks)
-ended=$(date +%s.%N)
-awk -v t="$((after - before))" -v hz="$(getconf CLK_TCK)" -v s="$started" -v e="$ended" \
-    'BEGIN { printf "idle-cpu-percent %.2f over %.1f s\n", 100 * t / hz / (e - s), e - s }'
+read -r percent over < <(idle_cpu_percent "$app_pid" "$seconds")
+echo "idle-cpu-percent $percent over $over s"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <algorithm>
 #include <cctype>
 #include <string>
@@ -112,6 +113,90 @@ TEST_F(MainLoop, MouseIsCapturedOncePerFrameForThePanel) {
     // The button stays held: no new press, no new render.
     EXPECT_FALSE(Frame());
     EXPECT_EQ(Renders, 1);
+}
+
+TEST_F(MainLoop, IdleFrameIsNotPresentedButStillWaitsForTheRefresh) {
+    int waits = 0;
+    host.WaitForRefresh = [&waits] { ++waits; };
+    app->Logo.PreviewImage = Pixmap(512, 256, 0xFF336699u);
+    EXPECT_FALSE(Frame()); // nothing shown yet: drawn
+    ASSERT_EQ(Flips, 1);
+    const Pixmap first = Flipped;
+    // A second of idle frames at 60 Hz: each one waits, none presents.
+    for (int i = 0; i < 60; ++i) EXPECT_FALSE(Frame());
+    EXPECT_EQ(Flips, 1);
+    EXPECT_EQ(waits, 60);
+    // The skipped frames would have shown the same pixels.
+    app->Shown.reset();
+    EXPECT_FALSE(Frame());
+    ASSERT_EQ(Flips, 2);
+    EXPECT_EQ(Flipped.Pixels, first.Pixels);
+    EXPECT_EQ(waits, 60);
+}
+
+TEST_F(MainLoop, AnyChangeOrInputPresentsTheNextFrame) {
+    int waits = 0;
+    host.WaitForRefresh = [&waits] { ++waits; };
+    struct Case {
+        const char* Name;
+        std::function<void(AppState&, InputState&)> Change;
+        bool Input;        // the frame after the input's is presented too
+        bool PixelsDiffer; // what the window settles on differs from before
+    };
+    const Case cases[] = {
+        {"title", [](AppState& a, InputState&) { a.Logo.Title += u"Q"; }, false, true},
+        {"settings", [](AppState& a, InputState&) { a.Logo.CurrentSettings[ShadowSize] = a.Logo.CurrentSettings[ShadowSize] == 3 ? 4 : 3; }, false, true},
+        {"render counter", [](AppState& a, InputState&) { a.Logo.RenderCounter += 1; }, false, false},
+        {"preview", [](AppState& a, InputState&) { a.Logo.PreviewImage = Pixmap(512, 256, 0xFFFF0000u); }, false, true},
+        // Typing edits the title after the title line is drawn: only the
+        // next frame shows it.
+        {"typed character", [](AppState&, InputState& in) { in.TypeCharacter(u'Z'); }, true, true},
+        {"key event", [](AppState&, InputState& in) { in.PostEvent({InputEventKind::KeyDown, KeyDelete}); }, true, false},
+        {"click on nothing", [](AppState&, InputState& in) {
+             in.MouseMove(600, 500);
+             in.MouseDown(MouseLeft);
+             in.MouseUp(MouseLeft);
+         }, true, false},
+    };
+    for (const Case& c : cases) {
+        app->Shown.reset();
+        EXPECT_FALSE(Frame());
+        EXPECT_FALSE(Frame()); // idle: skipped
+        const int flips = Flips;
+        const int waited = waits;
+        const Pixmap before = Flipped;
+        c.Change(*app, input);
+        EXPECT_FALSE(Frame());
+        EXPECT_EQ(Flips, flips + 1) << c.Name;
+        EXPECT_FALSE(Frame());
+        EXPECT_EQ(Flips, flips + (c.Input ? 2 : 1)) << c.Name;
+        // Then idling starts again.
+        EXPECT_FALSE(Frame());
+        EXPECT_EQ(Flips, flips + (c.Input ? 2 : 1)) << c.Name;
+        EXPECT_EQ(waits, waited + (c.Input ? 1 : 2)) << c.Name;
+        if (c.PixelsDiffer) EXPECT_NE(Flipped.Pixels, before.Pixels) << c.Name;
+    }
+}
+
+TEST_F(MainLoop, ClickAfterALongIdleIsHandledInTheNextFrame) {
+    int waits = 0;
+    host.WaitForRefresh = [&waits] { ++waits; };
+    for (int i = 0; i < 600; ++i) EXPECT_FALSE(Frame());
+    EXPECT_EQ(Flips, 1);
+    EXPECT_EQ(waits, 599);
+    input.MouseMove(724 + 70, 10 + 12); // over "Redraw"
+    input.MouseDown(MouseLeft);
+    input.MouseUp(MouseLeft);
+    EXPECT_FALSE(Frame());
+    EXPECT_EQ(Flips, 2);
+    EXPECT_EQ(Renders, 1);
+    // The render drew its progress over the canvas after the flip: the next
+    // frame shows the new preview, then idling resumes.
+    EXPECT_FALSE(Frame());
+    EXPECT_EQ(Flips, 3);
+    EXPECT_FALSE(Frame());
+    EXPECT_EQ(Flips, 3);
+    EXPECT_EQ(waits, 600);
 }
 
 TEST_F(MainLoop, EnterRendersFromCurrentSettingsAndPanelRequestTwoFromFreshOnes) {

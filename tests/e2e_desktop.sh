@@ -7,6 +7,8 @@
 # Usage: e2e_desktop.sh <glyphmint binary> <source dir>
 # A needed tool that is missing fails the test, naming it.
 set -euo pipefail
+# idle_cpu_percent; desktop_helpers.sh, sourced after it, brings the start_xvfb used here.
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb_display.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/desktop_helpers.sh"
 
 bin=$(realpath "$1")
@@ -33,7 +35,7 @@ fi
 start_xvfb
 
 cd "$run"
-"$bin" >"$run/stdout.log" 2>"$run/stderr.log" &
+GLYPHMINT_FRAME_STATS=1 "$bin" >"$run/stdout.log" 2>"$run/stderr.log" &
 app_pid=$!
 
 wait_for_window "$app_pid"
@@ -52,6 +54,22 @@ wait_for_file() { # glob
     done
 }
 
+# Left alone, the program keeps running frames at the refresh rate but
+# presents none of them, and uses almost no CPU.
+sleep 1
+read -r idle over < <(idle_cpu_percent "$app_pid" 10)
+echo "e2e_desktop: idle CPU ${idle} % of one core over ${over} s"
+awk -v p="$idle" 'BEGIN { exit !(p < 3) }' || fail "idle CPU ${idle} % of one core, not under 3 %"
+# The last full second's counts: Xvfb reports no refresh rate, so the window
+# paces to 60 Hz.
+stats=$(grep '^frames ' "$run/stderr.log" | tail -n1)
+[[ -n "$stats" ]] || fail "no frame counts in: $(cat "$run/stderr.log")"
+read -r _ frames _ presented _ ms _ <<<"$stats"
+echo "e2e_desktop: idle $stats"
+((presented == 0)) || fail "idle frames presented: $stats"
+((frames * 1000 >= 50 * ms && frames * 1000 <= 62 * ms)) || fail "idle frame rate off 60 Hz: $stats"
+
+# A click after the long idle is handled at once.
 click 86 484 # "Render Logo", at (16, 472)
 wait_for_file '*_000_1.png'
 click 86 444 # "HD Logo", at (16, 432)
