@@ -4,9 +4,11 @@
 #include <string>
 #include <string_view>
 
-#include "render/effects.h"
+#include "render/effects/blend.h"
+#include "render/effects/keying.h"
+#include "render/effects/shadow.h"
+#include "render/effects/word_layer.h"
 #include "render/placement.h"
-#include "render/word_layer.h"
 
 namespace glyphmint {
 

@@ -7,7 +7,7 @@
 #include "platform/canvas.h"
 #include "platform/files.h"
 #include "platform/png_io.h"
-#include "render/effects.h"
+#include "render/effects/shadow.h"
 #include "render/logo_memory.h"
 #include "render/output.h"
 #include "app/desktop_render.h"
