@@ -65,9 +65,11 @@ void RenderLogo(LogoState& state, Canvas& canvas, const RenderHost& host, int32_
     state.LogoPixmap = std::move(image.Pixels);
     state.LastFontFile = image.FontFile;
     state.WordCount = static_cast<int32_t>(image.Words.size());
+    state.TitleWords.assign(image.Words.size(), std::u16string());
+    state.LayerOrder.assign(image.Words.size(), 0);
     for (const WordGeometry& word : image.Words) {
-        state.TitleWords[static_cast<size_t>(word.Position + 1)] = word.Text;
-        state.LayerOrder[static_cast<size_t>(word.Layer + 1)] = word.Position + 1;
+        state.TitleWords[static_cast<size_t>(word.Position)] = word.Text;
+        state.LayerOrder[static_cast<size_t>(word.Layer)] = word.Position;
     }
     if (image.NoFontFound && !state.NoFontReported) {
         // A batch would otherwise repeat this for every logo and scale.

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/canvas.h"
 #include "platform/pixmap.h"
@@ -45,8 +46,8 @@ struct LogoState {
     Pixmap PreviewImage;               // made only when MakePreview is set
     bool MakePreview = true;
     RenderPath Path = RenderPath::Fast;
-    std::array<std::u16string, MaxTitleWords + 1> TitleWords; // 1..WordCount
-    std::array<int32_t, MaxTitleWords + 1> LayerOrder{};      // 1..WordCount, title positions from 1
+    std::vector<std::u16string> TitleWords; // WordCount words in title order
+    std::vector<int32_t> LayerOrder;        // per layer, bottom first: the word's title position from 0
     int32_t WordCount = 0;
     std::string LastFontFile;          // bare name of the font file the last render used ("" when none)
     std::string LastSavedPath;         // path of the last file SaveLogo wrote ("" when none)

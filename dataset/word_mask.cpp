@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "render/effects.h"
+#include "render/effects/keying.h"
 
 namespace glyphmint::dataset {
 

@@ -11,7 +11,10 @@ namespace {
 constexpr int32_t PaletteColours = 8;  // columns of the sheet
 constexpr int32_t PaletteCount = 32;   // rows of the sheet
 constexpr int32_t FirstLadderSlot = 1;
-constexpr int32_t LastLadderSlot = 32;
+constexpr int32_t LastLadderSlot = FontLadder::SlotCount;
+
+// Where slot 1..32 is stored.
+size_t LadderIndex(int32_t slot) { return static_cast<size_t>(slot - FirstLadderSlot); }
 
 // The name alone decides: the last four characters, lower-cased, must be
 // ".ttf", so "Font.TTF" and a sub-folder "x.ttf" match, "a.ttf.bak", "." and
@@ -107,14 +110,14 @@ void LoadFontLadder(FontLadder& ladder, const std::string& fontsDir, const std::
     for (int32_t slot = FirstLadderSlot; slot <= LastLadderSlot; ++slot) {
         // A file that is no usable font leaves the slot empty: the built-in
         // font draws in its place.
-        ladder.Slots[static_cast<size_t>(slot)] = Font::Load(path, LadderFontSize(slot, scale));
-        ladder.Pending[static_cast<size_t>(slot)] = false;
+        ladder.Slots[LadderIndex(slot)] = Font::Load(path, LadderFontSize(slot, scale));
+        ladder.Pending[LadderIndex(slot)] = false;
     }
 }
 
 const Font* FontLadder::At(int32_t slot) const {
-    if (slot < 0 || slot >= 100) return nullptr;
-    const auto index = static_cast<size_t>(slot);
+    if (slot < FirstLadderSlot || slot > LastLadderSlot) return nullptr;
+    const size_t index = LadderIndex(slot);
     if (Pending[index]) {
         Pending[index] = false;
         Slots[index] = Font::LoadShared(FileBytes, PendingSizes[index]);
@@ -130,7 +133,7 @@ void LoadFontLadderOnDemand(FontLadder& ladder, const std::string& fontsDir, con
     const bool readable = ReadFileBytes(fontsDir + name, *bytes);
     ladder.FileBytes = readable ? std::move(bytes) : nullptr;
     for (int32_t slot = FirstLadderSlot; slot <= LastLadderSlot; ++slot) {
-        const auto index = static_cast<size_t>(slot);
+        const size_t index = LadderIndex(slot);
         ladder.Slots[index].reset();
         ladder.Pending[index] = readable;
         ladder.PendingSizes[index] = LadderFontSize(slot, scale);
@@ -139,8 +142,8 @@ void LoadFontLadderOnDemand(FontLadder& ladder, const std::string& fontsDir, con
 
 void ReleaseFontLadder(FontLadder& ladder) {
     for (int32_t slot = FirstLadderSlot; slot <= LastLadderSlot; ++slot) {
-        ladder.Slots[static_cast<size_t>(slot)].reset();
-        ladder.Pending[static_cast<size_t>(slot)] = false;
+        ladder.Slots[LadderIndex(slot)].reset();
+        ladder.Pending[LadderIndex(slot)] = false;
     }
     ladder.FileBytes.reset();
 }

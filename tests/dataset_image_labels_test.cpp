@@ -12,7 +12,8 @@
 
 #include "dataset/image_labels.h"
 #include "dataset/word_mask.h"
-#include "render/effects.h"
+#include "render/effects/keying.h"
+#include "render/effects/shadow.h"
 #include "render/renderer.h"
 #include "render_test_support.h"
 #include "state/random.h"
