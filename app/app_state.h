@@ -69,6 +69,9 @@ struct AppHost {
     RenderHost Render;
     std::function<void(const Canvas&)> Flip; // present and wait for the refresh; empty: headless
     std::function<void()> WaitForRefresh;    // wait for the refresh without presenting; empty: headless
+    // Told after each preview render (start-up, Redraw, Draw Random, Enter,
+    // the re-render after a save); may be empty.
+    std::function<void(const LogoState&)> Previewed;
 };
 
 } // namespace glyphmint

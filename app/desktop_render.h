@@ -16,6 +16,7 @@
 
 #include "platform/canvas.h"
 #include "platform/pixmap.h"
+#include "render/losses.h"
 #include "render/renderer.h"
 #include "state/random.h"
 #include "state/settings.h"
@@ -50,6 +51,7 @@ struct LogoState {
     std::vector<int32_t> LayerOrder;        // per layer, bottom first: the word's title position from 0
     int32_t WordCount = 0;
     std::string LastFontFile;          // bare name of the font file the last render used ("" when none)
+    LogoLosses LastLosses;             // what the last render could not draw as asked
     std::string LastSavedPath;         // path of the last file SaveLogo wrote ("" when none)
     std::string LastSaveError;         // why the last save failed ("" after a success)
     bool MissingOutputReported = false; // the missing output folder was reported since the last success
@@ -75,7 +77,8 @@ void RenderLogo(LogoState& state, Canvas& canvas, const RenderHost& host, int32_
                 RenderMode mode);
 
 // Writes state.LogoPixmap under LogoFileName(state.OutputDir,
-// state.StartupStamp, state.RenderCounter, scale) with the text chunks of the
+// state.StartupStamp, state.RenderCounter, scale), or the next free counter
+// when that name is taken (RenderCounter then holds it), with the text chunks of the
 // title, WorkingSettings and LastFontFile. Returns whether the file was
 // written; LastSavedPath is its path then and "" otherwise, and LastSaveError
 // the reason of a failure ("" after a success). A failure is told on standard

@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
         window.Flip(c);
     };
     host.WaitForRefresh = [&window] { window.WaitForRefresh(); };
+    host.Previewed = [](const LogoState& logo) { std::cout << FormatPreviewLogLine(logo) << std::endl; };
 
     if (!StartUp(*app, *canvas, host, StartupFiles{}, error)) {
         std::fprintf(stderr, "glyphmint: %s\n", error.c_str());

@@ -7,6 +7,17 @@
 
 namespace glyphmint {
 
+namespace {
+
+// Every preview is told to the host, so that what was shown, random
+// variations included, can be made again.
+void RenderPreview(AppState& app, Canvas& canvas, const AppHost& host, RenderMode mode) {
+    RenderLogo(app.Logo, canvas, host.Render, 2, Saving::Preview, mode);
+    if (host.Previewed) host.Previewed(app.Logo);
+}
+
+} // namespace
+
 bool StartUp(AppState& app, Canvas& canvas, const AppHost& host, const StartupFiles& files, std::string& error) {
     app.Logo.StartupStamp = MakeStartupStamp();
     canvas.Clear();
@@ -20,7 +31,7 @@ bool StartUp(AppState& app, Canvas& canvas, const AppHost& host, const StartupFi
     // Nothing between the clock seeding and this draws from the generator, so
     // the first settings depend on the clock alone.
     RandomiseCurrentSettings(app.Logo.CurrentSettings, app.Logo.WorkingSettings, app.Logo.Random);
-    RenderLogo(app.Logo, canvas, host.Render, 2, Saving::Preview, RenderMode::Current);
+    RenderPreview(app, canvas, host, RenderMode::Current);
     return true;
 }
 
@@ -79,11 +90,11 @@ bool RunFrame(AppState& app, Canvas& canvas, InputState& input, const AppHost& h
     // (for instance while its render ran), so one press gives one render.
     bool rendered = false;
     if (input.TakeKeyPresses(KeyEnter) != 0 || app.RedrawRequest == 1) {
-        RenderLogo(app.Logo, canvas, host.Render, 2, Saving::Preview, RenderMode::Current);
+        RenderPreview(app, canvas, host, RenderMode::Current);
         rendered = true;
     }
     if (input.TakeKeyPresses(KeyEnter) != 0 || app.RedrawRequest == 2) {
-        RenderLogo(app.Logo, canvas, host.Render, 2, Saving::Preview, RenderMode::Random);
+        RenderPreview(app, canvas, host, RenderMode::Random);
         rendered = true;
     }
     app.RedrawRequest = 0;

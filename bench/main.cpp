@@ -115,7 +115,7 @@ int RunBatchRates(const Options& options, const std::string& cli, const std::str
             const Measurement m = MeasureProgram(
                 runs, {cli, "render", "--random-title", "--seed", "2024", "--count", std::to_string(scale.Logos),
                        "--scale", std::to_string(scale.Value), "--fonts", fonts, "--palette", palette, "--out-dir",
-                       scratch + "batch", "--jobs", jobCounts[j]});
+                       scratch + "batch", "--jobs", jobCounts[j], "--force"});
             if (!m.Ok) {
                 std::printf("glyphmint-cli render could not be run from %s (use --cli)\n", cli.c_str());
                 return 1;
@@ -166,11 +166,12 @@ int Run(const Options& options) {
         return batchStatus;
     }
     std::printf("\n");
+    // Every run writes the same names: --force lets it replace the last run's files.
     const std::string cliOut = setup.OutputDir + "cli";
     const Measurement cliHdLogo =
         MeasureProgram(fastRuns, {cli, "render", "--title", DefaultTitle, "--settings", DefaultSettings, "--fonts",
                                   setup.FontsDir, "--palette", setup.PalettePath, "--scale", "8", "--scale", "4",
-                                  "--scale", "1", "--out-dir", cliOut});
+                                  "--scale", "1", "--out-dir", cliOut, "--force"});
     // What a glyphmint-cli process costs before it renders anything, and
     // with the cheapest work there is.
     const Measurement cliStartup = MeasureProgram(fastRuns, {cli, "--version"});
@@ -185,7 +186,7 @@ int Run(const Options& options) {
     const Measurement cliHdRandom =
         MeasureProgram(1, {cli, "render", "--title", DefaultTitle, "--seed", "2024", "--count", "10", "--fonts",
                            setup.FontsDir, "--palette", setup.PalettePath, "--scale", "8", "--scale", "4", "--scale",
-                           "1", "--out-dir", cliOut});
+                           "1", "--out-dir", cliOut, "--force"});
 
     std::printf("%-34s %10s %5s %18s %5s %8s   %s\n", "scenario", "fast", "runs", "straightforward", "runs", "ratio",
                 "peak RSS MB fast / straightforward");

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "platform/files.h"
+#include "render/logo_memory.h"
 #include "text/unicode.h"
 
 namespace glyphmint::cli {
@@ -52,10 +53,16 @@ std::map<int32_t, std::string> ReadManifest(const std::string& path) {
 
 // Whether an earlier manifest line is about this very job: a different
 // title, code or file list means a different batch wrote it.
+// The line's code ends in the font the render used; a job whose code named
+// a font must have been drawn in it.
 bool LineDescribes(const std::string& line, const BatchJob& job) {
     const Json entry = Json::parse(line, nullptr, false);
-    return !entry.is_discarded() && entry.value("title", "") == Utf16ToUtf8(job.Title) &&
-           entry.value("code", "") == job.Code && entry.contains("paths") && entry["paths"] == Json(job.Paths);
+    if (entry.is_discarded() || !entry.is_object()) return false;
+    const std::string code = entry.value("code", "");
+    const std::string bare = code.substr(0, code.find('@'));
+    return entry.value("title", "") == Utf16ToUtf8(job.Title) && bare == job.Code &&
+           (job.NamedFont.empty() || entry.value("font", "") == job.NamedFont) && entry.contains("paths") &&
+           entry["paths"] == Json(job.Paths);
 }
 
 // The atomic writer names its temporary PATH.tmp- and digits (the process
@@ -154,10 +161,11 @@ std::string ManifestLine(const BatchJob& job, const JobOutcome& outcome) {
     Json entry;
     entry["number"] = job.Number;
     entry["title"] = Utf16ToUtf8(job.Title);
-    entry["code"] = job.Code;
+    entry["code"] = FormatSettingsCode(job.Settings, outcome.FontFile);
     entry["font"] = outcome.FontFile;
     entry["scales"] = job.Scales;
-    entry["paths"] = job.Paths;
+    // A logo --strict left out has no files.
+    entry["paths"] = outcome.LeftOut ? std::vector<std::string>{} : outcome.Paths.empty() ? job.Paths : outcome.Paths;
     entry["losses"] = outcome.Losses;
     return entry.dump();
 }
@@ -220,6 +228,15 @@ BatchResult RunBatch(const std::vector<BatchJob>& jobs, const BatchOptions& opti
             keep[i] = complete;
         }
     }
+    // The font a kept job was drawn in, for the code its lines print: what
+    // its files remember.
+    std::vector<std::string> keptFonts(mine.size());
+    for (size_t i = 0; i < mine.size(); ++i) {
+        if (!keep[i]) continue;
+        RememberedLogo logo;
+        std::string ignored;
+        if (ReadRememberedLogo(mine[i]->Paths.front(), logo, ignored)) keptFonts[i] = logo.FontFile.value_or("");
+    }
 
     std::mutex mutex;
     std::condition_variable finished;
@@ -234,6 +251,7 @@ BatchResult RunBatch(const std::vector<BatchJob>& jobs, const BatchOptions& opti
             JobOutcome outcome;
             if (keep[i]) {
                 outcome.Skipped = true;
+                outcome.FontFile = keptFonts[i];
             } else {
                 if (!render) render = makeRenderer();
                 outcome = render(*mine[i]);
@@ -273,12 +291,16 @@ BatchResult RunBatch(const std::vector<BatchJob>& jobs, const BatchOptions& opti
             result.Error = "logo " + std::to_string(mine[i]->Number) + ": " + outcome.Error;
             break;
         }
-        (outcome.Skipped ? result.Skipped : result.Rendered) += 1;
+        (outcome.Skipped ? result.Skipped : outcome.LeftOut ? result.LeftOut : result.Rendered) += 1;
         for (const std::string& notice : outcome.Notices) {
             if (told.insert(notice).second) {
                 if (options.Progress) std::cerr << "\r" << std::string(50, ' ') << "\r";
                 std::cerr << notice << "\n";
             }
+        }
+        for (const std::string& report : outcome.LossReports) {
+            if (options.Progress) std::cerr << "\r" << std::string(50, ' ') << "\r";
+            std::cerr << report << "\n";
         }
         emit(*mine[i], outcome);
         if (manifest.is_open()) {

@@ -26,7 +26,8 @@ struct BatchJob {
     int32_t Number = 0; // 1.. over the whole batch
     std::u16string Title;
     SettingsVector Settings;
-    std::string Code;
+    std::string Code;      // without the font's name: the font is known after the render
+    std::string NamedFont; // the font file the code named ("" picks by the settings' index)
     std::vector<int32_t> Scales;
     std::vector<std::string> Paths; // one a scale, in the same order
 };
@@ -37,7 +38,10 @@ struct JobOutcome {
     std::string FontFile;            // the font file the render used ("" the built-in one)
     std::vector<std::string> Losses; // what the render reported it could not draw
     std::vector<std::string> Notices; // for standard error, each told once a batch
+    std::vector<std::string> LossReports; // one line a scale that lost something, for standard error
+    std::vector<std::string> Paths;  // the files written; Output/ names may have moved past taken ones
     bool Skipped = false;            // left as it was by --skip-existing
+    bool LeftOut = false;            // not written: --strict and something was lost
 };
 
 // Renders and writes every file of a job. A worker thread makes one with the
@@ -67,6 +71,7 @@ struct BatchOptions {
 struct BatchResult {
     int32_t Rendered = 0;
     int32_t Skipped = 0;
+    int32_t LeftOut = 0; // jobs --strict left out
     std::string Error; // the first failure: the job's number and its error
 };
 
@@ -104,7 +109,8 @@ BatchOptions ToBatchOptions(const BatchArguments& arguments);
 constexpr int64_t MaxBatchSize = 10000000;
 int32_t BatchSize(size_t titles, int32_t perTitle);
 
-// The manifest line of a job (without the line end).
+// The manifest line of a job (without the line end). Its code names the
+// font the render used, as every code Glyphmint prints does.
 std::string ManifestLine(const BatchJob& job, const JobOutcome& outcome);
 
 // Whether `path` is a whole PNG file: the signature at the start, the IEND

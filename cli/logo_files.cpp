@@ -5,17 +5,24 @@
 #include <memory>
 
 #include "cli/commands.h"
+#include "platform/files.h"
+#include "platform/png_io.h"
+#include "render/logo_memory.h"
+#include "render/losses.h"
 #include "render/output.h"
 #include "text/unicode.h"
 
 namespace glyphmint::cli {
 
-std::string IndexedName(int32_t number, int32_t count, const std::string& code, int32_t scale) {
+std::string IndexedName(int32_t number, int32_t count, const std::u16string& title, const std::string& code,
+                        int32_t scale) {
     std::string digits = std::to_string(number);
     const size_t width = std::max<size_t>(3, std::to_string(count).size());
     if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
-    // The code holds only digits, '.', '-' and the gap flags: safe in a name.
-    return digits + "_" + code + "_" + std::to_string(scale) + "x.png";
+    // The slug holds letters, digits and dashes only, and the code (without
+    // its font name) digits, '.', '-' and the gap flags: no title can name a
+    // path outside the folder.
+    return digits + "_" + TitleSlug(title) + "_" + code + "_" + std::to_string(scale) + "x.png";
 }
 
 namespace {
@@ -53,34 +60,102 @@ void Collect(const LogoImage& image, const LogoAssets& assets, int32_t scale, co
 
 } // namespace
 
-JobRendererFactory LogoFileRenderer(const LogoAssets& assets, const std::string& command) {
+namespace {
+
+// Whether --skip-existing may replace `path` with this job's file: it is
+// what a cut-short run of the same logo left, not someone else's file.
+bool LeftByThisJob(const std::string& path, const BatchJob& job) {
+    if (!IsCompletePng(path)) return true;
+    RememberedLogo logo;
+    std::string ignored;
+    return ReadRememberedLogo(path, logo, ignored) && logo.Title == job.Title && logo.Settings == job.Settings;
+}
+
+// Writes one file of a job by `writing`'s rules; `path` becomes the name
+// written. False with `error` set otherwise.
+bool WriteJobFile(const LogoWriting& writing, const BatchJob& job, const LogoImage& image, int32_t scale,
+                  int32_t& counter, std::string& path, std::string& error) {
+    PngWriteOptions png = LogoPngOptions();
+    png.Texts = LogoTexts(job.Title, job.Settings, image.FontFile);
+    if (!writing.Stamp.empty()) {
+        return WriteLogoAtFreeCounter(image.Pixels, png, writing.OutputDir, writing.Stamp, counter, scale, path,
+                                      error);
+    }
+    if (writing.Force) return WritePngFile(path, image.Pixels, error, png);
+    switch (WritePngNewFile(path, image.Pixels, error, png)) {
+    case WriteOutcome::Written:
+        return true;
+    case WriteOutcome::Failed:
+        return false;
+    case WriteOutcome::Taken:
+        break;
+    }
+    if (writing.ResumeUnfinished && LeftByThisJob(path, job)) return WritePngFile(path, image.Pixels, error, png);
+    error = path + " exists; it was left as it is (choose another name, or add --force to replace it)";
+    return false;
+}
+
+} // namespace
+
+JobRendererFactory LogoFileRenderer(const LogoAssets& assets, const std::string& command,
+                                    const LogoWriting& writing) {
     auto shared = std::make_shared<const LogoAssets>(assets);
-    return [shared, command]() -> JobRenderer {
+    return [shared, command, writing]() -> JobRenderer {
         // Renders only read the assets; each worker has a scratch of its own.
         auto scratch = std::make_shared<RenderScratch>();
-        return [shared, scratch, command](const BatchJob& job) {
+        return [shared, scratch, command, writing](const BatchJob& job) {
             JobOutcome outcome;
             LogoRequest request;
             request.Title = job.Title;
             request.Settings = job.Settings;
+            request.FontFile = job.NamedFont;
+            // Every scale first, so that --strict can leave out the whole logo.
+            std::vector<LogoImage> images;
+            bool lost = false;
             for (size_t s = 0; s < job.Scales.size(); ++s) {
                 request.Scale = job.Scales[s];
-                const LogoImage image = RenderLogoImage(request, *shared, *scratch);
+                LogoImage image = RenderLogoImage(request, *shared, *scratch);
                 Collect(image, *shared, job.Scales[s], command, outcome);
-                if (!WriteLogoFile(job.Paths[s], image.Pixels, job.Title, job.Settings, image.FontFile,
-                                   outcome.Error)) {
-                    return outcome;
+                const LogoLosses losses = LossesOf(image);
+                if (losses.Any()) {
+                    lost = true;
+                    outcome.LossReports.push_back(command + ": " + (writing.Strict ? "error" : "warning") +
+                                                  ": logo " + std::to_string(job.Number) + " \"" +
+                                                  PrintableTitle(job.Title) + "\" at scale " +
+                                                  std::to_string(job.Scales[s]) + ": " +
+                                                  DescribeLosses(losses, image.FontFile));
                 }
                 outcome.FontFile = image.FontFile;
+                images.push_back(std::move(image));
+            }
+            if (lost && writing.Strict) {
+                outcome.LeftOut = true;
+                return outcome;
+            }
+            // The files of one Output/ logo share a counter: the first free
+            // one from the job's own, moved on past names others took.
+            int32_t counter = job.Number - 1;
+            for (size_t s = 0; s < job.Scales.size(); ++s) {
+                std::string path = job.Paths[s];
+                // Set only on failure: a taken Output/ name tried on the way
+                // to a free one is no error.
+                std::string error;
+                if (!WriteJobFile(writing, job, images[s], job.Scales[s], counter, path, error)) {
+                    outcome.Error = error;
+                    return outcome;
+                }
+                outcome.Paths.push_back(path);
             }
             return outcome;
         };
     };
 }
 
-void PrintFileLines(const BatchJob& job, const JobOutcome&) {
-    for (const std::string& path : job.Paths) {
-        std::cout << path << "\t" << PrintableTitle(job.Title) << "\t" << job.Code << "\n";
+void PrintFileLines(const BatchJob& job, const JobOutcome& outcome) {
+    if (outcome.LeftOut) return;
+    const std::string code = FormatSettingsCode(job.Settings, outcome.FontFile);
+    for (const std::string& path : outcome.Skipped || outcome.Paths.empty() ? job.Paths : outcome.Paths) {
+        std::cout << path << "\t" << PrintableTitle(job.Title) << "\t" << code << "\n";
     }
     std::cout << std::flush;
 }

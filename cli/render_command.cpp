@@ -3,7 +3,12 @@
 // Each logo gets one settings vector (from a code, or drawn at random) and
 // one title, and is rendered at every requested scale from those same
 // settings, so the files of one logo differ only in size. For every file one
-// line goes to stdout: path, title and settings code, tab-separated.
+// line goes to stdout: path, title and settings code (with the font file
+// it was drawn in), tab-separated.
+//
+// No file is ever replaced without --force: Output/ names move on to the
+// next free counter, and an --output or --out-dir name that exists is an
+// error that names it.
 //
 // Every file remembers its title, settings code and font file in PNG text
 // chunks (render/logo_memory.h), and --from makes the logo a file remembers
@@ -24,8 +29,8 @@
 #include "platform/files.h"
 #include "platform/png_io.h"
 #include "render/logo_memory.h"
+#include "render/losses.h"
 #include "render/output.h"
-#include "render/assets.h"
 #include "state/settings.h"
 #include "text/title.h"
 #include "text/unicode.h"
@@ -48,6 +53,8 @@ struct RenderOptions {
     std::string OutDir;
     std::string Titles;
     BatchArguments Batch;
+    bool Force = false;
+    bool Strict = false;
 };
 
 // Where the files of a run go.
@@ -58,10 +65,6 @@ constexpr int32_t DefaultScale = 4;
 [[noreturn]] void Fail(const std::string& message) {
     std::cerr << "glyphmint-cli render: " << message << "\n";
     throw CLI::RuntimeError(WorkFailed);
-}
-
-std::string FontDescription(const std::string& fontFile) {
-    return fontFile.empty() ? "the built-in font" : "'" + fontFile + "'";
 }
 
 void Run(const RenderOptions& options) {
@@ -85,21 +88,25 @@ void Run(const RenderOptions& options) {
     }
     BatchOptions batch = ToBatchOptions(options.Batch);
     std::optional<SettingsVector> fixedSettings;
+    std::string namedFont; // "" picks the font by the settings' index
     if (!options.SettingsCode.empty()) {
         SettingsCodeResult parsed = ParseSettingsCode(options.SettingsCode);
         if (!parsed.Settings) throw CLI::ValidationError("--settings", parsed.Error);
         fixedSettings = *parsed.Settings;
+        namedFont = parsed.FontFile;
     }
     const uint32_t seed = options.Seed.empty() ? MillisecondClock() : ParseClockSeed(options.Seed, "--seed");
     std::u16string fixedTitle = Utf8ToUtf16(options.Title);
     std::string error;
-    std::optional<std::string> rememberedFont;
     if (!options.From.empty()) {
         RememberedLogo logo;
         if (!ReadRememberedLogo(options.From, logo, error)) Fail(error);
         fixedSettings = logo.Settings;
         fixedTitle = logo.Title;
-        rememberedFont = logo.FontFile;
+        // The recorded font is used by name: the index alone would pick by
+        // the folder's listing order, which another file system or an added
+        // font changes. A logo drawn in the built-in font recorded "".
+        namedFont = logo.FontFile.value_or("");
     }
     const std::vector<std::u16string> listedTitles =
         options.Titles.empty() ? std::vector<std::u16string>{} : ReadTitlesOption(options.Titles, "render");
@@ -107,17 +114,16 @@ void Run(const RenderOptions& options) {
     LogoAssets assets;
     assets.FontsDir = WithSlash(options.FontsDir);
     if (!LoadPaletteTable(options.Palette, assets.Palette, error)) Fail(error);
-    if (rememberedFont) {
-        // The font index picks a file by its place in the folder, so adding
-        // or removing fonts since the file was made changes the logo.
-        const std::string nowPicked = SelectFontFile(assets.FontsDir, (*fixedSettings)[FontIndex]);
-        if (nowPicked != *rememberedFont) {
-            std::cerr << "glyphmint-cli render: warning: " << options.From << " was drawn with "
-                      << FontDescription(*rememberedFont) << ", but " << assets.FontsDir << " now gives "
-                      << FontDescription(nowPicked) << " for its settings; the logo will look different\n";
-        }
+    if (!namedFont.empty() && !HasFontFile(assets.FontsDir, namedFont)) {
+        Fail("the settings name the font '" + namedFont + "', which the fonts folder '" + assets.FontsDir +
+             "' does not hold; copy it there, or choose the folder with --fonts");
     }
 
+    // Told before any work, though only the write itself decides: another
+    // process may take the name meanwhile.
+    if (destination == Destination::OneFile && !options.Force && !batch.SkipExisting && FileExists(options.Output)) {
+        Fail(options.Output + " exists; it was left as it is (choose another name, or add --force to replace it)");
+    }
     std::string stamp;
     if (destination == Destination::OutputFolder) {
         if (!IsDirectory("Output")) {
@@ -152,19 +158,33 @@ void Run(const RenderOptions& options) {
                     : options.RandomTitle ? GenerateTitle(titleRandom, seed + static_cast<uint32_t>(i))
                                           : fixedTitle;
         job.Code = FormatSettingsCode(job.Settings);
+        job.NamedFont = namedFont;
         job.Scales = scales;
         for (int32_t scale : scales) {
             job.Paths.push_back(destination == Destination::OutputFolder
                                     ? LogoFileName("Output/", stamp, i, scale)
                                 : destination == Destination::OneFile
                                     ? options.Output
-                                    : WithSlash(options.OutDir) + IndexedName(i + 1, total, job.Code, scale));
+                                    : WithSlash(options.OutDir) + IndexedName(i + 1, total, job.Title, job.Code, scale));
         }
     }
 
+    LogoWriting writing;
+    writing.Force = options.Force;
+    writing.Strict = options.Strict;
+    writing.ResumeUnfinished = batch.SkipExisting;
+    if (destination == Destination::OutputFolder) {
+        writing.Stamp = stamp;
+        writing.OutputDir = "Output/";
+    }
     batch.Progress = isatty(STDERR_FILENO) && total * static_cast<int32_t>(scales.size()) > 1;
-    const BatchResult result = RunBatch(jobs, batch, LogoFileRenderer(assets, "glyphmint-cli render"), PrintFileLines);
+    const BatchResult result =
+        RunBatch(jobs, batch, LogoFileRenderer(assets, "glyphmint-cli render", writing), PrintFileLines);
     if (!result.Error.empty()) Fail(result.Error);
+    if (result.LeftOut > 0) {
+        std::cerr << "glyphmint-cli render: --strict: logos with missing glyphs or unfitted words were not written\n";
+        throw CLI::RuntimeError(WorkFailed);
+    }
 }
 
 } // namespace
@@ -175,9 +195,12 @@ void AddRenderCommand(CLI::App& app) {
     sub->footer(
         "Each logo is rendered at every --scale from the same settings. Without --output or --out-dir the files go\n"
         "into the Output/ folder of the current folder (which must exist), named like the desktop program's:\n"
-        "'<start-up stamp>_<counter>_<scale>.png' with the counter 000, 001, ... With --out-dir they are named\n"
-        "'<index>_<settings code>_<scale>x.png'. For every file one line goes to standard output:\n"
-        "path<TAB>title<TAB>settings code.\n"
+        "'<start-up stamp>_<counter>_<scale>.png' with the counter 000, 001, ..., moved on past names already\n"
+        "taken. With --out-dir they are named '<index>_<title slug>_<settings code>_<scale>x.png'. An --output or\n"
+        "--out-dir file that exists is an error (nothing is replaced) unless --force is given.\n"
+        "For every file one line goes to standard output: path<TAB>title<TAB>settings code@font file.\n"
+        "A settings code may end in '@' and the name of a file of the fonts folder; that file is then used\n"
+        "whatever its place in the folder. Codes printed here carry the font they were drawn in.\n"
         "With --seed N, logo 1 uses the settings of 'glyphmint-cli settings --seed N' and the random titles are\n"
         "those of 'glyphmint-cli title --seed N --count K'; without it both come from the clock.\n"
         "Every file remembers its title, settings code and font file in PNG text chunks ('glyphmint-cli info'\n"
@@ -185,14 +208,18 @@ void AddRenderCommand(CLI::App& app) {
         "--titles FILE takes the titles from a list, --count logos each. Batches run on --jobs threads with the\n"
         "same files, list and --manifest for any number; --shard I/N renders the logos whose number is I\n"
         "modulo N, and --skip-existing resumes a batch by leaving the logos whose files are complete.\n"
-        "Exit status: 0 done, 1 a file could not be read or written, 2 bad arguments.");
+        "Characters of the title that the font has no glyph for and words that could not be fitted inside the\n"
+        "margin are reported on standard error for each logo and scale; with --strict that logo is not written.\n"
+        "Exit status: 0 done, 1 a file could not be read or written (or exists), the named font is missing,\n"
+        "or --strict left a logo out, 2 bad arguments.");
     auto* title = sub->add_option("--title", options->Title, "the title, UTF-8 (default \"Text Goes Here\")");
     auto* randomTitle = sub->add_flag("--random-title", options->RandomTitle, "a generated title for each logo");
     title->excludes(randomTitle);
     auto* titles = sub->add_option("--titles", options->Titles,
                                    "a UTF-8 file of titles, one a line ('-': standard input); --count logos each");
     titles->excludes(title)->excludes(randomTitle);
-    auto* code = sub->add_option("--settings", options->SettingsCode, "settings code K.S.F.P.L.C.Y.G for every logo");
+    auto* code = sub->add_option("--settings", options->SettingsCode,
+                                 "settings code K.S.F.P.L.C.Y.G[@Font.ttf] for every logo");
     auto* seed = sub->add_option("--seed", options->Seed, "clock reading N (unsigned 32-bit) for random settings");
     code->excludes(seed);
     auto* from = sub->add_option("--from", options->From,
@@ -210,6 +237,10 @@ void AddRenderCommand(CLI::App& app) {
     auto* outDir = sub->add_option("--out-dir", options->OutDir, "write the files into this folder (created if needed)");
     output->excludes(outDir);
     AddBatchOptions(*sub, options->Batch);
+    sub->add_flag("--force", options->Force, "replace an existing --output or --out-dir file");
+    sub->add_flag("--strict", options->Strict,
+                  "write no file of a logo whose title has characters the font lacks or words that do not fit "
+                  "the margin, and exit with status 1 at the end");
     sub->callback([options] { Run(*options); });
 }
 

@@ -23,7 +23,9 @@ public:
     // One logo at `scale` (1..8), exactly these settings. A fonts folder
     // without fonts is told once per run; a font that loads at no size once
     // per file.
-    LogoImage Render(const std::u16string& title, const SettingsVector& settings, int32_t scale);
+    // `fontFile` is a font a settings code named ("" picks by FontIndex).
+    LogoImage Render(const std::u16string& title, const SettingsVector& settings, int32_t scale,
+                     const std::string& fontFile = "");
 
 private:
     std::string command_;

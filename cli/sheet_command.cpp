@@ -4,9 +4,9 @@
 // Logo i gets the settings and title that 'glyphmint-cli render --seed N
 // --count K --random-title' gives its logo i, so a sheet and a render batch
 // with the same seed hold the same logos. Line i of the list (and of
-// standard output) is cell i: number, title, settings code and font file,
-// tab-separated; the title and code are all that is needed to render that
-// cell again at any size.
+// standard output) is cell i: number, title, settings code (ending in the
+// font's name) and font file, tab-separated; the title and code are all
+// that is needed to render that cell again.
 #include <memory>
 #include <vector>
 
@@ -61,8 +61,14 @@ void AddSheetCommand(CLI::App& app) {
         "Each logo gets fresh random settings and, without --title, a random title. The sheet shows every logo\n"
         "over a checkerboard (its transparent parts show through) above its number, title and settings code.\n"
         "The list goes to the --list file and to standard output, one line per logo:\n"
-        "number<TAB>title<TAB>settings code<TAB>font file. Render a logo you like again at full size with\n"
-        "'glyphmint-cli render --title TITLE --settings CODE --scale 8'.\n"
+        "number<TAB>title<TAB>settings code@font file<TAB>font file. Each logo is rendered at --export-scale\n"
+        "and shrunk into its cell, so the cell shows the composition of that scale (the words are fitted to a\n"
+        "margin of fixed pixels, so other scales lay them out differently). Render a logo you like again with\n"
+        "'glyphmint-cli render --title TITLE --settings CODE --scale 4' (the --export-scale).\n"
+        "An existing sheet or list file is an error (nothing is replaced) unless --force is given.\n"
+        "Characters that a logo's font has no glyph for and words not fitted inside the margin are reported on\n"
+        "standard error; with --strict such a logo's cell stays empty, its list line is left out and the exit\n"
+        "status is 1.\n"
         "With --seed N the sheet holds the logos of 'glyphmint-cli render --random-title --seed N --count K'.\n"
         "Exit status: 0 done, 1 a file could not be read or written, 2 bad arguments.");
     CLI::Option* count =

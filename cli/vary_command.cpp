@@ -75,11 +75,17 @@ void Run(const VaryOptions& options, bool batchOptionGiven) {
         settings.push_back(variation);
     }
     const int32_t total = BatchSize(titles.size(), static_cast<int32_t>(settings.size()));
+    // A font the code named stays that font in every logo, unless the font
+    // is a varied part: then the variations pick theirs by the index drawn.
+    std::vector<std::string> namedFonts(settings.size(), original.FontFile);
+    if ((parts.Parts & VaryFont) != 0) {
+        for (size_t v = 1; v < namedFonts.size(); ++v) namedFonts[v] = "";
+    }
 
     if (!toFiles) {
         std::vector<SheetCell> cells;
         for (const std::u16string& title : titles) {
-            for (const SettingsVector& one : settings) cells.push_back({title, one});
+            for (size_t v = 0; v < settings.size(); ++v) cells.push_back({title, settings[v], namedFonts[v]});
         }
         ContactSheetOptions sheet = options.Sheet;
         sheet.Scale = scales[0];
@@ -91,29 +97,44 @@ void Run(const VaryOptions& options, bool batchOptionGiven) {
     assets.FontsDir = WithSlash(options.Sheet.FontsDir);
     std::string error;
     if (!LoadPaletteTable(options.Sheet.Palette, assets.Palette, error)) Fail(error);
+    if (!original.FontFile.empty() && !HasFontFile(assets.FontsDir, original.FontFile)) {
+        Fail("the settings name the font '" + original.FontFile + "', which the fonts folder '" + assets.FontsDir +
+             "' does not hold; copy it there, or choose the folder with --fonts");
+    }
     std::error_code ec;
     std::filesystem::create_directories(options.OutDir, ec);
     if (ec || !IsDirectory(options.OutDir)) Fail("cannot create the folder '" + options.OutDir + "': " + ec.message());
 
     std::vector<BatchJob> jobs;
     for (const std::u16string& title : titles) {
-        for (const SettingsVector& one : settings) {
+        for (size_t v = 0; v < settings.size(); ++v) {
             BatchJob job;
             job.Number = static_cast<int32_t>(jobs.size()) + 1;
             job.Title = title;
-            job.Settings = one;
-            job.Code = FormatSettingsCode(one);
+            job.Settings = settings[v];
+            job.Code = FormatSettingsCode(settings[v]);
+            job.NamedFont = namedFonts[v];
             job.Scales = scales;
             for (int32_t scale : scales) {
-                job.Paths.push_back(WithSlash(options.OutDir) + IndexedName(job.Number, total, job.Code, scale));
+                job.Paths.push_back(WithSlash(options.OutDir) +
+                                    IndexedName(job.Number, total, job.Title, job.Code, scale));
             }
             jobs.push_back(std::move(job));
         }
     }
     BatchOptions run = batch;
     run.Progress = isatty(STDERR_FILENO) && total * static_cast<int32_t>(scales.size()) > 1;
-    const BatchResult result = RunBatch(jobs, run, LogoFileRenderer(assets, "glyphmint-cli vary"), PrintFileLines);
+    LogoWriting writing;
+    writing.Force = options.Sheet.Force;
+    writing.Strict = options.Sheet.Strict;
+    writing.ResumeUnfinished = run.SkipExisting;
+    const BatchResult result =
+        RunBatch(jobs, run, LogoFileRenderer(assets, "glyphmint-cli vary", writing), PrintFileLines);
     if (!result.Error.empty()) Fail(result.Error);
+    if (result.LeftOut > 0) {
+        std::cerr << "glyphmint-cli vary: --strict: logos with missing glyphs or unfitted words were not written\n";
+        throw CLI::RuntimeError(WorkFailed);
+    }
 }
 
 } // namespace
@@ -126,14 +147,16 @@ void AddVaryCommand(CLI::App& app) {
         "'all-but:PARTS'. Every variation keeps the settings code's other fields as they are and draws the\n"
         "named ones as a random logo's would be drawn; the same --seed gives the same variations.\n"
         "Logo 1 is the original, logos 2 to N+1 the variations (with --titles: the same N+1 for every title).\n"
-        "They go into a contact sheet and its list (number<TAB>title<TAB>settings code<TAB>font file), or\n"
-        "with --out-dir into PNG files named and reported like those of 'render'.\n"
+        "They go into a contact sheet and its list (number<TAB>title<TAB>settings code@font<TAB>font file), or\n"
+        "with --out-dir into PNG files named and reported like those of 'render'. A font the code names is\n"
+        "kept in every variation unless the font is varied.\n"
         "Exit status: 0 done, 1 a file could not be read or written, 2 bad arguments.");
     auto* title = sub->add_option("--title", options->Title, "the title, UTF-8 (default \"Text Goes Here\")");
     sub->add_option("--titles", options->Titles,
                     "a UTF-8 file of titles, one a line ('-': standard input); every variation of each")
         ->excludes(title);
-    sub->add_option("--settings", options->SettingsCode, "the settings code K.S.F.P.L.C.Y.G to vary")->required();
+    sub->add_option("--settings", options->SettingsCode, "the settings code K.S.F.P.L.C.Y.G[@Font.ttf] to vary")
+        ->required();
     sub->add_option("--vary", options->Parts, "the parts to draw afresh: PARTS, all or all-but:PARTS")->required();
     sub->add_option("--count", options->Count, "number of variations (default 11)")->check(CLI::Range(1, 100000));
     sub->add_option("--seed", options->Seed, "clock reading N (unsigned 32-bit) for repeatable variations");

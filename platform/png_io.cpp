@@ -594,6 +594,16 @@ bool WritePngFile(const std::string& path, const Pixmap& image, std::string& err
     return WriteFileAtomically(path, bytes.data(), bytes.size(), error);
 }
 
+WriteOutcome WritePngNewFile(const std::string& path, const Pixmap& image, std::string& error,
+                             const PngWriteOptions& options) {
+    std::vector<uint8_t> bytes;
+    if (!WritePngMemory(image, bytes, error, options)) {
+        error = path + ": " + error;
+        return WriteOutcome::Failed;
+    }
+    return WriteNewFile(path, bytes.data(), bytes.size(), error);
+}
+
 bool ReadPngTextsMemory(const uint8_t* data, size_t size, std::vector<PngText>& out, std::string& error) {
     TextJob job;
     if (!RunRead(job, data, size, CollectTexts, error)) return false;

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/pixmap.h"
 
 namespace glyphmint {
@@ -87,5 +88,8 @@ bool WriteGreyPngMemory(const GreyImage& image, std::vector<uint8_t>& out, std::
 
 bool WritePngFile(const std::string& path, const Pixmap& image, std::string& error,
                   const PngWriteOptions& options = {});
+// Creates the file at `path` and never replaces one (WriteNewFile).
+WriteOutcome WritePngNewFile(const std::string& path, const Pixmap& image, std::string& error,
+                             const PngWriteOptions& options = {});
 
 } // namespace glyphmint

@@ -3,6 +3,7 @@
 #include "platform/files.h"
 #include "platform/png_io.h"
 #include "state/random.h"
+#include "state/settings.h"
 
 namespace glyphmint {
 
@@ -15,19 +16,6 @@ constexpr int32_t LastLadderSlot = FontLadder::SlotCount;
 
 // Where slot 1..32 is stored.
 size_t LadderIndex(int32_t slot) { return static_cast<size_t>(slot - FirstLadderSlot); }
-
-// The name alone decides: the last four characters, lower-cased, must be
-// ".ttf", so "Font.TTF" and a sub-folder "x.ttf" match, "a.ttf.bak", "." and
-// ".." do not. Only ASCII letters are folded; no other character can turn
-// into one of ".ttf".
-bool IsTrueTypeName(const std::string& name) {
-    if (name.size() < 4) return false;
-    std::string tail = name.substr(name.size() - 4);
-    for (char& ch : tail) {
-        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-    }
-    return tail == ".ttf";
-}
 
 // Fills the table from a decoded sheet, or says why the sheet is unusable.
 bool FillPaletteTable(const Pixmap& sheet, const std::string& name, PaletteTable& table, std::string& error) {
@@ -103,6 +91,14 @@ std::string SelectFontFile(const std::string& fontsDir, int32_t fontIndex) {
             listing.Open(fontsDir);
         }
     }
+}
+
+std::string ChooseFontFile(const std::string& fontsDir, int32_t fontIndex, const std::string& namedFont) {
+    return namedFont.empty() ? SelectFontFile(fontsDir, fontIndex) : namedFont;
+}
+
+bool HasFontFile(const std::string& fontsDir, const std::string& name) {
+    return !name.empty() && FileExists(fontsDir + name);
 }
 
 void LoadFontLadder(FontLadder& ladder, const std::string& fontsDir, const std::string& name, int32_t scale) {

@@ -53,6 +53,11 @@ int32_t LadderFontSize(int32_t slot, int32_t scale);
 // the first. Returns "" when the folder is missing or has no matching entry
 // (where the straightforward count-down would never end).
 std::string SelectFontFile(const std::string& fontsDir, int32_t fontIndex);
+// The font file of a render: `namedFont` when a settings code named one
+// (whatever its place in the listing), else SelectFontFile's pick.
+std::string ChooseFontFile(const std::string& fontsDir, int32_t fontIndex, const std::string& namedFont);
+// Whether fontsDir holds an entry called `name` (a bare name, no folder).
+bool HasFontFile(const std::string& fontsDir, const std::string& name);
 // Fills slots 1..32 with fontsDir + name at LadderFontSize(slot, scale);
 // slots whose load fails stay empty. The plain form: the file is opened and
 // parsed 32 times.

@@ -4,13 +4,14 @@
 // viewer's metadata panel shows them.
 //
 // Keywords: "Title" (the standard PNG keyword, so viewers label it as the
-// image's title), "Glyphmint-Settings" (the settings code) and
+// image's title), "Glyphmint-Settings" (the settings code, ending in
+// "@" and the font file's name when a font file drew it) and
 // "Glyphmint-Font" (the bare name of the font file the render used, "" for
 // the built-in font). The pixels are not touched: these are text chunks only.
 //
-// The font file name is a check, not an input: the font is picked from the
-// fonts folder by the settings' font index, as in any render, and a caller
-// can compare the two to warn when the folder has changed since.
+// The font file name is an input: a logo is made again with the font of
+// that name, whatever its place in the fonts folder. Files written before
+// codes carried the name have it in "Glyphmint-Font" only.
 #pragma once
 
 #include <optional>
@@ -32,14 +33,15 @@ std::vector<PngText> LogoTexts(const std::u16string& title, const SettingsVector
 
 struct RememberedLogo {
     std::u16string Title;
-    std::string SettingsCode;
+    std::string SettingsCode;            // with "@" and the font's name when FontFile names one
     SettingsVector Settings;             // parsed from SettingsCode
-    std::optional<std::string> FontFile; // empty when the file did not record it
+    std::optional<std::string> FontFile; // empty when the file did not record it; "" the built-in font
 };
 
 // The logo that a file's text chunks describe; the first chunk of each
-// keyword counts. Returns false with a message that names `fileName` when the
-// title or the settings code is missing or the code does not parse.
+// keyword counts; the font named in the code wins over "Glyphmint-Font".
+// Returns false with a message that names `fileName` when the title or the
+// settings code is missing or the code does not parse.
 bool RecallLogo(const std::vector<PngText>& texts, const std::string& fileName, RememberedLogo& logo,
                 std::string& error);
 // The same from the PNG file at `path`; also false when it cannot be read.

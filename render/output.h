@@ -10,6 +10,10 @@
 // Every logo file carries text chunks that remember its title, settings
 // code and font file (render/logo_memory.h), whichever front end wrote it.
 //
+// No save replaces a file: when the name is taken (by another run started
+// in the same second, say), the counter moves on to the next free name, and
+// the check and the write are one step of the file system (WriteNewFile).
+//
 // Every row is filtered with Up (the standard filter method's filter 2).
 // Encoding is most of the time a saving render takes. Over random logos at
 // scales 4 and 8, libpng's adaptive choice took about 2.3 times as long as
@@ -31,6 +35,14 @@
 namespace glyphmint {
 
 std::string LogoFileName(const std::string& outputDir, const std::string& stamp, int32_t counter, int32_t scale);
+
+// A short form of a title for file names: ASCII letters and digits as they
+// are, the Latin-1 letters as their plain letters ("é" e, "ß" ss), every run
+// of anything else one '-', no '-' at either end, at most 24 characters (cut
+// at a dash where one is near), "untitled" when nothing is left. So no title
+// can make a name that leaves its folder, hides, or holds a control
+// character.
+std::string TitleSlug(const std::u16string& title);
 
 // The libdeflate level of saved logos. Measured with `glyphmint-bench
 // --encoder-levels 16 --levels 4 7` (48 logos of random settings at widths
@@ -62,6 +74,15 @@ PngWriteOptions LogoPngOptions();
 bool WriteLogoFile(const std::string& path, const Pixmap& pixels, const std::u16string& title,
                    const SettingsVector& settings, const std::string& fontFile, std::string& error,
                    bool plainFilters = false);
+
+// Writes `image` under LogoFileName(outputDir, stamp, counter, scale), or,
+// when that name is taken, under the first free name with a higher
+// counter; `counter` becomes the one used. Returns false with `error` set
+// when the file cannot be written (or no free name is found in a million
+// counters); `path` is the written file's path.
+bool WriteLogoAtFreeCounter(const Pixmap& image, const PngWriteOptions& options, const std::string& outputDir,
+                            const std::string& stamp, int32_t& counter, int32_t scale, std::string& path,
+                            std::string& error);
 
 // The start-up stamp from a date formatted "%d %b %Y" and a time formatted
 // "%H:%M:%S": joined without a gap, every ':' and '-' made a space, e.g.

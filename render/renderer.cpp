@@ -177,7 +177,7 @@ LogoImage RenderLogoImage(const LogoRequest& request, const LogoAssets& assets, 
         straightforward ? canvas.ClearEveryPixel() : canvas.Clear();
     };
 
-    image.FontFile = SelectFontFile(assets.FontsDir, settings[FontIndex]);
+    image.FontFile = ChooseFontFile(assets.FontsDir, settings[FontIndex], request.FontFile);
     if (image.FontFile.empty()) {
         image.NoFontFound = true;
     } else if (straightforward) {

@@ -43,6 +43,7 @@ enum class RenderPath { Fast, Straightforward };
 struct LogoRequest {
     std::u16string Title = u"Text Goes Here";
     SettingsVector Settings;
+    std::string FontFile; // a font file a settings code named; "" picks by the settings' FontIndex
     int32_t Scale = 1; // clamped to 1..8; the frame is 256 x 128 times the scale
     RenderPath Path = RenderPath::Fast;
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <vector>
 
 #include "app/main_loop.h"
 #include "app/save_log.h"
@@ -31,6 +32,7 @@ protected:
             ++Flips;
             Flipped = c.Buffer();
         };
+        host.Previewed = [this](const LogoState& logo) { PreviewLines.push_back(FormatPreviewLogLine(logo)); };
     }
     bool Frame() { return RunFrame(*app, *canvas, input, host); }
     void Press(int32_t key) {
@@ -42,6 +44,7 @@ protected:
     int Renders = 0;
     int Flips = 0;
     Pixmap Flipped;
+    std::vector<std::string> PreviewLines;
 };
 
 TEST_F(MainLoop, QuitsOnEscapeF4OrCloseAsEventOrPressCount) {
@@ -229,6 +232,14 @@ TEST_F(MainLoop, EnterRendersFromCurrentSettingsAndPanelRequestTwoFromFreshOnes)
     Frame();
     EXPECT_EQ(Renders, 5);
     EXPECT_NE(app->Logo.WorkingSettings, app->Logo.CurrentSettings);
+
+    // Every preview was told, the random one with the settings it drew and
+    // the font it was drawn in, so it can be made again.
+    ASSERT_EQ(PreviewLines.size(), 5u);
+    EXPECT_EQ(PreviewLines[3], "preview\tText Goes Here\t" +
+                                   FormatSettingsCode(app->Logo.CurrentSettings, "DejaVuSans-Bold.ttf"));
+    EXPECT_EQ(PreviewLines[4], "preview\tText Goes Here\t" +
+                                   FormatSettingsCode(app->Logo.WorkingSettings, "DejaVuSans-Bold.ttf"));
 }
 
 TEST_F(MainLoop, EnterPressedDuringTheFirstRenderAsksForARandomOne) {
@@ -340,6 +351,21 @@ TEST(SaveLogLine, PathTitleAndSettingsCodeSeparatedByTabs) {
     state.CurrentSettings[ShadowKind] = 1; // not what the render used
     EXPECT_EQ(FormatSaveLogLine("Output/x_000_4.png", state),
               "Output/x_000_4.png\tCaf\xc3\xa9 \xe2\x98\x95 Night\t2.4.1377.5.8812003.4410927.733021.010000000000000000000");
+    // With the font file the render used, by name.
+    state.LastFontFile = "Vollkorn-Black.ttf";
+    EXPECT_EQ(FormatSaveLogLine("Output/x_000_4.png", state),
+              "Output/x_000_4.png\tCaf\xc3\xa9 \xe2\x98\x95 Night\t2.4.1377.5.8812003.4410927.733021.010000000000000000000"
+              "@Vollkorn-Black.ttf");
+    EXPECT_EQ(FormatPreviewLogLine(state),
+              "preview\tCaf\xc3\xa9 \xe2\x98\x95 Night\t2.4.1377.5.8812003.4410927.733021.010000000000000000000"
+              "@Vollkorn-Black.ttf");
+    // What the render lost, as a fourth column.
+    state.LastLosses.MissingGlyphs = {U'\u2615'};
+    state.LastLosses.UnfittedWords = {u"Night"};
+    EXPECT_EQ(FormatPreviewLogLine(state),
+              "preview\tCaf\xc3\xa9 \xe2\x98\x95 Night\t2.4.1377.5.8812003.4410927.733021.010000000000000000000"
+              "@Vollkorn-Black.ttf\tno glyph in Vollkorn-Black.ttf for \xe2\x98\x95 U+2615; not fitted inside the "
+              "margin: \"Night\"");
 }
 
 } // namespace

@@ -40,9 +40,9 @@ check "titles list exit" 0 $?
 check "BOM, CRLF, blank and # lines: K logos per title in order" \
   "Night Train|Night Train|Ärger im Ölpark|Ärger im Ölpark|Last One|Last One" \
   "$(cut -f2 listed.txt | paste -sd'|')"
-check "titles list, settings as a seeded batch" "$("$cli" settings --seed 5)" "$(head -n 1 listed.txt | cut -f3)"
+check "titles list, settings as a seeded batch" "$("$cli" settings --seed 5)" "$(head -n 1 listed.txt | cut -f3 | cut -d@ -f1)"
 check "titles from standard input" "$(cat listed.txt)" \
-  "$("$cli" render --titles - --seed 5 --count 2 --scale 1 --out-dir listed <titles.txt)"
+  "$("$cli" render --titles - --seed 5 --count 2 --scale 1 --out-dir listed --force <titles.txt)"
 check "sheet with titles: one cell a title by default" "Night Train|Ärger im Ölpark|Last One" \
   "$("$cli" sheet --titles titles.txt --seed 5 --output listed-sheet.png | cut -f2 | paste -sd'|')"
 
@@ -113,11 +113,11 @@ done
 
 # ---- A failed logo stops the batch; the logos before it are reported ----
 for jobs in 1 2; do
-  mkdir -p "fail$jobs/003_${code}_1x.png" # a folder where logo 3's file goes
+  mkdir -p "fail$jobs/003_Text-Goes-Here_${code}_1x.png" # a folder where logo 3's file goes
   "$cli" render --settings "$code" --count 5 --scale 1 --jobs "$jobs" --out-dir "fail$jobs" \
     --manifest "fail$jobs.jsonl" >fail.txt 2>fail.err
   check "failed batch, --jobs $jobs: exit" 1 $?
-  check "failed batch, --jobs $jobs: logos 1 and 2 reported" "fail$jobs/001_${code}_1x.png fail$jobs/002_${code}_1x.png" \
+  check "failed batch, --jobs $jobs: logos 1 and 2 reported" "fail$jobs/001_Text-Goes-Here_${code}_1x.png fail$jobs/002_Text-Goes-Here_${code}_1x.png" \
     "$(cut -f1 fail.txt | paste -sd' ')"
   check "failed batch, --jobs $jobs: manifest up to the failure" "1 2" \
     "$(python3 -c 'import json,sys; print(*[json.loads(l)["number"] for l in open(sys.argv[1])])' "fail$jobs.jsonl")"
@@ -197,28 +197,75 @@ cmp -s straight.txt resumed.txt || fail "resumed list differs"
 cmp -s straight.jsonl resumed.jsonl || fail "resumed manifest differs"
 
 # ---- Variations ----
-"$cli" vary --settings "$code" --vary all --seed 4242 --count 3 --output vary-all.png >vary-all.txt
+"$cli" vary --settings "$code" --vary all --seed 4242 --count 3 --output vary-all.png >vary-all.out
 check "vary exit" 0 $?
-check "cell 1 is the original" "$code" "$(sed -n 1p vary-all.txt | cut -f3)"
+# Codes name the font they were drawn in; the settings before it are the original's.
+check "cell 1 is the original" "$code" "$(sed -n 1p vary-all.txt | cut -f3 | cut -d@ -f1)"
 check "all parts: the settings of a random batch of that seed" \
   "$("$cli" render --random-title --seed 4242 --count 3 --scale 1 --out-dir vary-rand | cut -f3)" \
   "$(sed -n '2,4p' vary-all.txt | cut -f3)"
-"$cli" vary --settings "$code" --vary font --seed 1 --count 6 --output vary-font.png >vary-font.txt
+"$cli" vary --settings "$code" --vary font --seed 1 --count 6 --output vary-font.png >vary-font.out
 check "font varies, nothing else" "2.2.*.3.100.200.300.010000000000000000000" \
-  "$(sed -n '2,$p' vary-font.txt | cut -f3 | sed 's/^2\.2\.[0-9]*\./2.2.*./' | sort -u)"
+  "$(sed -n '2,$p' vary-font.txt | cut -f3 | cut -d@ -f1 | sed 's/^2\.2\.[0-9]*\./2.2.*./' | sort -u)"
 check "font varies: fresh indices" 6 "$(sed -n '2,$p' vary-font.txt | cut -f3 | sort -u | wc -l | tr -d ' ')"
-"$cli" vary --settings "$code" --vary all-but:gaps,shadow --seed 1 --count 4 --output vary-gaps.png >vary-gaps.txt
+"$cli" vary --settings "$code" --vary all-but:gaps,shadow --seed 1 --count 4 --output vary-gaps.png >vary-gaps.out
 check "all-but keeps the shadow and gaps" "2.2 010000000000000000000" \
-  "$(sed -n '2,$p' vary-gaps.txt | cut -f3 | awk -F. '{print $1 "." $2, $8}' | sort -u)"
-cmp -s vary-font.txt <("$cli" vary --settings "$code" --vary font --seed 1 --count 6 --output vary-font2.png) ||
+  "$(sed -n '2,$p' vary-gaps.txt | cut -f3 | cut -d@ -f1 | awk -F. '{print $1 "." $2, $8}' | sort -u)"
+cmp -s vary-font.out <("$cli" vary --settings "$code" --vary font --seed 1 --count 6 --output vary-font2.png) ||
   fail "the same seed gave other variations"
 "$cli" vary --settings "$code" --vary palette --seed 2 --count 2 --scale 1 --scale 2 --out-dir vary-files >vary-files.txt
 check "vary --out-dir: original and 2 variations at 2 scales" 6 "$(file_count vary-files)"
-check "vary --out-dir: logo 1 is the original" "$code" "$(head -n 1 vary-files.txt | cut -f3)"
+check "vary --out-dir: logo 1 is the original" "$code" "$(head -n 1 vary-files.txt | cut -f3 | cut -d@ -f1)"
 check "bad part: usage error" 2 "$(status_of "$cli" vary --settings "$code" --vary colors --output x.png)"
 check "no part left: usage error" 2 \
   "$(status_of "$cli" vary --settings "$code" --vary all-but:font,palette,colours,layout,layers,shadow,gaps --output x.png)"
 check "batch options need --out-dir" 2 "$(status_of "$cli" vary --settings "$code" --vary font --jobs 2 --output x.png)"
 check "a sheet takes scale 1 or 2" 2 "$(status_of "$cli" vary --settings "$code" --vary font --scale 4 --output x.png)"
+
+# ---- Batches never replace a file; losses per logo; --strict ----
+# A batch run again over its own files stops at the first taken name.
+"$cli" render --settings "$code" --count 3 --scale 1 --scale 2 --out-dir guard >/dev/null
+"$cli" render --settings "$code" --count 3 --scale 1 --scale 2 --out-dir guard >/dev/null 2>guard.err
+check "batch over taken names: exit" 1 $?
+grep -q "logo 1: guard/001_Text-Goes-Here_${code}_1x.png exists" guard.err || fail "batch over taken names: $(cat guard.err)"
+# Resuming may replace only what a cut-short run of the same logo left: a
+# complete file of another logo under a batch's name is an error, and kept.
+victim="guard/002_Text-Goes-Here_${code}_1x.png"
+"$cli" render --title Other --settings "$code" --scale 1 --output other.png >/dev/null
+cp other.png "$victim"
+rm "guard/002_Text-Goes-Here_${code}_2x.png" # so logo 2 is rendered again
+"$cli" render --settings "$code" --count 3 --scale 1 --scale 2 --jobs 2 --out-dir guard --skip-existing >/dev/null 2>guard.err
+check "resume over another logo's file: exit" 1 $?
+grep -q "$victim exists" guard.err || fail "resume over another logo's file: message $(cat guard.err)"
+cmp -s other.png "$victim" || fail "resume over another logo's file: it was replaced"
+check "... --force replaces it" 0 \
+  "$(status_of "$cli" render --settings "$code" --count 3 --scale 1 --scale 2 --out-dir guard --force)"
+check "... with this batch's logo" "Text Goes Here" "$("$cli" info "$victim" | cut -f2)"
+
+# Losses go to standard error per logo; with --strict that logo has no file
+# and no list line, the others are written, and the exit status is 1.
+printf 'Plain\nKanji \xe6\xbc\xa2\nAlso Plain\n' >lossy.txt
+for jobs in 1 2; do
+  "$cli" render --titles lossy.txt --settings "$code" --scale 1 --jobs "$jobs" --out-dir "strict$jobs" --strict \
+    --manifest "strict$jobs.jsonl" >strict.txt 2>strict.err
+  check "--strict batch, --jobs $jobs: exit" 1 $?
+  check "--strict batch, --jobs $jobs: written" "Plain|Also Plain" "$(cut -f2 strict.txt | paste -sd'|')"
+  check "--strict batch, --jobs $jobs: files" 2 "$(file_count "strict$jobs")"
+  check "--strict batch, --jobs $jobs: report" 1 "$(grep -c 'error: logo 2 "Kanji 漢" at scale 1: no glyph in .* for 漢 U+6F22' strict.err)"
+done
+"$cli" render --titles lossy.txt --settings "$code" --scale 1 --out-dir warned >/dev/null 2>warned.err
+check "without --strict: every logo written" 3 "$(file_count warned)"
+check "without --strict: a warning for the lossy one" 1 "$(grep -c 'warning: logo 2 ' warned.err)"
+
+# Codes name their font; a named font stays in every variation unless the
+# font is varied.
+named="$code@DejaVuSerif.ttf"
+"$cli" vary --settings "$named" --vary colours --seed 1 --count 3 --output vary-named.png >/dev/null
+check "vary keeps a named font" "DejaVuSerif.ttf" "$(cut -f4 vary-named.txt | sort -u)"
+"$cli" vary --settings "$named" --vary font --seed 1 --count 3 --output vary-named-font.png >/dev/null
+check "vary --vary font: the original keeps its font" "$named" "$(head -n 1 vary-named-font.txt | cut -f3)"
+check "vary --vary font: the variations' codes name the font of their index" \
+  "$("$cli" vary --settings "$code" --vary font --seed 1 --count 3 --output vary-index.png | sed -n '2,$p' | cut -f3)" \
+  "$(sed -n '2,$p' vary-named-font.txt | cut -f3)"
 
 finish cli_batch

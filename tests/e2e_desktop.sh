@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # End-to-end run of the desktop program on a virtual X display: start it in a
 # scratch folder with fonts, a palette sheet and Output/, click "Render Logo"
-# and then "HD Logo", check the saved files and their sizes, and end the
-# program with Escape, which must give exit status 0.
+# and then "HD Logo", check the saved files and their sizes, check that the
+# preview of "Draw Random" is logged so that the command line makes the very
+# pixels shown, and end the program with Escape, which must give exit status 0.
 #
 # Usage: e2e_desktop.sh <glyphmint binary> <source dir>
 # A needed tool that is missing fails the test, naming it.
@@ -54,6 +55,43 @@ wait_for_file() { # glob
     done
 }
 
+preview_count() { grep -c '^preview	' "$run/stdout.log" || true; }
+wait_for_previews() { # count
+    local waited=0
+    while (($(preview_count) < $1)); do
+        kill -0 "$app_pid" 2>/dev/null || fail "the program ended while waiting for preview $1"
+        ((waited += 1))
+        ((waited <= render_timeout * 10)) || fail "timed out waiting for preview $1"
+        sleep 0.1
+    done
+}
+cli="$(dirname "$bin")/glyphmint-cli"
+[[ -x "$cli" ]] || fail "no glyphmint-cli beside $bin"
+
+# The start-up preview is logged; "Draw Random" shows a random variation and
+# logs it. The command line renders that line's title and code at scale 2,
+# and drawn as the window draws the preview (pixels of alpha 128 and more
+# opaque, the rest leaving the dark frame) it gives the pixels on the screen.
+wait_for_previews 1
+click 944 22 # "Draw Random", at (874, 10)
+wait_for_previews 2
+line=$(grep '^preview	' "$run/stdout.log" | sed -n 2p)
+IFS=$'\t' read -r _ title code _ <<<"$line"
+[[ "$code" =~ ^-?[0-9]+(\.-?[0-9]+){6}\.[01]{21}@DejaVu[A-Za-z-]*\.ttf$ ]] || fail "odd preview line: $line"
+"$cli" render --settings "$code" --title "$title" --scale 2 --fonts fonts/ --palette colours.png \
+    --output "$scratch/preview.png" >/dev/null || fail "the command line could not render $code"
+convert "$scratch/preview.png" -channel A -threshold 50% +channel -background '#505050' -flatten \
+    "$scratch/preview-drawn.png"
+# A frame or two for the new preview to reach the screen.
+differing=""
+for _ in $(seq 50); do
+    import -window root -crop "512x256+$((X + 16))+$((Y + 128))" +repage "$scratch/screen.png"
+    differing=$(compare -metric AE "$scratch/preview-drawn.png" "$scratch/screen.png" null: 2>&1 || true)
+    [[ "$differing" == "0" ]] && break
+    sleep 0.1
+done
+[[ "$differing" == "0" ]] || fail "the preview of $code differs from its command-line render in $differing pixels"
+
 # Left alone, the program keeps running frames at the refresh rate but
 # presents none of them, and uses almost no CPU.
 sleep 1
@@ -89,22 +127,19 @@ done
 
 # Each saved file is logged: path, title, settings code.
 for expected in 000_4 000_1 001_8 001_4 001_1; do
-    grep -qP "^Output/\Q${stamp}\E_${expected}\.png\tText Goes Here\t\d+\.\d+\.\d+\.\d+\.\d+\.\d+\.\d+\.[01]{21}$" \
+    grep -qP "^Output/\Q${stamp}\E_${expected}\.png\tText Goes Here\t\d+\.\d+\.\d+\.\d+\.\d+\.\d+\.\d+\.[01]{21}@DejaVu[\w-]*\.ttf(\t.*)?$" \
         "$run/stdout.log" || fail "no log line for ${expected} in: $(cat "$run/stdout.log")"
 done
 
 # The logged title and code make the same logo again from the command line.
-cli="$(dirname "$bin")/glyphmint-cli"
-if [[ -x "$cli" ]]; then
-    for expected in 000_1 001_4; do
-        line=$(grep -P "_${expected}\.png\t" "$run/stdout.log")
-        IFS=$'\t' read -r path title code <<<"$line"
-        "$cli" render --settings "$code" --title "$title" --scale "${expected#*_}" --fonts fonts/ \
-            --palette colours.png --output "$scratch/again.png" >/dev/null || fail "the command line could not render $code"
-        differing=$(compare -metric AE "$run/$path" "$scratch/again.png" null: 2>&1 || true)
-        [[ "$differing" == "0" ]] || fail "$path made again differs in $differing pixels"
-    done
-fi
+for expected in 000_1 001_4; do
+    line=$(grep -P "_${expected}\.png\t" "$run/stdout.log")
+    IFS=$'\t' read -r path title code _ <<<"$line"
+    "$cli" render --settings "$code" --title "$title" --scale "${expected#*_}" --fonts fonts/ \
+        --palette colours.png --output "$scratch/again-$expected.png" >/dev/null || fail "the command line could not render $code"
+    differing=$(compare -metric AE "$run/$path" "$scratch/again-$expected.png" null: 2>&1 || true)
+    [[ "$differing" == "0" ]] || fail "$path made again differs in $differing pixels"
+done
 
 # Escape ends the program with status 0.
 quit_with_escape

@@ -68,7 +68,10 @@ cmp -s "$scratch/default.png" "$scratch/named.png" || fail "the empty folder's l
     || fail "the installed CLI could not render three logos"
 [[ $(ls logos | wc -l) -eq 3 ]] || fail "expected 3 logos, found: $(ls logos)"
 [[ $(ls -A "$scratch/empty") == logos ]] || fail "the CLI left other files in the folder: $(ls -A)"
-"$root/bin/glyphmint-cli" render --help | grep -q 'share/glyphmint/fonts' || fail "--help does not name the default fonts"
+# Read whole first: grep -q stops at the first match, and under pipefail a
+# help text still being written would then fail on the closed pipe.
+help=$("$root/bin/glyphmint-cli" render --help)
+grep -q 'share/glyphmint/fonts' <<<"$help" || fail "--help does not name the default fonts"
 
 # The launcher from a scratch home: a working folder under the XDG data
 # folder, Output/ leading to ~/Pictures/Glyphmint (no pictures folder is

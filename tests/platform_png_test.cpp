@@ -41,20 +41,6 @@ bool EncodeHeaderOnly(uint32_t width, uint32_t height, std::vector<uint8_t>& out
     return true;
 }
 
-// Pixmap as rows of hex words, for failure messages.
-std::string Dump(const Pixmap& p) {
-    std::string out;
-    char word[12];
-    for (int32_t y = 0; y < p.Height; ++y) {
-        for (int32_t x = 0; x < p.Width; ++x) {
-            std::snprintf(word, sizeof word, "%08X ", p.GetPixel(x, y));
-            out += word;
-        }
-        out += '\n';
-    }
-    return out;
-}
-
 // The chunk types of a PNG file, in order.
 std::vector<std::string> ChunkTypes(const std::vector<uint8_t>& png) {
     std::vector<std::string> types;
@@ -185,7 +171,7 @@ TEST(PngRead, EveryColourTypeAndBitDepth) {
         Pixmap decoded;
         std::string error;
         ASSERT_TRUE(ReadPngMemory(file.data(), file.size(), decoded, error)) << c.Name << ": " << error;
-        EXPECT_EQ(decoded, expected) << c.Name << "\n" << Dump(decoded) << "expected\n" << Dump(expected);
+        EXPECT_EQ(decoded, expected) << c.Name << "\n" << testing::DumpPixels(decoded) << "expected\n" << testing::DumpPixels(expected);
     }
 }
 

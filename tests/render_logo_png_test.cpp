@@ -75,7 +75,7 @@ TEST(LogoPng, RandomLogosAtEveryScaleDecodeToTheSamePixelsAsWithZlibAndPassPngch
             ASSERT_TRUE(WritePngFile(path, image.Pixels, error, options)) << error;
             ASSERT_TRUE(ReadRememberedLogo(path, remembered, error)) << error;
             EXPECT_EQ(remembered.Title, request.Title);
-            EXPECT_EQ(remembered.SettingsCode, FormatSettingsCode(request.Settings));
+            EXPECT_EQ(remembered.SettingsCode, FormatSettingsCode(request.Settings, image.FontFile));
             EXPECT_EQ(remembered.FontFile, image.FontFile);
             pngcheck += " " + Quoted(path);
         }

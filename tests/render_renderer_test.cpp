@@ -256,7 +256,8 @@ TEST(RenderLogo, SavedFilesRememberTitleSettingsAndFont) {
     std::string error;
     ASSERT_TRUE(ReadRememberedLogo(fixture.SavedPaths[0], logo, error)) << error;
     EXPECT_EQ(logo.Title, u"Read Me Back");
-    EXPECT_EQ(logo.SettingsCode, FormatSettingsCode(fixture.State.CurrentSettings));
+    // The code names the font it was drawn in.
+    EXPECT_EQ(logo.SettingsCode, FormatSettingsCode(fixture.State.CurrentSettings, fixture.State.LastFontFile));
     EXPECT_EQ(logo.Settings, fixture.State.CurrentSettings);
     ASSERT_TRUE(logo.FontFile.has_value());
     EXPECT_EQ(*logo.FontFile, fixture.State.LastFontFile);
