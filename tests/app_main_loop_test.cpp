@@ -177,7 +177,9 @@ TEST_F(MainLoop, AnyChangeOrInputPresentsTheNextFrame) {
         EXPECT_FALSE(Frame());
         EXPECT_EQ(Flips, flips + (c.Input ? 2 : 1)) << c.Name;
         EXPECT_EQ(waits, waited + (c.Input ? 1 : 2)) << c.Name;
-        if (c.PixelsDiffer) EXPECT_NE(Flipped.Pixels, before.Pixels) << c.Name;
+        if (c.PixelsDiffer) {
+            EXPECT_NE(Flipped.Pixels, before.Pixels) << c.Name;
+        }
     }
 }
 
