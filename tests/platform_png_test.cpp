@@ -59,10 +59,10 @@ Pixmap RandomPixmap(int32_t width, int32_t height, uint32_t seed) {
     Pixmap p(width, height);
     for (uint32_t& word : p.Pixels) word = static_cast<uint32_t>(rng());
     // Make sure fully transparent pixels with colour and opaque ones occur:
-    // neither may be premultiplied or dropped.
-    p.SetPixel(0, 0, 0x00FF8040u);
-    p.SetPixel(1, 0, 0xFF123456u);
-    p.SetPixel(2, 0, 0x00000000u);
+    // neither may be premultiplied or dropped. A one-column image has room
+    // for the first only.
+    const uint32_t planted[] = {0x00FF8040u, 0xFF123456u, 0x00000000u};
+    for (int32_t x = 0; x < 3 && x < width; ++x) p.SetPixel(x, 0, planted[x]);
     return p;
 }
 

@@ -422,7 +422,9 @@ TEST(FastRenderPath, LargestFullShadowAtTheLargeScales) {
     std::vector<int32_t> scales;
     if (testing::CurrentTestEffort() != testing::TestEffort::Light) scales.push_back(4);
     if (testing::CurrentTestEffort() == testing::TestEffort::Thorough) scales.push_back(8);
-    if (scales.empty()) GTEST_SKIP() << "too slow for a sanitizer build; GLYPHMINT_THOROUGH_TESTS=1 runs it";
+    // A sanitizer build cannot afford scale 4; it still checks the largest
+    // full shadow, at scale 2 (a span of 8 pixels).
+    if (scales.empty()) scales.push_back(2);
     PathPair pair;
     const SettingsVector settings = *ParseSettingsCode("2.4.3.5.8812003.4410927.733021.111000000000000000000").Settings;
     for (int32_t scale : scales) {
