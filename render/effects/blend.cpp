@@ -32,7 +32,7 @@ void CompositeLayer(Pixmap& layer, Pixmap& logo) {
 
 namespace {
 
-constexpr uint32_t ColourBits = 0x00FFFFFFu;
+[[maybe_unused]] constexpr uint32_t ColourBits = 0x00FFFFFFu;
 
 } // namespace
 
