@@ -36,6 +36,9 @@ void ReuseFreedMemory() {
     void* const before = sbrk(0);
     mallopt(M_TOP_PAD, static_cast<int>(HugePageHeapBytes));
     void* const probe = std::malloc(1024 * 1024);
+    // The block is never used, so an optimiser may drop the malloc and free
+    // pair (clang does), and the heap would not grow; this keeps the call.
+    asm volatile("" : : "r"(probe) : "memory");
     void* const after = sbrk(0);
     mallopt(M_TOP_PAD, 128 * 1024); // the allocator's default
     if (probe && before != reinterpret_cast<void*>(-1) && after != reinterpret_cast<void*>(-1)) {

@@ -42,6 +42,9 @@ std::string FlagsOfMappingHolding(const void* address) {
     auto* frame = static_cast<unsigned char*>(std::malloc(Frame));
     if (!frame) std::_Exit(2);
     std::memset(frame, 0xA5, Frame);
+    // The block is never read, so an optimiser may drop the malloc, the fill
+    // and the free altogether; this keeps the block real.
+    asm volatile("" : : "r"(frame) : "memory");
     const std::string flags = FlagsOfMappingHolding(frame + Frame / 2);
     std::free(frame);
     // The sanitizers bring an allocator of their own, which the settings do
