@@ -68,7 +68,10 @@ bool LeftByThisJob(const std::string& path, const BatchJob& job) {
     if (!IsCompletePng(path)) return true;
     RememberedLogo logo;
     std::string ignored;
-    return ReadRememberedLogo(path, logo, ignored) && logo.Title == job.Title && logo.Settings == job.Settings;
+    // Compared as codes: a file records only the slots a code holds, while a
+    // random job's vector also fills slots that nothing reads.
+    return ReadRememberedLogo(path, logo, ignored) && logo.Title == job.Title &&
+           FormatSettingsCode(logo.Settings) == FormatSettingsCode(job.Settings);
 }
 
 // Writes one file of a job by `writing`'s rules; `path` becomes the name
