@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/canvas.h"
 #include "platform/font.h"
@@ -24,6 +26,19 @@ namespace glyphmint {
 
 constexpr int32_t WindowWidth = 1024;
 constexpr int32_t WindowHeight = 512;
+
+// What a frame shows besides the panel's fixed parts: the frame's drawing
+// reads nothing else. A quiet frame whose key equals the last drawn one's
+// would draw the same pixels.
+struct ShownFrameKey {
+    std::u16string Title;
+    SettingsVector Settings;
+    int32_t RenderCounter = 0;
+    const void* PreviewPixels = nullptr;
+    int32_t PreviewWidth = 0;
+    int32_t PreviewHeight = 0;
+    bool operator==(const ShownFrameKey&) const = default;
+};
 
 struct AppState {
     LogoState Logo;
@@ -39,6 +54,11 @@ struct AppState {
     int32_t RedrawRequest = 0;
     int32_t CloseRequested = 0;
 
+    // The key of the frame on screen, set only after a frame that took no
+    // input and ran no render, so that the canvas still holds exactly what
+    // was presented; empty when the next frame must be drawn.
+    std::optional<ShownFrameKey> Shown;
+
     // nullptr where the font failed to load: the canvas then uses its
     // built-in font.
     std::unique_ptr<Font> UiFontLarge; // 24 pixels, the title line
@@ -48,6 +68,10 @@ struct AppState {
 struct AppHost {
     RenderHost Render;
     std::function<void(const Canvas&)> Flip; // present and wait for the refresh; empty: headless
+    std::function<void()> WaitForRefresh;    // wait for the refresh without presenting; empty: headless
+    // Told after each preview render (start-up, Redraw, Draw Random, Enter,
+    // the re-render after a save); may be empty.
+    std::function<void(const LogoState&)> Previewed;
 };
 
 } // namespace glyphmint

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "platform/files.h"
+#include "render/logo_memory.h"
+#include "render/losses.h"
 #include "render/output.h"
 #include "text/unicode.h"
 
@@ -64,10 +66,13 @@ void RenderLogo(LogoState& state, Canvas& canvas, const RenderHost& host, int32_
 
     state.LogoPixmap = std::move(image.Pixels);
     state.LastFontFile = image.FontFile;
+    state.LastLosses = LossesOf(image);
     state.WordCount = static_cast<int32_t>(image.Words.size());
+    state.TitleWords.assign(image.Words.size(), std::u16string());
+    state.LayerOrder.assign(image.Words.size(), 0);
     for (const WordGeometry& word : image.Words) {
-        state.TitleWords[static_cast<size_t>(word.Position + 1)] = word.Text;
-        state.LayerOrder[static_cast<size_t>(word.Layer + 1)] = word.Position + 1;
+        state.TitleWords[static_cast<size_t>(word.Position)] = word.Text;
+        state.LayerOrder[static_cast<size_t>(word.Layer)] = word.Position;
     }
     if (image.NoFontFound && !state.NoFontReported) {
         // A batch would otherwise repeat this for every logo and scale.
@@ -87,7 +92,7 @@ void RenderLogo(LogoState& state, Canvas& canvas, const RenderHost& host, int32_
 bool SaveLogo(LogoState& state, int32_t scale) {
     state.LastSavedPath.clear();
     state.LastSaveError.clear();
-    const std::string path = LogoFileName(state.OutputDir, state.StartupStamp, state.RenderCounter, scale);
+    std::string path = LogoFileName(state.OutputDir, state.StartupStamp, state.RenderCounter, scale);
     // The folder is never created here. Its absence is the one failure a
     // user causes on purpose (no Output/, no files), so it is told once and
     // not once per logo of a batch.
@@ -101,8 +106,12 @@ bool SaveLogo(LogoState& state, int32_t scale) {
         return false;
     }
     std::string error;
-    if (!WriteLogoFile(path, state.LogoPixmap, state.Title, state.WorkingSettings, state.LastFontFile, error,
-                       state.Path == RenderPath::Straightforward)) {
+    PngWriteOptions options = state.Path == RenderPath::Straightforward ? PngWriteOptions{} : LogoPngOptions();
+    options.Texts = LogoTexts(state.Title, state.WorkingSettings, state.LastFontFile);
+    // A taken name moves the counter on, and the other scales of the logo
+    // follow it: nothing is replaced.
+    if (!WriteLogoAtFreeCounter(state.LogoPixmap, options, state.OutputDir, state.StartupStamp, state.RenderCounter,
+                                scale, path, error)) {
         // The writer's message names the path and the system's reason; its
         // temporary file is already gone and an older file of that name is
         // left as it was.

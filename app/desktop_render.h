@@ -12,9 +12,11 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/canvas.h"
 #include "platform/pixmap.h"
+#include "render/losses.h"
 #include "render/renderer.h"
 #include "state/random.h"
 #include "state/settings.h"
@@ -45,10 +47,11 @@ struct LogoState {
     Pixmap PreviewImage;               // made only when MakePreview is set
     bool MakePreview = true;
     RenderPath Path = RenderPath::Fast;
-    std::array<std::u16string, MaxTitleWords + 1> TitleWords; // 1..WordCount
-    std::array<int32_t, MaxTitleWords + 1> LayerOrder{};      // 1..WordCount, title positions from 1
+    std::vector<std::u16string> TitleWords; // WordCount words in title order
+    std::vector<int32_t> LayerOrder;        // per layer, bottom first: the word's title position from 0
     int32_t WordCount = 0;
     std::string LastFontFile;          // bare name of the font file the last render used ("" when none)
+    LogoLosses LastLosses;             // what the last render could not draw as asked
     std::string LastSavedPath;         // path of the last file SaveLogo wrote ("" when none)
     std::string LastSaveError;         // why the last save failed ("" after a success)
     bool MissingOutputReported = false; // the missing output folder was reported since the last success
@@ -74,7 +77,8 @@ void RenderLogo(LogoState& state, Canvas& canvas, const RenderHost& host, int32_
                 RenderMode mode);
 
 // Writes state.LogoPixmap under LogoFileName(state.OutputDir,
-// state.StartupStamp, state.RenderCounter, scale) with the text chunks of the
+// state.StartupStamp, state.RenderCounter, scale), or the next free counter
+// when that name is taken (RenderCounter then holds it), with the text chunks of the
 // title, WorkingSettings and LastFontFile. Returns whether the file was
 // written; LastSavedPath is its path then and "" otherwise, and LastSaveError
 // the reason of a failure ("" after a success). A failure is told on standard

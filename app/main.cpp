@@ -1,12 +1,15 @@
 // The desktop program: opens the window, starts up and runs the main loop
 // until Escape, F4 or the close box ends it.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/app_state.h"
+#include "app/command_line.h"
 #include "app/main_loop.h"
 #include "app/save_log.h"
 #include "platform/clock.h"
@@ -22,7 +25,8 @@ namespace {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (const std::optional<int> status = AnswerCommandLine(argc, argv, std::cout, std::cerr)) return *status;
     // Lives for the whole run: the process ends inside main, without
     // unwinding it.
     SdlWindow window;
@@ -45,13 +49,36 @@ int main() {
     host.Render.Saved = [&app](const std::string& path) {
         std::cout << FormatSaveLogLine(path, app->Logo) << std::endl;
     };
-    host.Flip = [&window](const Canvas& c) { window.Flip(c); };
+    // GLYPHMINT_FRAME_STATS=1 prints, about once a second, how many frames
+    // ran and how many of them were presented, so that a test can see the
+    // idle loop keeping the refresh rate without presenting.
+    const char* statsSetting = std::getenv("GLYPHMINT_FRAME_STATS");
+    const bool frameStats = statsSetting != nullptr && std::string(statsSetting) == "1";
+    int64_t presented = 0;
+    host.Flip = [&window, &presented](const Canvas& c) {
+        ++presented;
+        window.Flip(c);
+    };
+    host.WaitForRefresh = [&window] { window.WaitForRefresh(); };
+    host.Previewed = [](const LogoState& logo) { std::cout << FormatPreviewLogLine(logo) << std::endl; };
 
     if (!StartUp(*app, *canvas, host, StartupFiles{}, error)) {
         std::fprintf(stderr, "glyphmint: %s\n", error.c_str());
         EndProcess(1);
     }
+    int64_t frames = 0;
+    uint32_t statsStart = MillisecondClock(); // wraps after 49 days: differences stay right
     while (!RunFrame(*app, *canvas, input, host)) {
+        if (!frameStats) continue;
+        ++frames;
+        const uint32_t now = MillisecondClock();
+        if (now - statsStart >= 1000u) {
+            std::fprintf(stderr, "frames %lld presented %lld in %u ms\n", static_cast<long long>(frames),
+                         static_cast<long long>(presented), static_cast<unsigned>(now - statsStart));
+            frames = 0;
+            presented = 0;
+            statsStart = now;
+        }
     }
     EndProcess(0);
 }

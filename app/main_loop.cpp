@@ -7,6 +7,17 @@
 
 namespace glyphmint {
 
+namespace {
+
+// Every preview is told to the host, so that what was shown, random
+// variations included, can be made again.
+void RenderPreview(AppState& app, Canvas& canvas, const AppHost& host, RenderMode mode) {
+    RenderLogo(app.Logo, canvas, host.Render, 2, Saving::Preview, mode);
+    if (host.Previewed) host.Previewed(app.Logo);
+}
+
+} // namespace
+
 bool StartUp(AppState& app, Canvas& canvas, const AppHost& host, const StartupFiles& files, std::string& error) {
     app.Logo.StartupStamp = MakeStartupStamp();
     canvas.Clear();
@@ -20,11 +31,39 @@ bool StartUp(AppState& app, Canvas& canvas, const AppHost& host, const StartupFi
     // Nothing between the clock seeding and this draws from the generator, so
     // the first settings depend on the clock alone.
     RandomiseCurrentSettings(app.Logo.CurrentSettings, app.Logo.WorkingSettings, app.Logo.Random);
-    RenderLogo(app.Logo, canvas, host.Render, 2, Saving::Preview, RenderMode::Current);
+    RenderPreview(app, canvas, host, RenderMode::Current);
     return true;
 }
 
+namespace {
+
+ShownFrameKey ShownFrameOf(const AppState& app) {
+    return {app.Logo.Title, app.Logo.CurrentSettings, app.Logo.RenderCounter,
+            app.Logo.PreviewImage.Pixels.data(), app.Logo.PreviewImage.Width, app.Logo.PreviewImage.Height};
+}
+
+} // namespace
+
 bool RunFrame(AppState& app, Canvas& canvas, InputState& input, const AppHost& host) {
+    // An idle frame would draw and present the same pixels again, which costs
+    // a third of a core at the refresh rate. Such a frame keeps only what the
+    // drawn one changes with no input (the captured mouse, the clock seeding
+    // of the panel pass) and still waits for the refresh, so the loop's pace
+    // and the next input's frame stay the same.
+    const bool quiet = input.Quiet();
+    const ShownFrameKey key = ShownFrameOf(app);
+    if (quiet && app.Shown && *app.Shown == key) {
+        app.CloseRequested = 0;
+        app.PanelMouseX = input.MouseX();
+        app.PanelMouseY = input.MouseY();
+        app.PanelClick = 0;
+        app.Logo.Random.SeedRandomFromClock(host.Render.Clock());
+        app.RedrawRequest = 0;
+        if (host.WaitForRefresh) host.WaitForRefresh();
+        return false;
+    }
+    app.Shown.reset();
+
     canvas.Clear();
     canvas.SetColour(128, 128, 128);
     canvas.FillRect(0, 0, WindowWidth, WindowHeight + 32);
@@ -49,9 +88,19 @@ bool RunFrame(AppState& app, Canvas& canvas, InputState& input, const AppHost& h
 
     // The second Enter query sees only presses made after the first one
     // (for instance while its render ran), so one press gives one render.
-    if (input.TakeKeyPresses(KeyEnter) != 0 || app.RedrawRequest == 1) RenderLogo(app.Logo, canvas, host.Render, 2, Saving::Preview, RenderMode::Current);
-    if (input.TakeKeyPresses(KeyEnter) != 0 || app.RedrawRequest == 2) RenderLogo(app.Logo, canvas, host.Render, 2, Saving::Preview, RenderMode::Random);
+    bool rendered = false;
+    if (input.TakeKeyPresses(KeyEnter) != 0 || app.RedrawRequest == 1) {
+        RenderPreview(app, canvas, host, RenderMode::Current);
+        rendered = true;
+    }
+    if (input.TakeKeyPresses(KeyEnter) != 0 || app.RedrawRequest == 2) {
+        RenderPreview(app, canvas, host, RenderMode::Random);
+        rendered = true;
+    }
     app.RedrawRequest = 0;
+    // A render draws its progress over the canvas after the flip, and any
+    // input may have changed what the panel shows: the next frame is drawn.
+    if (quiet && !rendered && ShownFrameOf(app) == key) app.Shown = key;
 
     if (input.TakeKeyPresses(KeyEscape) != 0) return true;
     if (input.TakeKeyPresses(KeyF4) != 0) return true;

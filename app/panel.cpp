@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "render/effects.h"
+#include "render/effects/shadow.h"
 #include "text/title.h"
 
 namespace glyphmint {

@@ -1,11 +1,18 @@
 // glyphmint-bench: the same scenarios on the fast render path and on the
 // straightforward one, with medians of CPU time, their ratio and each
-// scenario's peak memory, then the speed and memory targets, met or not.
+// scenario's peak memory; glyphmint-cli as a whole process against the same
+// job done with Pillow (bench/pillow_hd_logo.py) and its start-up; the PNG
+// encoders per logo size; the desktop program's idle CPU use
+// (bench/desktop_idle.sh); then the targets, met or not.
 //
 //   build/glyphmint-bench            full run (several minutes: the
 //                                    straightforward HD Random batch alone
 //                                    takes a few)
 //   build/glyphmint-bench --quick    fewer runs, no straightforward batch
+//   build/glyphmint-bench --encoder-levels N
+//                                    only the libdeflate levels against zlib
+//                                    on N random logos
+//   build/glyphmint-bench --batch    only the batch rates (--jobs 1 and all cores)
 #include <CLI/CLI.hpp>
 #include <stdlib.h>
 #include <unistd.h>
@@ -16,10 +23,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/comparisons.h"
+#include "bench/encoders.h"
+#include "bench/dataset_rates.h"
 #include "bench/measure.h"
 #include "bench/scenarios.h"
 #include "platform/process_memory.h"
 #include "render/assets.h"
+#include "render/output.h"
 #include "text/unicode.h"
 
 namespace glyphmint::bench {
@@ -33,8 +44,11 @@ struct Options {
     int Runs = 11;
     int StraightforwardRuns = 3;
     bool Quick = false;
+    bool BatchOnly = false;
     std::string SourceDir = GLYPHMINT_SOURCE_DIR;
     std::string Cli;
+    int EncoderLevelLogos = 0;
+    std::vector<int> EncoderLevels = {1, 9};
 };
 
 struct Row {
@@ -75,6 +89,54 @@ std::string Format(const char* format, double a, double b = 0) {
     return text;
 }
 
+// Logos a second of `glyphmint-cli render` batches saved at each scale, on
+// one thread and on every core, as whole processes (wall-clock time, the
+// median of the runs), and the scale-4 speed-up target.
+int RunBatchRates(const Options& options, const std::string& cli, const std::string& scratch) {
+    struct Scale {
+        int32_t Value;
+        int32_t Logos;
+    };
+    static constexpr Scale Scales[] = {{1, 48}, {4, 16}, {8, 6}};
+    const int runs = options.Quick ? 1 : 3;
+    const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+    const std::string fonts = options.SourceDir + "/fonts/";
+    const std::string palette = options.SourceDir + "/colours.png";
+    std::printf("batch rate: glyphmint-cli render --random-title --seed 2024, files saved; logos per second "
+                "(wall clock, median of %d), peak RSS\n",
+                runs);
+    std::printf("%-10s %8s %18s %18s %9s\n", "scale", "logos", "--jobs 1", "--jobs all", "speed-up");
+    double scale4SpeedUp = 0;
+    for (const Scale& scale : Scales) {
+        double rates[2] = {0, 0};
+        double peaks[2] = {0, 0};
+        const std::string jobCounts[2] = {"1", std::to_string(cores)};
+        for (int j = 0; j < 2; ++j) {
+            const Measurement m = MeasureProgram(
+                runs, {cli, "render", "--random-title", "--seed", "2024", "--count", std::to_string(scale.Logos),
+                       "--scale", std::to_string(scale.Value), "--fonts", fonts, "--palette", palette, "--out-dir",
+                       scratch + "batch", "--jobs", jobCounts[j], "--force"});
+            if (!m.Ok) {
+                std::printf("glyphmint-cli render could not be run from %s (use --cli)\n", cli.c_str());
+                return 1;
+            }
+            rates[j] = scale.Logos / (Median(m.WallMs) / 1000.0);
+            peaks[j] = m.PeakRssMb;
+            std::filesystem::remove_all(scratch + "batch");
+        }
+        const double speedUp = rates[1] / rates[0];
+        if (scale.Value == 4) scale4SpeedUp = speedUp;
+        std::printf("%-10d %8d %8.2f/s %5.1f MB %8.2f/s %5.1f MB %8.2fx\n", scale.Value, scale.Logos, rates[0],
+                    peaks[0], rates[1], peaks[1], speedUp);
+        std::fflush(stdout);
+    }
+    std::printf("(all cores: --jobs %ld; other load on the machine shows up in these figures)\n", cores);
+    PrintTarget("scale-4 batch on all cores at least 1.8x one core", cores < 2 || scale4SpeedUp >= 1.8,
+                Format("%.2fx on %.0f cores", scale4SpeedUp, static_cast<double>(cores)),
+                "other load on the machine: a busy machine has no free core for the second thread");
+    return 0;
+}
+
 int Run(const Options& options) {
     char scratch[] = "/tmp/glyphmint-bench-XXXXXX";
     if (!mkdtemp(scratch)) {
@@ -98,17 +160,33 @@ int Run(const Options& options) {
 
     // The programs first, while this process is small (see measure.h).
     const std::string cli = options.Cli.empty() ? ThisProgramsFolder() + "/glyphmint-cli" : options.Cli;
+    const int batchStatus = RunBatchRates(options, cli, setup.OutputDir);
+    if (options.BatchOnly || batchStatus != 0) {
+        std::filesystem::remove_all(scratch);
+        return batchStatus;
+    }
+    std::printf("\n");
+    // Every run writes the same names: --force lets it replace the last run's files.
     const std::string cliOut = setup.OutputDir + "cli";
     const Measurement cliHdLogo =
         MeasureProgram(fastRuns, {cli, "render", "--title", DefaultTitle, "--settings", DefaultSettings, "--fonts",
                                   setup.FontsDir, "--palette", setup.PalettePath, "--scale", "8", "--scale", "4",
-                                  "--scale", "1", "--out-dir", cliOut});
-    // What a glyphmint-cli process costs before it renders anything.
+                                  "--scale", "1", "--out-dir", cliOut, "--force"});
+    // What a glyphmint-cli process costs before it renders anything, and
+    // with the cheapest work there is.
     const Measurement cliStartup = MeasureProgram(fastRuns, {cli, "--version"});
+    const Measurement cliTitle = MeasureProgram(fastRuns, {cli, "title", "--seed", "1"});
+    // What any process costs here: the floor under the two above.
+    const Measurement emptyProcess = MeasureProgram(fastRuns, {"/bin/true"});
+    // The comparable job in Pillow, with the same font file.
+    std::string pillowWhy;
+    const Measurement pillow =
+        MeasurePillowHdLogo(std::max(3, fastRuns / 2), options.SourceDir, DefaultTitle,
+                            font.empty() ? GLYPHMINT_BUILTIN_FONT_FILE : setup.FontsDir + font, cliOut, pillowWhy);
     const Measurement cliHdRandom =
         MeasureProgram(1, {cli, "render", "--title", DefaultTitle, "--seed", "2024", "--count", "10", "--fonts",
                            setup.FontsDir, "--palette", setup.PalettePath, "--scale", "8", "--scale", "4", "--scale",
-                           "1", "--out-dir", cliOut});
+                           "1", "--out-dir", cliOut, "--force"});
 
     std::printf("%-34s %10s %5s %18s %5s %8s   %s\n", "scenario", "fast", "runs", "straightforward", "runs", "ratio",
                 "peak RSS MB fast / straightforward");
@@ -155,6 +233,9 @@ int Run(const Options& options) {
         if (logos.empty()) logos = RenderHdLogoPixmaps(setup);
         return TimeCpu([&] { EncodeLogos(logos); });
     });
+    // Datasets: images a second on one core with their labels.
+    const DatasetRates dataset1 = MeasureDatasetRates(setup, 1, 200, fastRuns);
+    const DatasetRates dataset2 = MeasureDatasetRates(setup, 2, 100, fastRuns);
     std::filesystem::remove_all(scratch);
 
     const double encodingMs = Median(encoding.CpuMs);
@@ -177,15 +258,59 @@ int Run(const Options& options) {
         std::printf("glyphmint-cli render, HD Random (10 logos, 30 files): %.1f ms CPU, peak RSS %.1f MB\n",
                     Median(cliHdRandom.CpuMs), cliHdRandom.PeakRssMb);
     }
+    for (const DatasetRates* rates : {&dataset1, &dataset2}) {
+        if (!rates->Ok) {
+            std::printf("dataset images could not be measured\n");
+            continue;
+        }
+        const double perImage = (rates->ImageMs + rates->LabelMs) / rates->Images;
+        std::printf("dataset, scale %d: %.0f images/s per core with labels (%.2f ms an image: render and PNG "
+                    "%.2f ms, labels %.3f ms = %.1f %%)\n",
+                    rates == &dataset1 ? 1 : 2, 1000.0 / perImage, perImage, rates->ImageMs / rates->Images,
+                    rates->LabelMs / rates->Images, 100.0 * rates->LabelMs / rates->ImageMs);
+    }
+
+    if (cliTitle.Ok) {
+        std::printf("glyphmint-cli title --seed 1: %.1f ms CPU median of %zu (/bin/true: %.1f ms)\n",
+                    Median(cliTitle.CpuMs), cliTitle.CpuMs.size(), Median(emptyProcess.CpuMs));
+    }
+    const double pillowMs = Median(pillow.CpuMs);
+    if (pillow.Ok) {
+        std::printf("Pillow's HD Logo job (bench/pillow_hd_logo.py, 3 files): %.1f ms CPU median of %zu, "
+                    "%.1f times glyphmint-cli's\n",
+                    pillowMs, pillow.CpuMs.size(), Median(cliHdLogo.CpuMs) > 0 ? pillowMs / Median(cliHdLogo.CpuMs) : 0);
+    } else {
+        std::printf("Pillow's HD Logo job could not be run: %s\n", pillowWhy.c_str());
+    }
+    std::string idleWhy;
+    const int idleSeconds = options.Quick ? 5 : 10;
+    const double idle = MeasureDesktopIdle(ThisProgramsFolder() + "/glyphmint", options.SourceDir, idleSeconds, idleWhy);
+    if (idle >= 0) {
+        std::printf("desktop program idle under Xvfb, nothing clicked: %.1f %% of one core over %d s\n", idle,
+                    idleSeconds);
+    } else {
+        std::printf("desktop program idle: not measured: %s\n", idleWhy.c_str());
+    }
+    std::printf("\nPNG encoders on the HD Logo's logos (Up filter), median of %d:\n", fastRuns);
+    PrintEncoderRows(RenderHdLogoPixmaps(setup), LogoLibdeflateLevel, fastRuns);
 
     std::printf("\ntargets\n");
     const double cliCpu = Median(cliHdLogo.CpuMs);
     const double startup = Median(cliStartup.CpuMs);
     const double inProcessRest = Median(hdLogo.Fast.CpuMs) - encodingMs;
-    PrintTarget("HD Logo as a glyphmint-cli process under 150 ms CPU", cliHdLogo.Ok && cliCpu < 150,
+    PrintTarget("HD Logo as a glyphmint-cli process under 50 ms CPU", cliHdLogo.Ok && cliCpu < 50,
                 cliHdLogo.Ok ? Format("%.1f ms", cliCpu) : "not run",
-                Format("PNG encoding (%.1f ms at zlib level 5) and process start-up (%.1f ms)", encodingMs, startup)
-                    .c_str());
+                Format("PNG encoding (%.1f ms) and process start-up (%.1f ms)", encodingMs, startup).c_str());
+    const double pillowRatio = cliCpu > 0 ? pillowMs / cliCpu : 0;
+    PrintTarget("HD Logo at least 15 times faster than Pillow's job", cliHdLogo.Ok && pillow.Ok && pillowRatio >= 15,
+                pillow.Ok ? Format("%.1fx", pillowRatio) : "not run",
+                pillow.Ok ? Format("glyphmint-cli's %.1f ms against Pillow's %.1f ms", cliCpu, pillowMs).c_str()
+                          : pillowWhy.c_str());
+    const double titleMs = Median(cliTitle.CpuMs);
+    PrintTarget("glyphmint-cli --version and title under 3 ms CPU each",
+                cliStartup.Ok && cliTitle.Ok && startup < 3 && titleMs < 3,
+                Format("%.1f and %.1f ms", startup, titleMs),
+                Format("starting a process at all: /bin/true takes %.1f ms here", Median(emptyProcess.CpuMs)).c_str());
     PrintTarget("  everything but PNG encoding below the encoding", cliHdLogo.Ok && cliCpu - encodingMs < encodingMs,
                 Format("%.1f < %.1f ms", cliCpu - encodingMs, encodingMs),
                 Format("process start-up (%.1f ms) and first touches of fresh memory; inside the process "
@@ -196,11 +321,33 @@ int Run(const Options& options) {
     PrintTarget("HD Logo at least 100 times faster than straightforward", hdRatio >= 100, Format("%.0fx", hdRatio),
                 "PNG encoding, which both paths share apart from the row filters");
     const double warmPreviewMs = Median(warmPreview.CpuMs);
-    PrintTarget("preview render under 5 ms", warmPreviewMs < 5, Format("%.2f ms", warmPreviewMs),
+    PrintTarget("preview render under 2 ms", warmPreviewMs < 2, Format("%.2f ms", warmPreviewMs),
                 "glyph loading and rasterising for the fit loop");
+    PrintTarget("desktop program idle under 3 % of a core", idle >= 0 && idle < 3,
+                idle >= 0 ? Format("%.1f %%", idle) : "not measured",
+                idle >= 0 ? "redrawing and presenting an unchanged frame at the refresh rate" : idleWhy.c_str());
     const double batchPeak = std::max(hdRandom.Fast.PeakRssMb, cliHdRandom.PeakRssMb);
     PrintTarget("HD Random batch peak memory under 64 MB", batchPeak < 64, Format("%.1f MB", batchPeak),
                 "the canvas and the scale-8 logo, 8 MB each");
+    const double labelShare = dataset1.Ok ? 100.0 * dataset1.LabelMs / dataset1.ImageMs : 0;
+    PrintTarget("dataset labels under 10 % of the image time at scale 1", dataset1.Ok && labelShare < 10,
+                dataset1.Ok ? Format("%.1f %%", labelShare) : "not run", "turning the geometry into JSON lines");
+    return 0;
+}
+
+int RunEncoderLevels(const Options& options) {
+    BenchSetup setup;
+    setup.FontsDir = options.SourceDir + "/fonts/";
+    setup.PalettePath = options.SourceDir + "/colours.png";
+    setup.SettingsCode = DefaultSettings;
+    const std::vector<Pixmap> logos = RenderRandomLogos(setup, options.EncoderLevelLogos, 2024);
+    const int chosen =
+        PrintLevelTable(logos, options.EncoderLevels.front(), options.EncoderLevels.back(), options.Quick ? 1 : 3);
+    if (chosen == 0) {
+        std::printf("no level is both no larger and at most half the time\n");
+    } else {
+        std::printf("fastest level that is both: %d\n", chosen);
+    }
     return 0;
 }
 
@@ -218,8 +365,17 @@ int main(int argc, char** argv) {
                    "runs of the straightforward HD Logo (default 3; the preview gets 2 more, HD Random 1)")
         ->check(CLI::Range(1, 100));
     app.add_flag("--quick", options.Quick, "5 fast runs, 1 straightforward run, no straightforward HD Random");
+    app.add_flag("--batch", options.BatchOnly, "only the batch rates of glyphmint-cli render (--jobs 1 and all cores)");
     app.add_option("--source", options.SourceDir, "folder holding fonts/ and colours.png (default: this source tree)");
     app.add_option("--cli", options.Cli, "glyphmint-cli to time (default: the one beside this program)");
+    app.add_option("--encoder-levels", options.EncoderLevelLogos,
+                   "only compare libdeflate levels with zlib on N random logos at scales 1, 4 and 8")
+        ->check(CLI::Range(1, 1000));
+    app.add_option("--levels", options.EncoderLevels, "first and last libdeflate level of --encoder-levels "
+                                                      "(default 1 9)")
+        ->expected(2)
+        ->check(CLI::Range(1, 12));
     CLI11_PARSE(app, argc, argv);
+    if (options.EncoderLevelLogos > 0) return glyphmint::bench::RunEncoderLevels(options);
     return glyphmint::bench::Run(options);
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 
@@ -94,6 +95,7 @@ Measurement MeasureProgram(int runs, const std::vector<std::string>& argv) {
     args.push_back(nullptr);
     for (int run = 0; run < runs && result.Ok; ++run) {
         std::fflush(nullptr);
+        const auto start = std::chrono::steady_clock::now();
         const pid_t child = fork();
         if (child < 0) {
             result.Ok = false;
@@ -111,6 +113,8 @@ Measurement MeasureProgram(int runs, const std::vector<std::string>& argv) {
             result.Ok = false;
             break;
         }
+        result.WallMs.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         result.CpuMs.push_back(Milliseconds(usage.ru_utime) + Milliseconds(usage.ru_stime));
         result.PeakRssMb = std::max(result.PeakRssMb, Megabytes(usage.ru_maxrss));
     }

@@ -20,6 +20,7 @@ namespace glyphmint::bench {
 
 struct Measurement {
     std::vector<double> CpuMs;  // per run
+    std::vector<double> WallMs; // per run; programs only
     double PeakRssMb = 0;       // of the whole child process
     bool Ok = false;            // false when the child failed
 };
@@ -37,7 +38,8 @@ double TimeCpu(const std::function<void()>& work);
 Measurement MeasureInChild(int runs, const std::function<double()>& work);
 
 // Runs a program `runs` times and measures each run's user + system CPU
-// time; PeakRssMb is the largest peak of the runs. Its output is discarded.
+// time and wall-clock time; PeakRssMb is the largest peak of the runs. Its
+// output is discarded.
 Measurement MeasureProgram(int runs, const std::vector<std::string>& argv);
 
 } // namespace glyphmint::bench

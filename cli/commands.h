@@ -10,6 +10,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "state/random.h"
 #include "state/settings.h"
@@ -22,19 +23,30 @@ void AddSettingsCommand(CLI::App& app);
 void AddRenderCommand(CLI::App& app);
 void AddInfoCommand(CLI::App& app);
 void AddSheetCommand(CLI::App& app);
+void AddVaryCommand(CLI::App& app);
+void AddDatasetCommand(CLI::App& app);
+void AddDatasetExportCommand(CLI::App& app);
 
 constexpr int UsageError = 2;
 constexpr int WorkFailed = 1;
+
+// Registers --fonts and --palette on `sub`, bound to fontsDir and palette,
+// and sets their defaults: fonts/ and colours.png of the current folder when
+// it has them, else the ones installed with the program (cli/asset_options.cpp).
+// A folder or file named on the command line that does not exist is a usage
+// error.
+void AddAssetOptions(CLI::App& sub, std::string& fontsDir, std::string& palette);
 
 // A clock reading given on the command line: an unsigned 32-bit decimal.
 // Throws CLI::ValidationError naming `option` for anything else.
 uint32_t ParseClockSeed(const std::string& text, const std::string& option);
 
-// A settings code from the command line, with the style suffix it may
-// carry after a '~'. Throws CLI::ValidationError naming `option` when
-// either part does not parse.
+// A settings code from the command line, with the font name and the style
+// suffix it may carry: CODE[@Font.ttf][~style]. Throws CLI::ValidationError
+// naming `option` when either part does not parse.
 struct StyledCode {
     SettingsVector Settings;
+    std::string FontFile; // the name after '@', "" without one
     Style Look;
     bool HasStyle = false; // the text carried a '~'
 };
@@ -52,5 +64,11 @@ std::string WithSlash(std::string dir);
 // A title as UTF-8 for one tab-separated report line: control characters
 // (tabs and line breaks among them) become spaces.
 std::string PrintableTitle(const std::u16string& title);
+
+// The titles of the --titles file `path` ("-": standard input). A file that
+// cannot be read, a line that is not UTF-8 or a list without titles is
+// reported (naming the line) and ends the command with status 1 before
+// anything is written.
+std::vector<std::u16string> ReadTitlesOption(const std::string& path, const std::string& command);
 
 } // namespace glyphmint::cli

@@ -18,6 +18,9 @@ int main(int argc, char** argv) {
     glyphmint::cli::AddRenderCommand(app);
     glyphmint::cli::AddInfoCommand(app);
     glyphmint::cli::AddSheetCommand(app);
+    glyphmint::cli::AddVaryCommand(app);
+    glyphmint::cli::AddDatasetCommand(app);
+    glyphmint::cli::AddDatasetExportCommand(app);
 
     try {
         app.parse(argc, argv);

@@ -21,11 +21,13 @@ public:
 
     const std::string& FontsDir() const { return assets_.FontsDir; }
 
-    // One logo at `scale` (1..8), exactly these settings and looks. A fonts folder
+    // One logo at `scale` (1..8), exactly these settings. A fonts folder
     // without fonts is told once per run; a font that loads at no size once
     // per file.
+    // `fontFile` is a font a settings code named ("" picks by FontIndex),
+    // `look` the style the code carried.
     LogoImage Render(const std::u16string& title, const SettingsVector& settings, int32_t scale,
-                     const Style& look = Style{});
+                     const std::string& fontFile = "", const Style& look = Style{});
 
 private:
     std::string command_;

@@ -12,7 +12,7 @@ StyledCode ParseStyledCode(const std::string& text, const std::string& option) {
     if (style.Parsed->Canvas) {
         throw CLI::ValidationError(option, "style key 'canvas' is not drawn by this version yet; leave it out");
     }
-    return {*settings.Settings, *style.Parsed, split.HasSuffix};
+    return {*settings.Settings, settings.FontFile, *style.Parsed, split.HasSuffix};
 }
 
 RandomGenerator StyleRandomFor(uint32_t seed) {

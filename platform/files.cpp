@@ -1,8 +1,11 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -82,30 +85,87 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& out, std::stri
     return true;
 }
 
-bool WriteFileAtomically(const std::string& path, const void* data, size_t size, std::string& error) {
-    const std::string temporary = path + ".tmp-" + std::to_string(static_cast<long>(getpid()));
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) {
+namespace {
+
+// Writes the bytes to a fresh file beside `path` and names it in
+// `temporary`. The name holds the process id and a number of this process,
+// and O_EXCL makes sure no other writer's temporary file is reused. Nothing
+// is left behind on failure.
+bool WriteTemporaryBeside(const std::string& path, const void* data, size_t size, std::string& temporary,
+                          std::string& error) {
+    static std::atomic<uint32_t> serial{0};
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = path + ".tmp-" + std::to_string(static_cast<long>(getpid())) + "-" +
+                    std::to_string(serial.fetch_add(1));
+        fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
         error = SystemError("cannot create", path);
         return false;
     }
-    bool written = std::fwrite(data, 1, size, file) == size;
-    int savedErrno = errno;
-    if (std::fclose(file) != 0 && written) {
-        written = false;
-        savedErrno = errno;
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    size_t done = 0;
+    bool written = true;
+    int savedErrno = 0;
+    while (done < size) {
+        const ssize_t got = write(fd, bytes + done, size - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            written = false;
+            savedErrno = got < 0 ? errno : EIO;
+            break;
+        }
+        done += static_cast<size_t>(got);
     }
-    if (written && std::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (close(fd) != 0 && written) {
         written = false;
         savedErrno = errno;
     }
     if (!written) {
-        std::remove(temporary.c_str());
+        unlink(temporary.c_str());
         errno = savedErrno;
         error = SystemError("cannot write", path);
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool WriteFileAtomically(const std::string& path, const void* data, size_t size, std::string& error) {
+    std::string temporary;
+    if (!WriteTemporaryBeside(path, data, size, temporary, error)) return false;
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int savedErrno = errno;
+        unlink(temporary.c_str());
+        errno = savedErrno;
+        error = SystemError("cannot write", path);
+        return false;
+    }
+    return true;
+}
+
+WriteOutcome WriteNewFile(const std::string& path, const void* data, size_t size, std::string& error) {
+    std::string temporary;
+    if (!WriteTemporaryBeside(path, data, size, temporary, error)) return WriteOutcome::Failed;
+    int result = link(temporary.c_str(), path.c_str());
+    if (result != 0 && errno != EEXIST) {
+        // File systems without hard links (some FUSE and network mounts)
+        // still offer the no-replace rename.
+        result = renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+    }
+    const int savedErrno = errno;
+    unlink(temporary.c_str()); // after a link, the final name keeps the file
+    if (result == 0) return WriteOutcome::Written;
+    errno = savedErrno;
+    if (savedErrno == EEXIST) {
+        error = path + " exists";
+        return WriteOutcome::Taken;
+    }
+    error = SystemError("cannot write", path);
+    return WriteOutcome::Failed;
 }
 
 } // namespace glyphmint

@@ -1,5 +1,6 @@
 // File-system helpers: directory listings in the file system's own order,
-// simple existence tests, whole-file reading and atomic writing.
+// simple existence tests, whole-file reading and atomic writing, replacing
+// or never replacing.
 //
 // A listing gives bare entry names exactly as readdir returns them: not
 // sorted, sub-folders and "." and ".." included. The empty name means the
@@ -48,10 +49,20 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& out);
 bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& out, std::string& error);
 
 // Writes `size` bytes to `path` under a temporary name beside it
-// (PATH.tmp-<process id>) and renames that over `path` when complete, so
-// readers never see half a file. On failure nothing is left behind, an older
+// (PATH.tmp-<process id>-<number>) and renames that over `path` when
+// complete, so readers never see half a file. On failure nothing is left behind, an older
 // file of that name stays as it was, and `error` says why ("cannot create
 // PATH: reason" or "cannot write PATH: reason").
 bool WriteFileAtomically(const std::string& path, const void* data, size_t size, std::string& error);
+
+enum class WriteOutcome { Written, Taken, Failed };
+// Like WriteFileAtomically, but an existing entry of that name is never
+// replaced: the complete temporary file gets the final name by link(2), or
+// by renameat2 with RENAME_NOREPLACE where the file system has no hard
+// links. Either is one step that fails when the name exists, so no other
+// process's file can be replaced between a check and the write. Taken: the
+// name was in use, nothing was written and `error` says "PATH exists".
+// Failed: as WriteFileAtomically's failure.
+WriteOutcome WriteNewFile(const std::string& path, const void* data, size_t size, std::string& error);
 
 } // namespace glyphmint

@@ -96,6 +96,15 @@ int32_t InputState::TakeMousePresses(int32_t button) {
     return ValidButton(button) ? std::exchange(ButtonPresses[static_cast<size_t>(button)], 0) : 0;
 }
 
+bool InputState::Quiet() {
+    PumpPending();
+    for (const int32_t presses : KeyPresses)
+        if (presses != 0) return false;
+    for (const int32_t presses : ButtonPresses)
+        if (presses != 0) return false;
+    return Events.empty() && Characters.empty();
+}
+
 bool InputState::MouseHeld(int32_t button) {
     PumpPending();
     return ValidButton(button) && ButtonsHeld[static_cast<size_t>(button)];

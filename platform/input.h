@@ -72,6 +72,9 @@ struct InputState {
     int32_t MouseY();
     int32_t TakeMousePresses(int32_t button);
     bool MouseHeld(int32_t button);
+    // True when nothing waits to be taken: no event, typed character, key press
+    // or button press (held keys and the pointer do not count).
+    bool Quiet();
 
     // The raw state, for inspection without pumping.
     std::array<bool, KeyCodeCount> KeysHeld{};

@@ -1,10 +1,15 @@
 #include "platform/png_io.h"
 
+#include <libdeflate.h>
 #include <png.h>
 
 #include <csetjmp>
+#include <algorithm>
+#include <bit>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "platform/files.h"
@@ -257,47 +262,55 @@ bool IsValidKeyword(const std::string& keyword) {
     return true;
 }
 
-// The text chunks in libpng's form. Texts that fit Latin-1 go into tEXt, the
-// chunk every reader knows; anything else into iTXt, which holds UTF-8.
-// `storage` owns the bytes the entries point at.
-bool PrepareTexts(const std::vector<PngText>& texts, std::vector<std::string>& storage,
-                  std::vector<png_text>& entries, std::string& error) {
-    storage.clear();
-    storage.reserve(texts.size() * 2);
-    entries.assign(texts.size(), png_text{});
+// A text chunk ready to write: Latin-1 texts go into tEXt, the chunk every
+// reader knows; anything else into iTXt, which holds UTF-8.
+struct PreparedText {
+    std::string Keyword;
+    std::string Body; // Latin-1 bytes for tEXt, UTF-8 for iTXt
+    bool Latin1 = true;
+};
+
+bool PrepareTexts(const std::vector<PngText>& texts, std::vector<PreparedText>& prepared, std::string& error) {
+    prepared.clear();
+    prepared.reserve(texts.size());
     std::vector<uint32_t> codePoints;
-    for (size_t i = 0; i < texts.size(); ++i) {
-        if (!IsValidKeyword(texts[i].Keyword)) {
-            error = "\"" + texts[i].Keyword + "\" is not a usable PNG keyword";
+    for (const PngText& text : texts) {
+        if (!IsValidKeyword(text.Keyword)) {
+            error = "\"" + text.Keyword + "\" is not a usable PNG keyword";
             return false;
         }
-        if (!DecodeUtf8(texts[i].Text, codePoints)) {
-            error = "text of \"" + texts[i].Keyword + "\" is not valid UTF-8";
+        if (!DecodeUtf8(text.Text, codePoints)) {
+            error = "text of \"" + text.Keyword + "\" is not valid UTF-8";
             return false;
         }
-        bool latin1 = true;
-        for (const uint32_t cp : codePoints) latin1 = latin1 && cp <= 0xFF;
-        std::string body;
-        if (latin1) {
-            for (const uint32_t cp : codePoints) body.push_back(static_cast<char>(cp));
+        PreparedText entry;
+        entry.Keyword = text.Keyword;
+        for (const uint32_t cp : codePoints) entry.Latin1 = entry.Latin1 && cp <= 0xFF;
+        if (entry.Latin1) {
+            for (const uint32_t cp : codePoints) entry.Body.push_back(static_cast<char>(cp));
         } else {
-            body = texts[i].Text;
+            entry.Body = text.Text;
         }
-        storage.push_back(texts[i].Keyword);
-        char* key = storage.back().data();
-        storage.push_back(std::move(body));
-        std::string& stored = storage.back();
-        png_text& entry = entries[i];
-        entry.compression = latin1 ? PNG_TEXT_COMPRESSION_NONE : PNG_ITXT_COMPRESSION_NONE;
-        entry.key = key;
-        entry.text = stored.data();
-        if (latin1) {
-            entry.text_length = stored.size();
-        } else {
-            entry.itxt_length = stored.size();
-        }
+        prepared.push_back(std::move(entry));
     }
     return true;
+}
+
+// The prepared texts in libpng's form, pointing into `prepared`.
+std::vector<png_text> LibpngTexts(std::vector<PreparedText>& prepared) {
+    std::vector<png_text> entries(prepared.size(), png_text{});
+    for (size_t i = 0; i < prepared.size(); ++i) {
+        png_text& entry = entries[i];
+        entry.compression = prepared[i].Latin1 ? PNG_TEXT_COMPRESSION_NONE : PNG_ITXT_COMPRESSION_NONE;
+        entry.key = prepared[i].Keyword.data();
+        entry.text = prepared[i].Body.data();
+        if (prepared[i].Latin1) {
+            entry.text_length = prepared[i].Body.size();
+        } else {
+            entry.itxt_length = prepared[i].Body.size();
+        }
+    }
+    return entries;
 }
 
 struct EncodeJob {
@@ -305,6 +318,7 @@ struct EncodeJob {
     png_infop Info = nullptr;
     PngErrorText Error;
     const Pixmap* Image = nullptr;
+    const GreyImage* Grey = nullptr; // set instead of Image for an 8-bit grey file
     int Filters = PngDefaultFilters;
     std::vector<uint8_t>* Out = nullptr;
     std::vector<uint8_t> Row;
@@ -334,14 +348,25 @@ void FlushNothing(png_structp) {}
 bool Encode(EncodeJob& job) {
     if (setjmp(png_jmpbuf(job.Png))) return false;
     png_set_write_fn(job.Png, job.Out, AppendToVector, FlushNothing);
-    png_set_IHDR(job.Png, job.Info, static_cast<png_uint_32>(job.Image->Width),
-                 static_cast<png_uint_32>(job.Image->Height), 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+    const int32_t width = job.Grey ? job.Grey->Width : job.Image->Width;
+    const int32_t height = job.Grey ? job.Grey->Height : job.Image->Height;
+    png_set_IHDR(job.Png, job.Info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 job.Grey ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     png_set_compression_level(job.Png, 5);
     if (job.Filters != PngDefaultFilters) png_set_filter(job.Png, PNG_FILTER_TYPE_BASE, job.Filters);
     if (!job.Texts.empty()) png_set_text(job.Png, job.Info, job.Texts.data(), static_cast<int>(job.Texts.size()));
     png_write_info(job.Png, job.Info);
 
+    if (job.Grey) {
+        for (int32_t y = 0; y < height; ++y) {
+            std::copy_n(job.Grey->Values.data() + static_cast<size_t>(y) * static_cast<size_t>(width),
+                        static_cast<size_t>(width), job.Row.data());
+            png_write_row(job.Png, job.Row.data());
+        }
+        png_write_end(job.Png, nullptr);
+        return true;
+    }
     for (int32_t y = 0; y < job.Image->Height; ++y) {
         const uint32_t* src = job.Image->Row(y);
         uint8_t* dst = job.Row.data();
@@ -354,6 +379,156 @@ bool Encode(EncodeJob& job) {
         png_write_row(job.Png, job.Row.data());
     }
     png_write_end(job.Png, nullptr);
+    return true;
+}
+
+// ---- Writing with libdeflate ----
+//
+// libdeflate compresses a whole buffer in one call, several times faster
+// than zlib's stream at the same or better ratio, but it has no streaming
+// interface for libpng to feed, so this writer lays out the few chunks
+// itself. Every chunk but IDAT comes out byte for byte as libpng writes it
+// (the tests hold it to that), and libpng reads the files back.
+
+void AppendBigEndian(std::vector<uint8_t>& out, uint32_t value) {
+    const uint8_t bytes[4] = {static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
+                              static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
+    out.insert(out.end(), bytes, bytes + 4);
+}
+
+// One chunk: length, type, data and the CRC of type and data.
+void AppendChunk(std::vector<uint8_t>& out, const char (&type)[5], const uint8_t* data, size_t length) {
+    AppendBigEndian(out, static_cast<uint32_t>(length));
+    const auto* typeBytes = reinterpret_cast<const uint8_t*>(type);
+    out.insert(out.end(), typeBytes, typeBytes + 4);
+    uint32_t crc = libdeflate_crc32(0, typeBytes, 4);
+    // libdeflate_crc32 given no buffer starts over, so an empty chunk's CRC
+    // is that of its type alone.
+    if (length != 0) {
+        out.insert(out.end(), data, data + length);
+        crc = libdeflate_crc32(crc, data, length);
+    }
+    AppendBigEndian(out, crc);
+}
+
+void AppendChunk(std::vector<uint8_t>& out, const char (&type)[5], const std::string& data) {
+    AppendChunk(out, type, reinterpret_cast<const uint8_t*>(data.data()), data.size());
+}
+
+// tEXt: keyword, NUL, Latin-1 text. iTXt: keyword, NUL, not compressed (0),
+// method 0, empty language tag and translated keyword (each NUL-ended), UTF-8
+// text.
+void AppendTextChunk(std::vector<uint8_t>& out, const PreparedText& text) {
+    std::string data = text.Keyword;
+    data.push_back('\0');
+    if (!text.Latin1) data.append(4, '\0');
+    data += text.Body;
+    AppendChunk(out, text.Latin1 ? "tEXt" : "iTXt", data);
+}
+
+// An ARGB word as the R, G, B, A bytes a PNG stores, in memory order.
+inline uint32_t RgbaBytesOf(uint32_t argb) {
+    if constexpr (std::endian::native == std::endian::little) {
+        return (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16);
+    } else {
+        return (argb << 8) | (argb >> 24);
+    }
+}
+
+// The Up-filtered scanlines: each row's filter byte (2) and its R, G, B, A
+// bytes minus those of the row above (zero above the first row), modulo 256.
+// Two plain loops over a row each, which the compiler vectorises (the file
+// is built with -O3). Done a pixel at a time, this pass was the largest
+// single item in a profile of saving; this way it takes under a tenth of
+// libdeflate's time.
+void FilterRowsUp(const Pixmap& image, uint8_t* out) {
+    const auto width = static_cast<size_t>(image.Width);
+    const size_t rowBytes = width * 4;
+    std::vector<uint32_t> rows(width * 2, 0);
+    for (int32_t y = 0; y < image.Height; ++y) {
+        uint32_t* __restrict current = rows.data() + (y % 2 ? width : 0);
+        const uint32_t* __restrict above = rows.data() + (y % 2 ? 0 : width);
+        const uint32_t* __restrict source = image.Row(y);
+        for (size_t x = 0; x < width; ++x) current[x] = RgbaBytesOf(source[x]);
+        *out++ = 2;
+        const auto* __restrict now = reinterpret_cast<const uint8_t*>(current);
+        const auto* __restrict before = reinterpret_cast<const uint8_t*>(above);
+        uint8_t* __restrict filtered = out;
+        for (size_t i = 0; i < rowBytes; ++i) filtered[i] = static_cast<uint8_t>(now[i] - before[i]);
+        out += rowBytes;
+    }
+}
+
+struct CompressorDeleter {
+    void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
+};
+
+// libpng writes its IDAT chunks 8 KB at a time; larger ones cost fewer
+// chunk headers and every reader takes them.
+constexpr size_t IdatChunkBytes = 256u * 1024u;
+
+bool EncodeWithLibdeflate(const Pixmap& image, const std::vector<PreparedText>& texts, int level,
+                          std::vector<uint8_t>& out, std::string& error) {
+    if (level < 1 || level > 12) {
+        error = "libdeflate level " + std::to_string(level) + " is not 1 to 12";
+        return false;
+    }
+    const size_t filteredSize = static_cast<size_t>(image.Height) * (1 + static_cast<size_t>(image.Width) * 4);
+    const std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(libdeflate_alloc_compressor(level));
+    // Left uninitialised: the compressed data fills only the start of its
+    // buffer, and pages never touched cost no memory.
+    const std::unique_ptr<uint8_t[]> filtered(new (std::nothrow) uint8_t[filteredSize]);
+    const size_t bound = compressor ? libdeflate_zlib_compress_bound(compressor.get(), filteredSize) : 0;
+    const std::unique_ptr<uint8_t[]> compressed(compressor ? new (std::nothrow) uint8_t[bound] : nullptr);
+    if (!compressor || !filtered || !compressed) {
+        error = "out of memory";
+        return false;
+    }
+    FilterRowsUp(image, filtered.get());
+    const size_t compressedSize =
+        libdeflate_zlib_compress(compressor.get(), filtered.get(), filteredSize, compressed.get(), bound);
+    if (compressedSize == 0) {
+        error = "libdeflate could not compress the image data";
+        return false;
+    }
+
+    try {
+        out.reserve(compressedSize + compressedSize / IdatChunkBytes * 12 + 1024);
+        static constexpr uint8_t Signature[8] = {137, 'P', 'N', 'G', '\r', '\n', 26, '\n'};
+        out.insert(out.end(), Signature, Signature + 8);
+        std::vector<uint8_t> header;
+        AppendBigEndian(header, static_cast<uint32_t>(image.Width));
+        AppendBigEndian(header, static_cast<uint32_t>(image.Height));
+        // 8 bits, RGBA, deflate, adaptive filter method, not interlaced.
+        header.insert(header.end(), {8, PNG_COLOR_TYPE_RGB_ALPHA, 0, 0, 0});
+        AppendChunk(out, "IHDR", header.data(), header.size());
+        for (const PreparedText& text : texts) AppendTextChunk(out, text);
+        for (size_t at = 0; at < compressedSize; at += IdatChunkBytes) {
+            AppendChunk(out, "IDAT", compressed.get() + at, std::min(IdatChunkBytes, compressedSize - at));
+        }
+        AppendChunk(out, "IEND", nullptr, 0);
+    } catch (const std::bad_alloc&) {
+        out.clear();
+        error = "out of memory";
+        return false;
+    }
+    return true;
+}
+
+// Sets up libpng for a prepared job and encodes it; `out` is left empty when
+// that fails.
+bool RunEncode(EncodeJob& job, std::vector<uint8_t>& out, std::string& error) {
+    job.Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &job.Error, OnPngError, OnPngWarning);
+    if (job.Png) job.Info = png_create_info_struct(job.Png);
+    if (!job.Png || !job.Info) {
+        error = "cannot set up the PNG encoder";
+        return false;
+    }
+    if (!Encode(job)) {
+        error = job.Error.Message;
+        out.clear();
+        return false;
+    }
     return true;
 }
 
@@ -380,25 +555,33 @@ bool WritePngMemory(const Pixmap& image, std::vector<uint8_t>& out, std::string&
                 " pixels";
         return false;
     }
+    std::vector<PreparedText> texts;
+    if (!PrepareTexts(options.Texts, texts, error)) return false;
+    if (options.Deflater == PngDeflater::Libdeflate) {
+        return EncodeWithLibdeflate(image, texts, options.LibdeflateLevel, out, error);
+    }
     EncodeJob job;
-    std::vector<std::string> textStorage;
-    if (!PrepareTexts(options.Texts, textStorage, job.Texts, error)) return false;
+    job.Texts = LibpngTexts(texts);
     job.Image = &image;
     job.Filters = options.Filters;
     job.Out = &out;
     job.Row.resize(static_cast<size_t>(image.Width) * 4u);
-    job.Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &job.Error, OnPngError, OnPngWarning);
-    if (job.Png) job.Info = png_create_info_struct(job.Png);
-    if (!job.Png || !job.Info) {
-        error = "cannot set up the PNG encoder";
+    return RunEncode(job, out, error);
+}
+
+bool WriteGreyPngMemory(const GreyImage& image, std::vector<uint8_t>& out, std::string& error) {
+    out.clear();
+    if (image.Width <= 0 || image.Height <= 0 ||
+        image.Values.size() != static_cast<size_t>(image.Width) * static_cast<size_t>(image.Height)) {
+        error = "cannot encode a grey image of " + std::to_string(image.Width) + " x " + std::to_string(image.Height) +
+                " pixels";
         return false;
     }
-    if (!Encode(job)) {
-        error = job.Error.Message;
-        out.clear();
-        return false;
-    }
-    return true;
+    EncodeJob job;
+    job.Grey = &image;
+    job.Out = &out;
+    job.Row.resize(static_cast<size_t>(image.Width));
+    return RunEncode(job, out, error);
 }
 
 bool WritePngFile(const std::string& path, const Pixmap& image, std::string& error,
@@ -409,6 +592,16 @@ bool WritePngFile(const std::string& path, const Pixmap& image, std::string& err
         return false;
     }
     return WriteFileAtomically(path, bytes.data(), bytes.size(), error);
+}
+
+WriteOutcome WritePngNewFile(const std::string& path, const Pixmap& image, std::string& error,
+                             const PngWriteOptions& options) {
+    std::vector<uint8_t> bytes;
+    if (!WritePngMemory(image, bytes, error, options)) {
+        error = path + ": " + error;
+        return WriteOutcome::Failed;
+    }
+    return WriteNewFile(path, bytes.data(), bytes.size(), error);
 }
 
 bool ReadPngTextsMemory(const uint8_t* data, size_t size, std::vector<PngText>& out, std::string& error) {

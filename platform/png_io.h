@@ -8,10 +8,13 @@
 // pixel memory is allocated, and a damaged or truncated file is an error.
 //
 // Writing always produces an 8-bit RGBA image (bytes R, G, B, A, not
-// premultiplied), not interlaced, zlib level 5, rows top to bottom, with no
-// chunk beyond IHDR, IDAT and IEND unless text chunks are asked for. A file is
-// written under a temporary name beside the target and renamed over it only
-// when complete, so a failed write leaves no partial file behind.
+// premultiplied), not interlaced, rows top to bottom, with no chunk beyond
+// IHDR, IDAT and IEND unless text chunks are asked for (they come right after
+// IHDR). The image data is compressed either by libpng's zlib stream at level
+// 5 or, when asked, by libdeflate in one call over the Up-filtered rows; the
+// files differ only in their IDAT chunks. A file is written under a temporary
+// name beside the target and renamed over it only when complete, so a failed
+// write leaves no partial file behind.
 //
 // All functions report failure by returning false with a message in `error`;
 // none throws or prints.
@@ -22,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/pixmap.h"
 
 namespace glyphmint {
@@ -36,11 +40,31 @@ struct PngText {
 // Keeps libpng's own choice of row filters.
 constexpr int PngDefaultFilters = -1;
 
+// Who compresses the image data.
+enum class PngDeflater {
+    // libpng's zlib stream at level 5, row filters as Filters says.
+    Zlib,
+    // Every row filtered Up, the whole image data compressed by libdeflate
+    // in one call at LibdeflateLevel (Filters is not used). Rather faster
+    // than zlib for files no larger; see render/output.h for the level.
+    Libdeflate,
+};
+
 struct PngWriteOptions {
     std::vector<PngText> Texts;
     // A PNG_FILTER_* mask (or PNG_FILTER_VALUE_*) for png_set_filter, or
     // PngDefaultFilters.
     int Filters = PngDefaultFilters;
+    PngDeflater Deflater = PngDeflater::Zlib;
+    int LibdeflateLevel = 6; // 1 (fastest) to 12 (smallest)
+};
+
+// One 8-bit value a pixel, rows top to bottom: masks and other images whose
+// pixels are numbers rather than colours.
+struct GreyImage {
+    int32_t Width = 0;
+    int32_t Height = 0;
+    std::vector<uint8_t> Values; // Width * Height
 };
 
 bool ReadPngFile(const std::string& path, Pixmap& out, std::string& error);
@@ -58,7 +82,14 @@ bool ReadPngTextsMemory(const uint8_t* data, size_t size, std::vector<PngText>& 
 bool WritePngMemory(const Pixmap& image, std::vector<uint8_t>& out, std::string& error,
                     const PngWriteOptions& options = {});
 // Creates or replaces the file at `path`.
+// An 8-bit greyscale PNG of `image` at the same compression level; reading
+// it back gives opaque pixels whose red, green and blue are the value.
+bool WriteGreyPngMemory(const GreyImage& image, std::vector<uint8_t>& out, std::string& error);
+
 bool WritePngFile(const std::string& path, const Pixmap& image, std::string& error,
                   const PngWriteOptions& options = {});
+// Creates the file at `path` and never replaces one (WriteNewFile).
+WriteOutcome WritePngNewFile(const std::string& path, const Pixmap& image, std::string& error,
+                             const PngWriteOptions& options = {});
 
 } // namespace glyphmint

@@ -1,8 +1,22 @@
 #include "platform/process_memory.h"
 
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
 
 namespace glyphmint {
+
+namespace {
+
+// How much of the heap is set aside at once for transparent huge pages. A
+// scale-8 render with its save holds about 40 MB at its peak.
+constexpr size_t HugePageHeapBytes = 96u * 1024u * 1024u;
+constexpr uintptr_t HugePageBytes = 2u * 1024u * 1024u;
+
+} // namespace
 
 void ReuseFreedMemory() {
 #ifdef M_MMAP_THRESHOLD
@@ -11,6 +25,28 @@ void ReuseFreedMemory() {
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     // ...and free memory at the heap's top stays for the next render.
     mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+
+    // The first touch of every fresh page of a frame-sized buffer still
+    // costs a fault; in a short process such as one glyphmint-cli render,
+    // those faults were a third of its CPU time. The heap is grown once by
+    // HugePageHeapBytes of address space (pages are given only when
+    // touched) and that range asked for transparent huge pages, a fault per
+    // 2 MB instead of per 4 KB. Where the kernel gives no huge pages the
+    // advice is ignored and nothing changes.
+    void* const before = sbrk(0);
+    mallopt(M_TOP_PAD, static_cast<int>(HugePageHeapBytes));
+    void* const probe = std::malloc(1024 * 1024);
+    // The block is never used, so an optimiser may drop the malloc and free
+    // pair (clang does), and the heap would not grow; this keeps the call.
+    asm volatile("" : : "r"(probe) : "memory");
+    void* const after = sbrk(0);
+    mallopt(M_TOP_PAD, 128 * 1024); // the allocator's default
+    if (probe && before != reinterpret_cast<void*>(-1) && after != reinterpret_cast<void*>(-1)) {
+        const uintptr_t start = (reinterpret_cast<uintptr_t>(before) + HugePageBytes - 1) & ~(HugePageBytes - 1);
+        const uintptr_t end = reinterpret_cast<uintptr_t>(after) & ~(HugePageBytes - 1);
+        if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+    }
+    std::free(probe);
 #endif
 }
 

@@ -7,7 +7,8 @@
 // than the drawing. Keeping freed memory in the process lets the next
 // render reuse pages that are already there. The process then keeps the
 // memory of its largest render until it exits, which is no more than its
-// peak.
+// peak. The heap's first stretch is also asked for transparent huge pages,
+// so that fresh buffers cost one fault per 2 MB rather than per 4 KB.
 #pragma once
 
 namespace glyphmint {

@@ -3,6 +3,7 @@
 #include "platform/files.h"
 #include "platform/png_io.h"
 #include "state/random.h"
+#include "state/settings.h"
 
 namespace glyphmint {
 
@@ -18,20 +19,10 @@ namespace {
 constexpr int32_t PaletteColours = 8;  // columns of the sheet
 constexpr int32_t PaletteCount = 32;   // rows of the sheet
 constexpr int32_t FirstLadderSlot = 1;
-constexpr int32_t LastLadderSlot = 32;
+constexpr int32_t LastLadderSlot = FontLadder::SlotCount;
 
-// The name alone decides: the last four characters, lower-cased, must be
-// ".ttf", so "Font.TTF" and a sub-folder "x.ttf" match, "a.ttf.bak", "." and
-// ".." do not. Only ASCII letters are folded; no other character can turn
-// into one of ".ttf".
-bool IsTrueTypeName(const std::string& name) {
-    if (name.size() < 4) return false;
-    std::string tail = name.substr(name.size() - 4);
-    for (char& ch : tail) {
-        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-    }
-    return tail == ".ttf";
-}
+// Where slot 1..32 is stored.
+size_t LadderIndex(int32_t slot) { return static_cast<size_t>(slot - FirstLadderSlot); }
 
 // Fills the table from a decoded sheet, or says why the sheet is unusable.
 bool FillPaletteTable(const Pixmap& sheet, const std::string& name, PaletteTable& table, std::string& error) {
@@ -109,19 +100,27 @@ std::string SelectFontFile(const std::string& fontsDir, int32_t fontIndex) {
     }
 }
 
+std::string ChooseFontFile(const std::string& fontsDir, int32_t fontIndex, const std::string& namedFont) {
+    return namedFont.empty() ? SelectFontFile(fontsDir, fontIndex) : namedFont;
+}
+
+bool HasFontFile(const std::string& fontsDir, const std::string& name) {
+    return !name.empty() && FileExists(fontsDir + name);
+}
+
 void LoadFontLadder(FontLadder& ladder, const std::string& fontsDir, const std::string& name, int32_t scale) {
     const std::string path = fontsDir + name;
     for (int32_t slot = FirstLadderSlot; slot <= LastLadderSlot; ++slot) {
         // A file that is no usable font leaves the slot empty: the built-in
         // font draws in its place.
-        ladder.Slots[static_cast<size_t>(slot)] = Font::Load(path, LadderFontSize(slot, scale));
-        ladder.Pending[static_cast<size_t>(slot)] = false;
+        ladder.Slots[LadderIndex(slot)] = Font::Load(path, LadderFontSize(slot, scale));
+        ladder.Pending[LadderIndex(slot)] = false;
     }
 }
 
 const Font* FontLadder::At(int32_t slot) const {
-    if (slot < 0 || slot >= 100) return nullptr;
-    const auto index = static_cast<size_t>(slot);
+    if (slot < FirstLadderSlot || slot > LastLadderSlot) return nullptr;
+    const size_t index = LadderIndex(slot);
     if (Pending[index]) {
         Pending[index] = false;
         Slots[index] = Font::LoadShared(FileBytes, PendingSizes[index]);
@@ -137,7 +136,7 @@ void LoadFontLadderOnDemand(FontLadder& ladder, const std::string& fontsDir, con
     const bool readable = ReadFileBytes(fontsDir + name, *bytes);
     ladder.FileBytes = readable ? std::move(bytes) : nullptr;
     for (int32_t slot = FirstLadderSlot; slot <= LastLadderSlot; ++slot) {
-        const auto index = static_cast<size_t>(slot);
+        const size_t index = LadderIndex(slot);
         ladder.Slots[index].reset();
         ladder.Pending[index] = readable;
         ladder.PendingSizes[index] = LadderFontSize(slot, scale);
@@ -146,8 +145,8 @@ void LoadFontLadderOnDemand(FontLadder& ladder, const std::string& fontsDir, con
 
 void ReleaseFontLadder(FontLadder& ladder) {
     for (int32_t slot = FirstLadderSlot; slot <= LastLadderSlot; ++slot) {
-        ladder.Slots[static_cast<size_t>(slot)].reset();
-        ladder.Pending[static_cast<size_t>(slot)] = false;
+        ladder.Slots[LadderIndex(slot)].reset();
+        ladder.Pending[LadderIndex(slot)] = false;
     }
     ladder.FileBytes.reset();
 }

@@ -2,8 +2,9 @@
 //
 // PaletteTable: 1024 packed ARGB colours; entry p * 8 + i is colour i (0..7)
 // of palette p (0..31), filled from pixel (i, p) of the palette sheet; entries
-// 256..1023 stay 0. FontLadder: 100 slots, of which each render fills 1..32
-// with one font file at sizes growing with the slot and empties them again.
+// 256..1023 stay 0. FontLadder: 32 fonts, slots 1..32 as the size formula
+// numbers them, which each render fills with one font file at sizes growing
+// with the slot and empties again.
 #pragma once
 
 #include <array>
@@ -32,17 +33,19 @@ bool LoadPaletteTableFromMemory(const uint8_t* data, size_t size, const std::str
 uint32_t PaletteColour(const PaletteTable& palette, int32_t row, int32_t column);
 
 struct FontLadder {
+    static constexpr int32_t SlotCount = 32; // slots 1..32, stored from index 0
     // Mutable because a slot that LoadFontLadderOnDemand prepared is loaded
     // by At() the first time it is asked for; to every reader that looks the
     // same as a slot loaded up front.
-    mutable std::array<std::unique_ptr<Font>, 100> Slots;
+    mutable std::array<std::unique_ptr<Font>, SlotCount> Slots;
     // Per slot: whether a load is still to come, and at which pixel size,
     // from FileBytes (the font file read once for all slots).
-    mutable std::array<bool, 100> Pending{};
-    std::array<int32_t, 100> PendingSizes{};
+    mutable std::array<bool, SlotCount> Pending{};
+    std::array<int32_t, SlotCount> PendingSizes{};
     std::shared_ptr<const std::vector<uint8_t>> FileBytes;
 
-    // The font in slot, or nullptr (draws with the built-in font).
+    // The font in slot 1..32, or nullptr (draws with the built-in font); any
+    // other slot is empty.
     const Font* At(int32_t slot) const;
 };
 
@@ -54,6 +57,11 @@ int32_t LadderFontSize(int32_t slot, int32_t scale);
 // the first. Returns "" when the folder is missing or has no matching entry
 // (where the straightforward count-down would never end).
 std::string SelectFontFile(const std::string& fontsDir, int32_t fontIndex);
+// The font file of a render: `namedFont` when a settings code named one
+// (whatever its place in the listing), else SelectFontFile's pick.
+std::string ChooseFontFile(const std::string& fontsDir, int32_t fontIndex, const std::string& namedFont);
+// Whether fontsDir holds an entry called `name` (a bare name, no folder).
+bool HasFontFile(const std::string& fontsDir, const std::string& name);
 // Fills slots 1..32 with fontsDir + name at LadderFontSize(slot, scale);
 // slots whose load fails stay empty. The plain form: the file is opened and
 // parsed 32 times.

@@ -18,7 +18,7 @@ const PngText* FindText(const std::vector<PngText>& texts, const char* keyword) 
 std::vector<PngText> LogoTexts(const std::u16string& title, const SettingsVector& settings,
                                const std::string& fontFile, const Style& style) {
     return {{LogoTitleKeyword, Utf16ToUtf8(title)},
-            {LogoSettingsKeyword, AppendStyleSuffix(FormatSettingsCode(settings), style)},
+            {LogoSettingsKeyword, AppendStyleSuffix(FormatSettingsCode(settings, fontFile), style)},
             {LogoFontKeyword, fontFile}};
 }
 
@@ -48,10 +48,20 @@ bool RecallLogo(const std::vector<PngText>& texts, const std::string& fileName, 
     }
     RememberedLogo found;
     found.Title = Utf8ToUtf16(title->Text);
-    found.SettingsCode = code->Text;
     found.Settings = *parsed.Settings;
     found.Look = *style.Parsed;
-    if (const PngText* font = FindText(texts, LogoFontKeyword)) found.FontFile = font->Text;
+    if (!parsed.FontFile.empty()) {
+        found.FontFile = parsed.FontFile;
+    } else if (const PngText* font = FindText(texts, LogoFontKeyword)) {
+        // Only a name a code could carry is taken: the chunk is read, never
+        // trusted, and must not lead out of the fonts folder.
+        if (!font->Text.empty() && !IsFontFileName(font->Text)) {
+            error = fileName + " records a font file name that is not a bare .ttf name: '" + font->Text + "'";
+            return false;
+        }
+        found.FontFile = font->Text;
+    }
+    found.SettingsCode = AppendStyleSuffix(FormatSettingsCode(found.Settings, found.FontFile.value_or("")), found.Look);
     logo = std::move(found);
     return true;
 }

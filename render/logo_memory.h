@@ -4,16 +4,17 @@
 // viewer's metadata panel shows them.
 //
 // Keywords: "Title" (the standard PNG keyword, so viewers label it as the
-// image's title), "Glyphmint-Settings" (the settings code) and
+// image's title), "Glyphmint-Settings" (the settings code, ending in
+// "@" and the font file's name when a font file drew it) and
 // "Glyphmint-Font" (the bare name of the font file the render used, "" for
 // the built-in font). The pixels are not touched: these are text chunks only.
 //
-// A logo drawn with a style keeps it in the settings code's text, after a
-// '~' (state/style.h); a code without one is the plain look.
+// A logo drawn with a style keeps it at the end of the settings code's
+// text, after a '~' (state/style.h); a code without one is the plain look.
 //
-// The font file name is a check, not an input: the font is picked from the
-// fonts folder by the settings' font index, as in any render, and a caller
-// can compare the two to warn when the folder has changed since.
+// The font file name is an input: a logo is made again with the font of
+// that name, whatever its place in the fonts folder. Files written before
+// codes carried the name have it in "Glyphmint-Font" only.
 #pragma once
 
 #include <optional>
@@ -36,15 +37,16 @@ std::vector<PngText> LogoTexts(const std::u16string& title, const SettingsVector
 
 struct RememberedLogo {
     std::u16string Title;
-    std::string SettingsCode;            // as recorded, with its style suffix if any
+    std::string SettingsCode;            // with "@" and the font's name when FontFile names one, then the style
     SettingsVector Settings;             // parsed from SettingsCode
     Style Look;                          // parsed from SettingsCode's suffix; plain without one
-    std::optional<std::string> FontFile; // empty when the file did not record it
+    std::optional<std::string> FontFile; // empty when the file did not record it; "" the built-in font
 };
 
 // The logo that a file's text chunks describe; the first chunk of each
-// keyword counts. Returns false with a message that names `fileName` when the
-// title or the settings code is missing or the code does not parse.
+// keyword counts; the font named in the code wins over "Glyphmint-Font".
+// Returns false with a message that names `fileName` when the title or the
+// settings code is missing or the code does not parse.
 bool RecallLogo(const std::vector<PngText>& texts, const std::string& fileName, RememberedLogo& logo,
                 std::string& error);
 // The same from the PNG file at `path`; also false when it cannot be read.

@@ -18,9 +18,49 @@ std::string LogoFileName(const std::string& outputDir, const std::string& stamp,
     return outputDir + stamp + "_" + digits + "_" + std::to_string(scale) + ".png";
 }
 
+std::string TitleSlug(const std::u16string& title) {
+    // U+00C0 to U+00FF as plain letters; "" for the two signs among them.
+    static const char* const Latin1Letters[64] = {
+        "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I", "I",
+        "D", "N", "O", "O", "O", "O", "O", "",  "O", "U", "U", "U", "U", "Y", "TH", "ss",
+        "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i",
+        "d", "n", "o", "o", "o", "o", "o", "",  "o", "u", "u", "u", "u", "y", "th", "y",
+    };
+    constexpr size_t Longest = 24;
+    std::string slug;
+    bool gap = false;
+    for (const char16_t ch : title) {
+        std::string piece;
+        if ((ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z') || (ch >= u'0' && ch <= u'9')) {
+            piece = static_cast<char>(ch);
+        } else if (ch >= 0xC0 && ch <= 0xFF) {
+            piece = Latin1Letters[ch - 0xC0];
+        }
+        if (piece.empty()) {
+            gap = !slug.empty();
+            continue;
+        }
+        if (gap) slug += '-';
+        gap = false;
+        slug += piece;
+        if (slug.size() > Longest) break;
+    }
+    if (slug.size() > Longest) {
+        // Cut at the last dash when the cut would split a word, unless that
+        // leaves too little.
+        const size_t dash = slug.rfind('-', Longest);
+        const bool splitsWord = slug[Longest] != '-';
+        slug.resize(splitsWord && dash != std::string::npos && dash >= Longest / 2 ? dash : Longest);
+        while (!slug.empty() && slug.back() == '-') slug.pop_back();
+    }
+    return slug.empty() ? "untitled" : slug;
+}
+
 PngWriteOptions LogoPngOptions() {
     PngWriteOptions options;
     options.Filters = PNG_FILTER_UP;
+    options.Deflater = PngDeflater::Libdeflate;
+    options.LibdeflateLevel = LogoLibdeflateLevel;
     return options;
 }
 
@@ -30,6 +70,36 @@ bool WriteLogoFile(const std::string& path, const Pixmap& pixels, const std::u16
     PngWriteOptions options = plainFilters ? PngWriteOptions{} : LogoPngOptions();
     options.Texts = LogoTexts(title, settings, fontFile, style);
     return WritePngFile(path, pixels, error, options);
+}
+
+bool WriteLogoAtFreeCounter(const Pixmap& image, const PngWriteOptions& options, const std::string& outputDir,
+                            const std::string& stamp, int32_t& counter, int32_t scale, std::string& path,
+                            std::string& error) {
+    std::vector<uint8_t> bytes;
+    if (!WritePngMemory(image, bytes, error, options)) {
+        error = LogoFileName(outputDir, stamp, counter, scale) + ": " + error;
+        return false;
+    }
+    // A name is taken when another run started in the same second, or the
+    // user kept a file of that name: both stay, and this logo takes the next
+    // number. The bound only keeps a folder full of names from looping long.
+    constexpr int32_t MostCounters = 1000000;
+    for (int32_t tried = 0; tried < MostCounters; ++tried) {
+        path = LogoFileName(outputDir, stamp, counter, scale);
+        switch (WriteNewFile(path, bytes.data(), bytes.size(), error)) {
+        case WriteOutcome::Written:
+            return true;
+        case WriteOutcome::Failed:
+            path.clear();
+            return false;
+        case WriteOutcome::Taken:
+            counter = static_cast<int32_t>(static_cast<uint32_t>(counter) + 1u); // wraps, never overflows
+            break;
+        }
+    }
+    error = "cannot save " + path + ": no free file name in " + std::to_string(MostCounters) + " counters";
+    path.clear();
+    return false;
 }
 
 std::string StartupStampFrom(const std::string& date, const std::string& time) {

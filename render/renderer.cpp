@@ -1,13 +1,18 @@
 #include "render/renderer.h"
 
 #include <algorithm>
+#include <numeric>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
-#include "render/effects.h"
+#include "render/effects/blend.h"
+#include "render/effects/keying.h"
+#include "render/effects/shadow.h"
+#include "render/effects/styled_word.h"
+#include "render/effects/word_layer.h"
 #include "render/placement.h"
-#include "render/styled_word.h"
-#include "render/word_layer.h"
 
 namespace glyphmint {
 
@@ -95,38 +100,36 @@ PixelRect NonZeroBox(const Pixmap& layer) {
 
 } // namespace
 
-int32_t SplitTitle(const std::u16string& title, const SettingsVector& settings,
-                   std::array<std::u16string, MaxTitleWords + 1>& words) {
-    int32_t count = 1;
+std::vector<std::u16string> SplitTitle(const std::u16string& title, const SettingsVector& settings) {
+    std::vector<std::u16string> words;
     size_t start = 0; // 0-based index of the current piece's first character
     int slot = FirstGapFlag;
-    words[1] = title; // a title that is never cut stays untrimmed
     for (size_t pos = 0; pos < title.size(); ++pos) {
         if (title[pos] != u' ') continue;
         // Once the word slots are full, further set spaces no longer cut: the
-        // rest of the title stays in the last word instead of running past
-        // the arrays.
-        if (settings[slot] == 1 && count < MaxTitleWords) {
-            words[static_cast<size_t>(count)] = TrimmedPiece(title, start, pos);
-            ++count;
+        // rest of the title stays in the last word.
+        if (settings[slot] == 1 && words.size() + 1 < static_cast<size_t>(MaxTitleWords)) {
+            words.push_back(TrimmedPiece(title, start, pos));
             start = pos; // the cutting space opens the next piece; trimming drops it
         }
         // The 21st and every later space share the last flag.
         if (slot < LastGapFlag) ++slot;
     }
-    if (count > 1) words[static_cast<size_t>(count)] = TrimmedPiece(title, start, title.size());
-    return count;
+    // A title that is never cut stays untrimmed.
+    words.push_back(words.empty() ? title : TrimmedPiece(title, start, title.size()));
+    return words;
 }
 
-void ShuffleLayers(RandomGenerator& rng, int32_t wordCount, std::array<int32_t, MaxTitleWords + 1>& order) {
-    for (int32_t l = 1; l <= wordCount; ++l) order[static_cast<size_t>(l)] = l;
-    // Every position swaps with a freely drawn one, itself included.
-    for (int32_t l = 1; l <= wordCount; ++l) {
-        const int32_t kept = order[static_cast<size_t>(l)];
-        const int32_t r = rng.RandomInt(1, wordCount);
-        order[static_cast<size_t>(l)] = order[static_cast<size_t>(r)];
-        order[static_cast<size_t>(r)] = kept;
+std::vector<int32_t> ShuffleLayers(RandomGenerator& rng, int32_t wordCount) {
+    std::vector<int32_t> order(static_cast<size_t>(std::max(wordCount, 0)));
+    std::iota(order.begin(), order.end(), 0);
+    // Every position swaps with a freely drawn one, itself included. The
+    // draw counts from 1, as every settings code's layer order depends on.
+    for (size_t l = 0; l < order.size(); ++l) {
+        const auto r = static_cast<size_t>(rng.RandomInt(1, wordCount) - 1);
+        std::swap(order[l], order[r]);
     }
+    return order;
 }
 
 RenderScratch::RenderScratch() = default;
@@ -154,11 +157,10 @@ LogoImage RenderLogoImage(const LogoRequest& request, const LogoAssets& assets, 
     const Shadow shadow = ShadowFromSetting(settings[ShadowKind]);
     const int32_t shadowSpan = WrappingMultiply(settings[ShadowSize], scale);
 
-    std::array<std::u16string, MaxTitleWords + 1> titleWords;
-    std::array<int32_t, MaxTitleWords + 1> layerOrder{};
-    const int32_t wordCount = SplitTitle(request.Title, settings, titleWords);
+    std::vector<std::u16string> titleWords = SplitTitle(request.Title, settings);
+    const auto wordCount = static_cast<int32_t>(titleWords.size());
     rng.SeedRandom(settings[LayerSeed]);
-    ShuffleLayers(rng, wordCount, layerOrder);
+    const std::vector<int32_t> layerOrder = ShuffleLayers(rng, wordCount);
 
     if (observer && observer->GoOn && !observer->GoOn()) {
         image.Stopped = true;
@@ -173,7 +175,7 @@ LogoImage RenderLogoImage(const LogoRequest& request, const LogoAssets& assets, 
         straightforward ? canvas.ClearEveryPixel() : canvas.Clear();
     };
 
-    image.FontFile = SelectFontFile(assets.FontsDir, settings[FontIndex]);
+    image.FontFile = ChooseFontFile(assets.FontsDir, settings[FontIndex], request.FontFile);
     if (image.FontFile.empty()) {
         image.NoFontFound = true;
     } else if (straightforward) {
@@ -191,13 +193,16 @@ LogoImage RenderLogoImage(const LogoRequest& request, const LogoAssets& assets, 
     std::vector<char32_t> missing;
     // Where the logo may hold pixels of alpha 1 to 4; it starts all 0.
     PixelRect faintPixels;
-    for (int32_t l = 1; l <= wordCount; ++l) {
-        const int32_t idx = layerOrder[static_cast<size_t>(l)];
+    for (int32_t l = 0; l < wordCount; ++l) {
+        const int32_t position = layerOrder[static_cast<size_t>(l)];
+        // The colour and layout seeds and the placement count title
+        // positions from 1.
+        const int32_t idx = position + 1;
         clearCanvas();
-        WordGeometry& geometry = image.Words[static_cast<size_t>(idx - 1)];
-        geometry.Text = std::move(titleWords[static_cast<size_t>(idx)]);
-        geometry.Position = idx - 1;
-        geometry.Layer = l - 1;
+        WordGeometry& geometry = image.Words[static_cast<size_t>(position)];
+        geometry.Text = std::move(titleWords[static_cast<size_t>(position)]);
+        geometry.Position = position;
+        geometry.Layer = l;
 
         // Colour and layout depend on the word's place in the title, not on
         // the shuffle, so changing LayerSeed only restacks the words.

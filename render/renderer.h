@@ -31,7 +31,7 @@
 
 namespace glyphmint {
 
-constexpr int32_t MaxTitleWords = 127; // TitleWords and LayerOrder hold 128 entries, 0 unused
+constexpr int32_t MaxTitleWords = 127; // the most words a title is split into
 
 // Which implementation a render uses. Both give the same pixels and the
 // same files' pixels. Straightforward is the plain per-pixel form, kept as
@@ -44,6 +44,7 @@ enum class RenderPath { Fast, Straightforward };
 struct LogoRequest {
     std::u16string Title = u"Text Goes Here";
     SettingsVector Settings;
+    std::string FontFile; // a font file a settings code named; "" picks by the settings' FontIndex
     int32_t Scale = 1; // clamped to 1..8; the frame is 256 x 128 times the scale
     // Looks beyond the settings (outline, gradient, plate); the plain style
     // draws exactly what the settings alone draw. Its canvas size is not
@@ -133,11 +134,12 @@ LogoImage RenderLogoImage(const LogoRequest& request, const LogoAssets& assets, 
 
 // Splits `title` at the spaces whose gap flag in `settings` is exactly 1,
 // trimming codes 0..32 from both ends of each piece when a split happened.
-// Writes words 1..count and returns the count (1..MaxTitleWords); past the
-// last word slot the rest of the title stays in the last word.
-int32_t SplitTitle(const std::u16string& title, const SettingsVector& settings,
-                   std::array<std::u16string, MaxTitleWords + 1>& words);
-// LayerOrder from a generator already seeded with LayerSeed: wordCount draws.
-void ShuffleLayers(RandomGenerator& rng, int32_t wordCount, std::array<int32_t, MaxTitleWords + 1>& order);
+// Returns the words in title order, 1..MaxTitleWords of them; past the last
+// word the rest of the title stays in the last one.
+std::vector<std::u16string> SplitTitle(const std::u16string& title, const SettingsVector& settings);
+// The layer order from a generator already seeded with LayerSeed: entry l is
+// the title position (from 0) of the word drawn l-th, bottom first. Makes
+// wordCount draws of RandomInt(1, wordCount).
+std::vector<int32_t> ShuffleLayers(RandomGenerator& rng, int32_t wordCount);
 
 } // namespace glyphmint

@@ -1,6 +1,7 @@
 #include "render/sheet.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "text/unicode.h"
 
@@ -83,6 +84,74 @@ void DrawSheetCell(Pixmap& sheet, const SheetLayout& layout, const SheetFonts& f
         DrawBlendedText(sheet, *fonts.Code, Utf8ToUtf16(line), label.X0, y, SheetCodeColour, label);
         y += fonts.Code->LineHeight();
     }
+}
+
+namespace {
+
+// For one axis: which source pixels each new pixel covers and by how much,
+// in units of 1 / newSize of a source pixel.
+struct Span {
+    int32_t First = 0;
+    std::vector<uint32_t> Weights;
+};
+
+std::vector<Span> AreaSpans(int32_t sourceSize, int32_t newSize) {
+    std::vector<Span> spans(static_cast<size_t>(newSize));
+    const int64_t source = sourceSize;
+    const int64_t target = newSize;
+    for (int64_t n = 0; n < target; ++n) {
+        // New pixel n covers [n * source, (n + 1) * source); source pixel i
+        // covers [i * target, (i + 1) * target).
+        const int64_t begin = n * source;
+        const int64_t end = begin + source;
+        Span& span = spans[static_cast<size_t>(n)];
+        span.First = static_cast<int32_t>(begin / target);
+        for (int64_t i = span.First; i * target < end; ++i) {
+            const int64_t overlap = std::min(end, (i + 1) * target) - std::max(begin, i * target);
+            span.Weights.push_back(static_cast<uint32_t>(overlap));
+        }
+    }
+    return spans;
+}
+
+// num / den rounded half up, den > 0.
+uint64_t RoundedQuotient(uint64_t num, uint64_t den) { return (2 * num + den) / (2 * den); }
+
+} // namespace
+
+Pixmap ResizeByAreaAverage(const Pixmap& source, int32_t width, int32_t height) {
+    Pixmap result(width, height, 0);
+    const std::vector<Span> columns = AreaSpans(source.Width, width);
+    const std::vector<Span> rows = AreaSpans(source.Height, height);
+    // The weights of one new pixel add up to W * H, so a channel's sum stays
+    // below W * H * 255 * 255: far inside 64 bits.
+    const uint64_t wholeWeight = static_cast<uint64_t>(source.Width) * static_cast<uint64_t>(source.Height);
+    for (int32_t y = 0; y < height; ++y) {
+        const Span& row = rows[static_cast<size_t>(y)];
+        uint32_t* out = result.Row(y);
+        for (int32_t x = 0; x < width; ++x) {
+            const Span& column = columns[static_cast<size_t>(x)];
+            uint64_t alphaSum = 0, redSum = 0, greenSum = 0, blueSum = 0;
+            for (size_t j = 0; j < row.Weights.size(); ++j) {
+                const uint32_t* in = source.Row(row.First + static_cast<int32_t>(j)) + column.First;
+                for (size_t i = 0; i < column.Weights.size(); ++i) {
+                    const uint32_t pixel = in[i];
+                    const uint64_t weight =
+                        static_cast<uint64_t>(row.Weights[j]) * column.Weights[i] * AlphaOf(pixel);
+                    alphaSum += weight;
+                    redSum += weight * RedOf(pixel);
+                    greenSum += weight * GreenOf(pixel);
+                    blueSum += weight * BlueOf(pixel);
+                }
+            }
+            if (alphaSum == 0) continue;
+            out[x] = MakeArgb(static_cast<uint32_t>(RoundedQuotient(alphaSum, wholeWeight)),
+                              static_cast<uint32_t>(RoundedQuotient(redSum, alphaSum)),
+                              static_cast<uint32_t>(RoundedQuotient(greenSum, alphaSum)),
+                              static_cast<uint32_t>(RoundedQuotient(blueSum, alphaSum)));
+        }
+    }
+    return result;
 }
 
 uint32_t BlendOverOpaque(uint32_t top, uint32_t opaqueBottom) {

@@ -2,7 +2,7 @@
 // pick from.
 //
 // The sheet is a grid of cells filled row by row, left to right, with a
-// margin around it and a gap between cells. A cell is a logo at its render
+// margin around it and a gap between cells. A cell is a logo at the cell
 // size (scale x 256 by scale x 128) drawn over a grey checkerboard, so that
 // its transparent parts show as such, and below it a label: the cell's
 // number and title on one line (the title cut short with an ellipsis where it
@@ -10,6 +10,10 @@
 // lines as the cell width needs. Every cell's label has room for the same
 // number of lines, so the grid stays regular. Nothing of a cell is drawn
 // outside its own rectangle.
+//
+// A logo is best rendered at the scale it will be exported at and brought
+// to the cell size with ResizeByAreaAverage: the words' sizes are fitted to
+// a margin of fixed pixels, so a logo's composition depends on its scale.
 //
 // Label text is anti-aliased: each glyph's coverage blends the text colour
 // into the opaque sheet, which reads better at small sizes than the canvas's
@@ -76,6 +80,18 @@ Pixmap MakeSheet(const SheetLayout& layout);
 // checkerboard and writes its label; `number` is what the label shows.
 void DrawSheetCell(Pixmap& sheet, const SheetLayout& layout, const SheetFonts& fonts, int32_t index,
                    int32_t number, const Pixmap& logo, std::u16string_view title, std::string_view code);
+
+// `source` brought to width x height (both at least 1) by area averaging:
+// each new pixel is the mean of the part of the source it covers, every
+// source pixel weighted by how much of it lies inside and by its alpha, so
+// that transparent pixels lend no colour to their neighbours. Exact
+// integer maths: with the source W x H and the result w x h, new pixel
+// (x, y) covers [x W, (x + 1) W) x [y H, (y + 1) H) in units of 1/w and 1/h
+// of a source pixel, so every weight is a whole number. Alpha is the
+// weighted sum over the whole weight W H, each colour channel its
+// alpha-weighted sum over the alpha sum, both rounded half up; a new pixel
+// with alpha sum 0 is 0. At the source's own size it gives the source.
+Pixmap ResizeByAreaAverage(const Pixmap& source, int32_t width, int32_t height);
 
 // ---- The pieces, for testing ----
 

@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts Glyphmint in the repository
-# folder (where fonts/, colours.png and Output/ live). Extra arguments go to
-# the program.
+# Installs what building and running Glyphmint needs (only what is missing),
+# builds the two programs (not the tests), and starts the desktop program in
+# the repository folder (where fonts/, colours.png and Output/ live). Extra
+# arguments go to the program: `./scripts/run.sh --version` builds and prints
+# the version without opening a window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-if [ -f scripts/install-fonts.sh ]; then bash scripts/install-fonts.sh; fi
-bash scripts/build.sh
-if [ -x build/glyphmint ]; then
-  exec build/glyphmint "$@"
-fi
-exec build/glyphmint-cli "$@"
+bash scripts/install-fonts.sh
+bash scripts/build.sh glyphmint glyphmint-cli
+exec build/glyphmint "$@"

@@ -23,14 +23,18 @@ step() { printf '== %s (at %dm%02ds)\n' "$*" $(((SECONDS - started) / 60)) $(((S
 build_suite() { # dir, cmake options...
   local dir="$1" targets=() target
   shift
-  cmake -S . -B "$dir" "$@" >/dev/null
+  cmake -S . -B "$dir" -DGLYPHMINT_TESTS=ON "$@" >/dev/null
   local known
   known="$(cmake --build "$dir" --target help)"
-  for target in glyphmint_tests glyphmint_app_tests glyphmint-cli glyphmint; do
+  for target in glyphmint_tests glyphmint_app_tests glyphmint-cli glyphmint glyphmint-install-files; do
     if grep -q "^\.\.\. $target\$" <<<"$known"; then targets+=("$target"); fi
   done
   cmake --build "$dir" -j"$jobs" --target "${targets[@]}" >/dev/null
 }
+
+# Every test must really run: scripts/run-ctest.sh fails on any that CTest
+# skipped or did not run.
+run_ctest() { bash scripts/run-ctest.sh "$@"; }
 
 # The golden renders must really run: without the fonts they skip, which
 # would hide a difference between compilers.
@@ -47,12 +51,12 @@ run_golden() { # dir
   echo "golden renders match in $1"
 }
 
-bash scripts/setup.sh
-if [ -f scripts/install-fonts.sh ]; then bash scripts/install-fonts.sh; fi
+bash scripts/setup-tests.sh
+bash scripts/install-fonts.sh
 
 step "g++ build and suite"
 bash scripts/build.sh >/dev/null
-ctest --test-dir build --output-on-failure -j"$jobs"
+run_ctest build
 run_golden build
 [ "${GLYPHMINT_QUICK:-0}" = 1 ] && exit 0
 
@@ -62,13 +66,13 @@ step "g++ build and suite under AddressSanitizer and UndefinedBehaviorSanitizer"
 build_suite build-asan -DGLYPHMINT_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j"$jobs"
+  run_ctest build-asan
 
 step "clang++ build and suite"
 # The release optimisation of build/, without its debug information.
 build_suite build-clang -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG"
-ctest --test-dir build-clang --output-on-failure -j"$jobs"
+run_ctest build-clang
 run_golden build-clang
 
 step "renders side by side under ThreadSanitizer"

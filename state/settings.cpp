@@ -53,7 +53,48 @@ std::string FormatSettingsCode(const SettingsVector& settings) {
     return code;
 }
 
+std::string FormatSettingsCode(const SettingsVector& settings, std::string_view fontFile) {
+    std::string code = FormatSettingsCode(settings);
+    if (!fontFile.empty()) {
+        code += '@';
+        code += fontFile;
+    }
+    return code;
+}
+
+bool IsTrueTypeName(std::string_view name) {
+    if (name.size() < 4) return false;
+    std::string tail(name.substr(name.size() - 4));
+    // Only ASCII letters are folded; no other character can turn into one
+    // of ".ttf".
+    for (char& ch : tail) {
+        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    }
+    return tail == ".ttf";
+}
+
+bool IsFontFileName(std::string_view name) {
+    constexpr size_t LongestName = 255; // NAME_MAX of the usual file systems
+    if (name.size() > LongestName || !IsTrueTypeName(name)) return false;
+    for (const char ch : name) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte < 0x20 || byte == 0x7F || ch == '/' || ch == '\\' || ch == ':') return false;
+    }
+    return true;
+}
+
 SettingsCodeResult ParseSettingsCode(std::string_view code) {
+    std::string fontFile;
+    // The numbers never hold an '@', so the first one starts the font name.
+    if (const size_t at = code.find('@'); at != std::string_view::npos) {
+        fontFile = std::string(code.substr(at + 1));
+        code = code.substr(0, at);
+        if (!IsFontFileName(fontFile)) {
+            return {std::nullopt, {},
+                    "the font after '@' must be the bare name of a .ttf file of the fonts folder (no '/', '\\', "
+                    "':' or control characters), not '" + fontFile + "'"};
+        }
+    }
     std::vector<std::string_view> parts;
     size_t start = 0;
     while (true) {
@@ -66,7 +107,7 @@ SettingsCodeResult ParseSettingsCode(std::string_view code) {
         start = dot + 1;
     }
     if (parts.size() != NumberFieldCount + 1) {
-        return {std::nullopt, "expected 8 fields separated by '.' (K.S.F.P.L.C.Y.G), found " +
+        return {std::nullopt, {}, "expected 8 fields separated by '.' (K.S.F.P.L.C.Y.G), found " +
                                   std::to_string(parts.size())};
     }
 
@@ -78,40 +119,47 @@ SettingsCodeResult ParseSettingsCode(std::string_view code) {
         // we want; it also reports values outside int32 instead of wrapping.
         int32_t value = 0;
         const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (text.empty()) return {std::nullopt, label + " is empty; expected a decimal integer"};
+        if (text.empty()) return {std::nullopt, {}, label + " is empty; expected a decimal integer"};
         if (ec == std::errc::result_out_of_range) {
-            return {std::nullopt, label + " '" + std::string(text) +
+            return {std::nullopt, {}, label + " '" + std::string(text) +
                                       "' is outside the signed 32-bit range -2147483648..2147483647"};
         }
         if (ec != std::errc() || end != text.data() + text.size()) {
-            return {std::nullopt, label + " '" + std::string(text) + "' is not a decimal integer"};
+            return {std::nullopt, {}, label + " '" + std::string(text) + "' is not a decimal integer"};
         }
         settings[NumberFields[i].Slot] = value;
     }
+    // The panel and the random settings never make another shadow kind; the
+    // renderer would draw any other value as no shadow, so a code holding
+    // one is a damaged code, not a fourth kind.
+    if (settings[ShadowKind] < 0 || settings[ShadowKind] > 2) {
+        return {std::nullopt, {}, FieldLabel(1, "shadow kind") + " is " + std::to_string(settings[ShadowKind]) +
+                                      "; expected 0 to 2"};
+    }
     if (settings[PaletteIndex] < 0 || settings[PaletteIndex] > 31) {
-        return {std::nullopt, FieldLabel(4, "palette index") + " is " + std::to_string(settings[PaletteIndex]) +
+        return {std::nullopt, {}, FieldLabel(4, "palette index") + " is " + std::to_string(settings[PaletteIndex]) +
                                   "; expected 0 to 31"};
     }
     if (settings[ShadowSize] < 1 || settings[ShadowSize] > 4) {
-        return {std::nullopt, FieldLabel(2, "shadow size") + " is " + std::to_string(settings[ShadowSize]) +
+        return {std::nullopt, {}, FieldLabel(2, "shadow size") + " is " + std::to_string(settings[ShadowSize]) +
                                   "; expected 1 to 4"};
     }
 
     const std::string_view gaps = parts.back();
     const std::string gapLabel = FieldLabel(8, "gap flags");
     if (gaps.size() != GapFlagCount) {
-        return {std::nullopt, gapLabel + " has " + std::to_string(gaps.size()) +
+        return {std::nullopt, {}, gapLabel + " has " + std::to_string(gaps.size()) +
                                   " characters; expected exactly 21 characters 0 or 1"};
     }
     for (int i = 0; i < GapFlagCount; ++i) {
         const char c = gaps[static_cast<size_t>(i)];
         if (c != '0' && c != '1') {
-            return {std::nullopt, gapLabel + " has '" + std::string(1, c) + "' at position " +
+            return {std::nullopt, {}, gapLabel + " has '" + std::string(1, c) + "' at position " +
                                       std::to_string(i + 1) + "; expected only 0 or 1"};
         }
         settings[FirstGapFlag + i] = c - '0';
     }
-    return {settings, {}};
+    return {settings, fontFile, {}};
 }
 
 } // namespace glyphmint

@@ -7,6 +7,9 @@
 //
 // Also the settings code: a one-line text form of slots 3 to 30 that a user
 // can copy from a log and paste into the command line to make a logo again.
+// A code may end in "@" and the bare name of a font file: the font index
+// counts fonts/ in the file system's listing order, which differs between
+// file systems and machines, while a name picks the same file everywhere.
 #pragma once
 
 #include <array>
@@ -52,13 +55,27 @@ void RandomiseCurrentSettings(SettingsVector& current, SettingsVector& working, 
 // LayoutSeed, ColourSeed, LayerSeed as decimals, then the 21 gap flags as
 // 0/1 characters (anything but exactly 1 is written 0).
 std::string FormatSettingsCode(const SettingsVector& settings);
+// The same followed by "@" and `fontFile`, the bare name of the font file
+// the logo was drawn in; just the code when `fontFile` is "" (the built-in
+// font).
+std::string FormatSettingsCode(const SettingsVector& settings, std::string_view fontFile);
 
 struct SettingsCodeResult {
     std::optional<SettingsVector> Settings; // zero-filled apart from slots 3..30
+    std::string FontFile;                   // the name after "@", "" without one
     std::string Error;                      // set when Settings is empty
 };
 // Strict parser: rejects anything FormatSettingsCode cannot produce, integers
-// outside int32, a PaletteIndex outside 0..31 and a ShadowSize outside 1..4.
+// outside int32, a ShadowKind outside 0..2, a PaletteIndex outside 0..31, a
+// ShadowSize outside 1..4 and a font name that IsFontFileName refuses.
 SettingsCodeResult ParseSettingsCode(std::string_view code);
+
+// Whether the name's last four characters, ASCII letters lower-cased, are
+// ".ttf": the one test that makes a folder entry a font of the catalogue.
+bool IsTrueTypeName(std::string_view name);
+// A name a code may carry after "@": a TrueType name (IsTrueTypeName) that
+// can only mean an entry of the fonts folder itself: no '/', '\\' or ':'
+// (no other folder, no drive), no control character, and at most 255 bytes.
+bool IsFontFileName(std::string_view name);
 
 } // namespace glyphmint

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <vector>
 
 #include "app/main_loop.h"
 #include "app/save_log.h"
@@ -30,6 +32,7 @@ protected:
             ++Flips;
             Flipped = c.Buffer();
         };
+        host.Previewed = [this](const LogoState& logo) { PreviewLines.push_back(FormatPreviewLogLine(logo)); };
     }
     bool Frame() { return RunFrame(*app, *canvas, input, host); }
     void Press(int32_t key) {
@@ -41,6 +44,7 @@ protected:
     int Renders = 0;
     int Flips = 0;
     Pixmap Flipped;
+    std::vector<std::string> PreviewLines;
 };
 
 TEST_F(MainLoop, QuitsOnEscapeF4OrCloseAsEventOrPressCount) {
@@ -114,6 +118,92 @@ TEST_F(MainLoop, MouseIsCapturedOncePerFrameForThePanel) {
     EXPECT_EQ(Renders, 1);
 }
 
+TEST_F(MainLoop, IdleFrameIsNotPresentedButStillWaitsForTheRefresh) {
+    int waits = 0;
+    host.WaitForRefresh = [&waits] { ++waits; };
+    app->Logo.PreviewImage = Pixmap(512, 256, 0xFF336699u);
+    EXPECT_FALSE(Frame()); // nothing shown yet: drawn
+    ASSERT_EQ(Flips, 1);
+    const Pixmap first = Flipped;
+    // A second of idle frames at 60 Hz: each one waits, none presents.
+    for (int i = 0; i < 60; ++i) EXPECT_FALSE(Frame());
+    EXPECT_EQ(Flips, 1);
+    EXPECT_EQ(waits, 60);
+    // The skipped frames would have shown the same pixels.
+    app->Shown.reset();
+    EXPECT_FALSE(Frame());
+    ASSERT_EQ(Flips, 2);
+    EXPECT_EQ(Flipped.Pixels, first.Pixels);
+    EXPECT_EQ(waits, 60);
+}
+
+TEST_F(MainLoop, AnyChangeOrInputPresentsTheNextFrame) {
+    int waits = 0;
+    host.WaitForRefresh = [&waits] { ++waits; };
+    struct Case {
+        const char* Name;
+        std::function<void(AppState&, InputState&)> Change;
+        bool Input;        // the frame after the input's is presented too
+        bool PixelsDiffer; // what the window settles on differs from before
+    };
+    const Case cases[] = {
+        {"title", [](AppState& a, InputState&) { a.Logo.Title += u"Q"; }, false, true},
+        {"settings", [](AppState& a, InputState&) { a.Logo.CurrentSettings[ShadowSize] = a.Logo.CurrentSettings[ShadowSize] == 3 ? 4 : 3; }, false, true},
+        {"render counter", [](AppState& a, InputState&) { a.Logo.RenderCounter += 1; }, false, false},
+        {"preview", [](AppState& a, InputState&) { a.Logo.PreviewImage = Pixmap(512, 256, 0xFFFF0000u); }, false, true},
+        // Typing edits the title after the title line is drawn: only the
+        // next frame shows it.
+        {"typed character", [](AppState&, InputState& in) { in.TypeCharacter(u'Z'); }, true, true},
+        {"key event", [](AppState&, InputState& in) { in.PostEvent({InputEventKind::KeyDown, KeyDelete}); }, true, false},
+        {"click on nothing", [](AppState&, InputState& in) {
+             in.MouseMove(600, 500);
+             in.MouseDown(MouseLeft);
+             in.MouseUp(MouseLeft);
+         }, true, false},
+    };
+    for (const Case& c : cases) {
+        app->Shown.reset();
+        EXPECT_FALSE(Frame());
+        EXPECT_FALSE(Frame()); // idle: skipped
+        const int flips = Flips;
+        const int waited = waits;
+        const Pixmap before = Flipped;
+        c.Change(*app, input);
+        EXPECT_FALSE(Frame());
+        EXPECT_EQ(Flips, flips + 1) << c.Name;
+        EXPECT_FALSE(Frame());
+        EXPECT_EQ(Flips, flips + (c.Input ? 2 : 1)) << c.Name;
+        // Then idling starts again.
+        EXPECT_FALSE(Frame());
+        EXPECT_EQ(Flips, flips + (c.Input ? 2 : 1)) << c.Name;
+        EXPECT_EQ(waits, waited + (c.Input ? 1 : 2)) << c.Name;
+        if (c.PixelsDiffer) {
+            EXPECT_NE(Flipped.Pixels, before.Pixels) << c.Name;
+        }
+    }
+}
+
+TEST_F(MainLoop, ClickAfterALongIdleIsHandledInTheNextFrame) {
+    int waits = 0;
+    host.WaitForRefresh = [&waits] { ++waits; };
+    for (int i = 0; i < 600; ++i) EXPECT_FALSE(Frame());
+    EXPECT_EQ(Flips, 1);
+    EXPECT_EQ(waits, 599);
+    input.MouseMove(724 + 70, 10 + 12); // over "Redraw"
+    input.MouseDown(MouseLeft);
+    input.MouseUp(MouseLeft);
+    EXPECT_FALSE(Frame());
+    EXPECT_EQ(Flips, 2);
+    EXPECT_EQ(Renders, 1);
+    // The render drew its progress over the canvas after the flip: the next
+    // frame shows the new preview, then idling resumes.
+    EXPECT_FALSE(Frame());
+    EXPECT_EQ(Flips, 3);
+    EXPECT_FALSE(Frame());
+    EXPECT_EQ(Flips, 3);
+    EXPECT_EQ(waits, 600);
+}
+
 TEST_F(MainLoop, EnterRendersFromCurrentSettingsAndPanelRequestTwoFromFreshOnes) {
     // Enter alone: one render from CurrentSettings.
     app->Logo.WorkingSettings[LayoutSeed] = 999;
@@ -144,6 +234,14 @@ TEST_F(MainLoop, EnterRendersFromCurrentSettingsAndPanelRequestTwoFromFreshOnes)
     Frame();
     EXPECT_EQ(Renders, 5);
     EXPECT_NE(app->Logo.WorkingSettings, app->Logo.CurrentSettings);
+
+    // Every preview was told, the random one with the settings it drew and
+    // the font it was drawn in, so it can be made again.
+    ASSERT_EQ(PreviewLines.size(), 5u);
+    EXPECT_EQ(PreviewLines[3], "preview\tText Goes Here\t" +
+                                   FormatSettingsCode(app->Logo.CurrentSettings, "DejaVuSans-Bold.ttf"));
+    EXPECT_EQ(PreviewLines[4], "preview\tText Goes Here\t" +
+                                   FormatSettingsCode(app->Logo.WorkingSettings, "DejaVuSans-Bold.ttf"));
 }
 
 TEST_F(MainLoop, EnterPressedDuringTheFirstRenderAsksForARandomOne) {
@@ -255,6 +353,21 @@ TEST(SaveLogLine, PathTitleAndSettingsCodeSeparatedByTabs) {
     state.CurrentSettings[ShadowKind] = 1; // not what the render used
     EXPECT_EQ(FormatSaveLogLine("Output/x_000_4.png", state),
               "Output/x_000_4.png\tCaf\xc3\xa9 \xe2\x98\x95 Night\t2.4.1377.5.8812003.4410927.733021.010000000000000000000");
+    // With the font file the render used, by name.
+    state.LastFontFile = "Vollkorn-Black.ttf";
+    EXPECT_EQ(FormatSaveLogLine("Output/x_000_4.png", state),
+              "Output/x_000_4.png\tCaf\xc3\xa9 \xe2\x98\x95 Night\t2.4.1377.5.8812003.4410927.733021.010000000000000000000"
+              "@Vollkorn-Black.ttf");
+    EXPECT_EQ(FormatPreviewLogLine(state),
+              "preview\tCaf\xc3\xa9 \xe2\x98\x95 Night\t2.4.1377.5.8812003.4410927.733021.010000000000000000000"
+              "@Vollkorn-Black.ttf");
+    // What the render lost, as a fourth column.
+    state.LastLosses.MissingGlyphs = {U'\u2615'};
+    state.LastLosses.UnfittedWords = {u"Night"};
+    EXPECT_EQ(FormatPreviewLogLine(state),
+              "preview\tCaf\xc3\xa9 \xe2\x98\x95 Night\t2.4.1377.5.8812003.4410927.733021.010000000000000000000"
+              "@Vollkorn-Black.ttf\tno glyph in Vollkorn-Black.ttf for \xe2\x98\x95 U+2615; not fitted inside the "
+              "margin: \"Night\"");
 }
 
 } // namespace

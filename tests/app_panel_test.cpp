@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <set>
 #include <string>
@@ -537,7 +538,10 @@ protected:
 
 TEST_F(RenderButtons, RenderLogoThenHdLogoSaveEverySizeUnderOneCounterEach) {
     const SettingsVector before = app->Logo.CurrentSettings;
-    const std::string code = FormatSettingsCode(before);
+    // The logged code names the font file the index picked.
+    const std::string font = SelectFontFile(app->Logo.FontsDir, 1);
+    ASSERT_FALSE(font.empty());
+    const std::string code = FormatSettingsCode(before, font);
     ClickButton(spots::RenderLogoButton);
     EXPECT_EQ(app->Logo.RenderCounter, 1);
     EXPECT_EQ(app->RedrawRequest, 1);
@@ -566,6 +570,29 @@ TEST_F(RenderButtons, RenderLogoThenHdLogoSaveEverySizeUnderOneCounterEach) {
         {app->Logo.OutputDir + FileName(1, 1), "Text Goes Here", code},
     };
     EXPECT_EQ(LogFields(), expected);
+}
+
+TEST_F(RenderButtons, TakenNamesMoveTheSavesOnToTheNextFreeCounterAndStay) {
+    // Another Glyphmint started in the same second saved logo 0 at scale 4,
+    // and logo 1 at scale 1.
+    for (const std::string& taken : {FileName(0, 4), FileName(1, 1)}) {
+        std::ofstream(app->Logo.OutputDir + taken) << "another run's logo";
+    }
+    ClickButton(spots::RenderLogoButton);
+    // Scale 4 found 000 taken and took 001; scale 1 followed it to 001,
+    // found that taken too and took 002.
+    EXPECT_EQ(OutputFiles(),
+              (std::set<std::string>{FileName(0, 4), FileName(1, 1), FileName(1, 4), FileName(2, 1)}));
+    EXPECT_EQ(app->Logo.RenderCounter, 3);
+    for (const std::string& taken : {FileName(0, 4), FileName(1, 1)}) {
+        std::ifstream in(app->Logo.OutputDir + taken);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "another run's logo") << taken;
+    }
+    ExpectImageSize(1, 4);
+    ExpectImageSize(2, 1);
+    ASSERT_EQ(LogFields().size(), 2u);
+    EXPECT_EQ(LogFields()[0][0], app->Logo.OutputDir + FileName(1, 4));
+    EXPECT_EQ(LogFields()[1][0], app->Logo.OutputDir + FileName(2, 1));
 }
 
 TEST_F(RenderButtons, RenderRandomSavesTenLogosEachFromOneFreshSet) {

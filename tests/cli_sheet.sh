@@ -77,6 +77,29 @@ elif command == "cell":  # sheet logo cell-number columns rows: is the logo in t
                 bare += 1
                 if not shown[0] == shown[1] == shown[2]: sys.exit("cell %d not grey at %d,%d" % (number, x, y))
     print("ok" if opaque > 100 and bare > 100 else "too few pixels to tell: %d opaque, %d bare" % (opaque, bare))
+elif command == "shrunk":  # sheet export cell-number columns rows: the export averaged into the cell, exactly
+    sheet, logo = pixels(sys.argv[2]), pixels(sys.argv[3])
+    number, columns, rows = int(sys.argv[4]), int(sys.argv[5]), int(sys.argv[6])
+    width, height, margin, gap = 256, 128, 16, 16
+    k = len(logo[0]) // width
+    cell_height = (len(sheet) - 2 * margin + gap) // rows - gap
+    x0 = margin + (number - 1) % columns * (width + gap)
+    y0 = margin + (number - 1) // columns * (cell_height + gap)
+    half_up = lambda num, den: (2 * num + den) // (2 * den)
+    for y in range(height):
+        for x in range(width):
+            block = [logo[y * k + j][x * k + i] for j in range(k) for i in range(k)]
+            alpha = sum(p[3] for p in block)
+            if alpha == 0:
+                mean = (0, 0, 0, 0)
+            else:  # colours weighted by alpha, alpha over the block
+                mean = tuple(half_up(sum(p[c] * p[3] for p in block), alpha) for c in range(3)) + \
+                       (half_up(alpha, k * k),)
+            checker = 0x9A if ((x // 8 + y // 8) & 1) == 0 else 0x80
+            want = tuple((mean[c] * mean[3] + checker * (255 - mean[3]) + 127) // 255 for c in range(3))
+            if sheet[y0 + y][x0 + x][:3] != want:
+                sys.exit("cell %d at %d,%d shows %s, the shrunk export %s" % (number, x, y, sheet[y0 + y][x0 + x][:3], want))
+    print("ok")
 PY
 png() { python3 "$work/png.py" "$@"; }
 same_pixels() { # name a b: pixel-for-pixel equality, alpha included
@@ -102,7 +125,8 @@ check "sheet size: 6 columns of 256, 2 rows" 1648 "$(png size sheet.png | cut -d
 check "list lines" 12 "$(wc -l <sheet.txt | tr -d ' ')"
 check "list numbers" "$(seq 1 12)" "$(cut -f1 sheet.txt)"
 check "stdout is the list" "$(cat sheet.txt)" "$(cat stdout.txt)"
-check "sheet logos are the render batch's: settings" "$("$cli" settings --seed 4242)" "$(head -n 1 sheet.txt | cut -f3)"
+check "sheet logos are the render batch's: settings" "$("$cli" settings --seed 4242)" "$(head -n 1 sheet.txt | cut -f3 | cut -d@ -f1)"
+check "codes name their font" "$(cut -f4 sheet.txt)" "$(cut -f3 sheet.txt | cut -d@ -f2)"
 check "sheet logos are the render batch's: titles" "$("$cli" title --seed 4242 --count 12)" "$(cut -f2 sheet.txt)"
 check "font column names fonts/ files" 12 "$(cut -f4 sheet.txt | while read -r f; do [ -f "fonts/$f" ] && echo; done | wc -l | tr -d ' ')"
 "$cli" sheet --seed 4242 --count 12 --output again.png --list again-list.txt >/dev/null
@@ -114,16 +138,24 @@ check "fixed title" "Night Cuts" "$("$cli" sheet --seed 1 --count 5 --title "Nig
 check "scale 2: 3 columns of 512" 1600 "$(png size big.png | cut -dx -f1)"
 check "big.txt beside big.png" 4 "$(wc -l <big.txt | tr -d ' ')"
 
+# The same sheet with its logos rendered at the cells' own scale.
+"$cli" sheet --seed 4242 --count 12 --export-scale 1 --output sheet1x.png >/dev/null
+check "export scale 1: the same list" "$(cat sheet.txt)" "$(cat sheet1x.txt)"
+
 # ---- Pick a cell, render it again at full size ----
-# The direct render of the same batch, at scales 1 and 8.
-"$cli" render --random-title --seed 4242 --count 12 --scale 1 --scale 8 --out-dir direct >direct.txt
-check "direct batch" 24 "$(file_count direct)"
+# The direct render of the same batch, at scales 1, 4 and 8.
+"$cli" render --random-title --seed 4242 --count 12 --scale 1 --scale 4 --scale 8 --out-dir direct >direct.txt
+check "direct batch" 36 "$(file_count direct)"
 for pick in 3 10; do
   IFS=$'\t' read -r _ title code font < <(sed -n "${pick}p" sheet.txt)
   direct1="$(awk -F'\t' -v code="$code" '$3 == code && $1 ~ /_1x\.png$/ { print $1 }' direct.txt)"
+  direct4="$(awk -F'\t' -v code="$code" '$3 == code && $1 ~ /_4x\.png$/ { print $1 }' direct.txt)"
   direct8="$(awk -F'\t' -v code="$code" '$3 == code && $1 ~ /_8x\.png$/ { print $1 }' direct.txt)"
   check "cell $pick is logo $pick of the batch" "$title" "$(awk -F'\t' -v p="$direct8" '$1 == p { print $2 }' direct.txt)"
-  check "cell $pick shows its logo" ok "$(png cell sheet.png "$direct1" "$pick" 6 2 2>&1)"
+  # The sheet shows the export (scale 4) averaged into the cell, pixel for
+  # pixel; at export scale 1 the cell is the 1x render itself.
+  check "cell $pick is its export shrunk" ok "$(png shrunk sheet.png "$direct4" "$pick" 6 2 2>&1)"
+  check "cell $pick at export scale 1 shows its 1x logo" ok "$(png cell sheet1x.png "$direct1" "$pick" 6 2 2>&1)"
 
   "$cli" render --title "$title" --settings "$code" --scale 8 --output "code$pick.png" >/dev/null
   check "from code, exit" 0 $?
@@ -148,6 +180,7 @@ same_pixels "re-render of a title beyond Latin-1" snow.png snow2.png
 mkdir -p Output
 "$cli" render --title "Saved" --seed 9 --scale 1 >/dev/null
 check "Output/ files remember too" "Saved" "$("$cli" info Output/*_000_1.png | cut -f2)"
+mkdir -p "$work/no-fonts"
 "$cli" render --fonts "$work/no-fonts" --title "Plain" --seed 9 --scale 1 --output builtin.png >/dev/null 2>&1
 check "the built-in font is recorded as such" "(built-in font)" "$("$cli" info builtin.png | cut -f4)"
 
@@ -167,19 +200,48 @@ check "--from a file that remembers nothing" 1 "$(status_of "$cli" render --from
 check "--from a missing file" 1 "$(status_of "$cli" render --from missing.png --output never.png)"
 [ -e never.png ] && fail "a failed --from wrote a file"
 
-# The fonts folder changed since: a warning naming both font files, and the
-# render goes on with the folder's font.
+# The fonts folder changed since: the recorded font is used by name, so a
+# folder with more fonts gives the same logo, and one without it is an
+# error that names the font and the folder.
 recorded="$("$cli" info plain.png | cut -f4)"
-mkdir -p other-fonts
+mkdir -p other-fonts more-fonts
 for f in fonts/*.ttf; do [ "$(basename "$f")" != "$recorded" ] && { cp "$f" other-fonts/; break; }; done
-now="$(ls other-fonts)"
-warning="$("$cli" render --from plain.png --fonts other-fonts --scale 1 --output moved.png 2>&1 >/dev/null)"
-check "changed fonts, exit" 0 "$(status_of "$cli" render --from plain.png --fonts other-fonts --scale 1 --output moved.png)"
-[[ "$warning" == *plain.png*"$recorded"*"$now"* ]] || fail "changed fonts warning: [$warning]"
+cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf fonts/"$recorded" more-fonts/
+"$cli" render --from plain.png --fonts more-fonts --scale 1 --output moved.png >/dev/null 2>moved.err
+check "more fonts, no warning" "" "$(cat moved.err)"
+same_pixels "more fonts, the same logo" plain.png moved.png
+err="$("$cli" render --from plain.png --fonts other-fonts --scale 1 --output lost.png 2>&1 >/dev/null)"
+check "recorded font gone, exit" 1 "$(status_of "$cli" render --from plain.png --fonts other-fonts --scale 1 --output lost.png)"
+[[ "$err" == *"$recorded"*other-fonts* ]] || fail "recorded font gone message: [$err]"
+
+# ---- Nothing is replaced ----
+echo "my own list" >mine.txt
+err="$("$cli" sheet --seed 1 --count 2 --output taken.png --list mine.txt 2>&1 >/dev/null)"
+check "existing --list" 1 "$(status_of "$cli" sheet --seed 1 --count 2 --output taken.png --list mine.txt)"
+[[ "$err" == *mine.txt*exists*--force* ]] || fail "existing --list message: $err"
+check "existing --list kept" "my own list" "$(cat mine.txt)"
+[ -e taken.png ] && fail "a sheet was written beside a taken list"
+cp colours.png mine.png
+check "existing sheet --output" 1 "$(status_of "$cli" sheet --seed 1 --count 2 --output mine.png --list new.txt)"
+cmp -s colours.png mine.png || fail "an existing sheet --output was changed"
+[ -e new.txt ] && fail "a list was written beside a taken sheet"
+check "--force replaces both" 0 "$(status_of "$cli" sheet --seed 1 --count 2 --output mine.png --list mine.txt --force)"
+check "... the list" 2 "$(wc -l <mine.txt | tr -d ' ')"
+
+# ---- Losses: told for each logo; --strict leaves those logos out ----
+"$cli" sheet --seed 1 --count 3 --title "Snow 東京" --output lossy.png >/dev/null 2>lossy.err
+check "lossy sheet, exit" 0 $?
+check "lossy sheet, one warning a logo" 3 "$(grep -c '^glyphmint-cli sheet: warning: logo [1-3] "Snow 東京": no glyph in .* for 京 U+4EAC, 東 U+6771$' lossy.err)"
+check "lossy sheet, every logo listed" 3 "$(wc -l <lossy.txt | tr -d ' ')"
+"$cli" sheet --seed 1 --count 3 --title "Snow 東京" --output strict.png --strict >/dev/null 2>strict.err
+check "--strict sheet, exit" 1 $?
+check "--strict sheet, one error a logo" 3 "$(grep -c '^glyphmint-cli sheet: error: logo [1-3] ' strict.err)"
+check "--strict sheet, none listed" 0 "$(wc -l <strict.txt | tr -d ' ')"
+cmp -s lossy.png strict.png && fail "--strict drew the lossy logos all the same"
 
 # ---- Bad arguments: status 2, nothing written ----
 mkdir -p "$work/bad" && cd "$work/bad" || exit 1
-for args in "--scale 3" "--scale 0" "--count 0" "--count 1001" "--columns 0" "--seed x" "--seed -1" \
+for args in "--scale 3" "--scale 0" "--export-scale 0" "--export-scale 9" "--count 0" "--count 1001" "--columns 0" "--seed x" "--seed -1" \
   "--output same.png --list same.png" "--frobnicate"; do
   # shellcheck disable=SC2086
   check "sheet $args" 2 "$(status_of "$cli" sheet --palette "$work/run/colours.png" $args)"
@@ -190,7 +252,7 @@ for args in "--from=" "--from x.png --title T" "--from x.png --random-title" "--
   check "render $args" 2 "$(status_of "$cli" render $args)"
 done
 check "bad arguments wrote nothing" 0 "$(file_count .)"
-check "missing palette" 1 "$(status_of "$cli" sheet --palette missing.png --count 1)"
+check "missing palette (a usage error)" 2 "$(status_of "$cli" sheet --palette missing.png --count 1)"
 check "unwritable sheet" 1 "$(status_of "$cli" sheet --palette "$work/run/colours.png" --count 1 --output nowhere/s.png)"
 check "failures wrote nothing" 0 "$(file_count .)"
 

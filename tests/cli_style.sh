@@ -14,13 +14,16 @@ cp /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf /usr/share/fonts/truetyp
 cp "$source_dir/colours.png" "$work/run/"
 cd "$work/run" || exit 1
 code="2.2.1.3.100.200.300.010000000000000000000"
-styled="$code~outline=2:3,fill=gradient:1:6,plate=7:12"
+# Codes are reported with the font they were drawn in; naming it keeps the
+# reports independent of the folder's listing order.
+named="$code@DejaVuSerif.ttf"
+styled="$named~outline=2:3,fill=gradient:1:6,plate=7:12"
 
 # A styled code is reported, remembered and made again whole.
 line="$("$cli" render --settings "$styled" --scale 1 --output "$work/styled.png")"
 check "styled exit" 0 $?
 check "styled report" "$work/styled.png	Text Goes Here	$styled" "$line"
-"$cli" render --settings "$code" --scale 1 --output "$work/plain.png" >/dev/null
+"$cli" render --settings "$named" --scale 1 --output "$work/plain.png" >/dev/null
 cmp -s "$work/styled.png" "$work/plain.png" && fail "the style changed nothing"
 check "info shows the suffix" "$work/styled.png	Text Goes Here	$styled" "$("$cli" info "$work/styled.png" | cut -f1-3)"
 "$cli" render --from "$work/styled.png" --scale 1 --output "$work/again.png" >/dev/null
@@ -29,8 +32,8 @@ cmp -s "$work/styled.png" "$work/again.png" || fail "--from did not make the sty
 "$cli" render --from "$work/styled.png" --scale 2 --output "$work/again2.png" >/dev/null
 check "--from keeps the style at another scale" "$styled" "$("$cli" info "$work/again2.png" | cut -f3)"
 # Keys in another order are the same style, reported in the one order.
-check "keys in any order" "$code~outline=2:3,plate=7:12" \
-  "$("$cli" render --settings "$code~plate=7:12,outline=2:3" --scale 1 --output "$work/order.png" | cut -f3)"
+check "keys in any order" "$named~outline=2:3,plate=7:12" \
+  "$("$cli" render --settings "$named~plate=7:12,outline=2:3" --scale 1 --output "$work/order.png" | cut -f3)"
 
 # Random styles come from their own generator: the settings of a seed stay.
 "$cli" render --random-title --seed 777 --count 4 --scale 1 --out-dir "$work/plain" >"$work/plain.txt"
@@ -46,12 +49,12 @@ IFS=$'\t' read -r first_path first_title first_code <"$work/random.txt"
 cmp -s "$first_path" "$work/replay.png" || fail "a reported random style did not render the same logo again"
 
 # The sheet shows a mix of looks, and its list carries them.
-"$cli" sheet --random-style --seed 5 --count 8 --output "$work/sheet.png" >"$work/sheet.txt"
+"$cli" sheet --random-style --seed 5 --count 8 --output "$work/sheet.png" >"$work/sheet-out.txt"
 check "sheet exit" 0 $?
-looks="$(cut -f3 "$work/sheet.txt" | grep -o '~.*' | sort -u | wc -l | tr -d ' ')"
+looks="$(cut -f3 "$work/sheet-out.txt" | grep -o '~.*' | sort -u | wc -l | tr -d ' ')"
 [ "$looks" -ge 4 ] || fail "the sheet's 8 logos have only $looks different styles"
 check "sheet settings unchanged by random styles" \
-  "$("$cli" sheet --seed 5 --count 8 --output "$work/sheet-plain.png" | cut -f3)" "$(cut -f3 "$work/sheet.txt" | sed 's/~.*//')"
+  "$("$cli" sheet --seed 5 --count 8 --output "$work/sheet-plain.png" | cut -f3)" "$(cut -f3 "$work/sheet-out.txt" | sed 's/~.*//')"
 
 # Bad suffixes are usage errors that name the key.
 for bad in "outline=9:1" "fill=solid:1" "plate=1:99" "glow=1" "outline=1:1,outline=1:1" "canvas=1200x630"; do

@@ -156,12 +156,6 @@ TEST(SaveFailures, LeaveNothingBehindAreToldOnceAndTheNextSaveWorks) {
              return SaveLogo(f.State, 1);
          },
          "Permission denied", {}},
-        {"a folder in the way of the file",
-         [](SaveFixture& f) {
-             fs::create_directories(f.FinalPath(1));
-             return std::function<void()>([&f] { fs::remove(f.FinalPath(1)); });
-         },
-         plainSave, "Is a directory", {"01 Jan 200000 00 00_1234_1.png"}},
         {"write cut short, older file of the name kept",
          [](SaveFixture& f) {
              fs::create_directory(f.Output);
@@ -199,18 +193,46 @@ TEST(SaveFailures, LeaveNothingBehindAreToldOnceAndTheNextSaveWorks) {
             EXPECT_EQ(ReadAll(f.FinalPath(1)), before);
         }
 
-        // Once the cause is gone the same state saves, and a success is quiet.
+        // Once the cause is gone the same state saves, and a success is
+        // quiet. An older file of the name stays: the save takes the next
+        // counter.
         undo();
         ::testing::internal::CaptureStderr();
         EXPECT_TRUE(SaveLogo(f.State, 1));
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
         EXPECT_EQ(f.State.LastSaveError, "");
+        EXPECT_EQ(f.State.LastSavedPath, f.FinalPath(1));
         Pixmap back;
         std::string error;
         ASSERT_TRUE(ReadPngFile(f.FinalPath(1), back, error)) << error;
         EXPECT_EQ(back, f.State.LogoPixmap);
-        EXPECT_EQ(Entries(f.Output), std::vector<std::string>{"01 Jan 200000 00 00_1234_1.png"});
+        std::vector<std::string> expected = c.LeftInFolder;
+        if (expected.empty()) expected.push_back("01 Jan 200000 00 00_1234_1.png");
+        else expected.push_back("01 Jan 200000 00 00_1235_1.png");
+        EXPECT_EQ(Entries(f.Output), expected);
+        if (!before.empty()) {
+            EXPECT_EQ(ReadAll(LogoFileName(f.State.OutputDir, Stamp, 1234, 1)), before);
+        }
     }
+}
+
+// A folder (or anything else) under the file's name is a taken name, not a
+// failure: the logo takes the next free counter and the entry stays.
+TEST(SaveFailures, AnEntryInTheWayOfTheFileMovesTheSaveToTheNextCounter) {
+    SaveFixture f;
+    const std::string inTheWay = f.FinalPath(1);
+    fs::create_directories(inTheWay);
+    std::ofstream(inTheWay + "/inside") << "kept";
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(SaveLogo(f.State, 1));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(f.State.RenderCounter, 1235);
+    EXPECT_EQ(f.State.LastSavedPath, LogoFileName(f.State.OutputDir, f.State.StartupStamp, 1235, 1));
+    EXPECT_EQ(ReadAll(inTheWay + "/inside"), "kept");
+    Pixmap back;
+    std::string error;
+    ASSERT_TRUE(ReadPngFile(f.State.LastSavedPath, back, error)) << error;
+    EXPECT_EQ(back, f.State.LogoPixmap);
 }
 
 TEST(SaveFailures, MissingFolderIsToldOnceUntilASaveSucceeds) {
@@ -250,19 +272,24 @@ TEST(SaveFailures, SavingRendersCarryOnPastFailedWrites) {
     std::vector<std::string> saved;
     host.Saved = [&saved](const std::string& path) { saved.push_back(path); };
 
-    // Every file of this batch meets a folder where it should go.
-    for (int32_t counter = 0; counter < 3; ++counter) {
-        fs::create_directories(LogoFileName(state.OutputDir, Stamp, counter, 1));
-    }
+    // No file of this batch can be created: the folder is read-only (and
+    // the fonts stay readable to the user without privileges).
+    fs::permissions(dir.Path(), fs::perms(0755));
+    fs::permissions(dir.Path() / "Output", fs::perms(0555));
     ::testing::internal::CaptureStderr();
-    for (int32_t counter = 0; counter < 3; ++counter) {
-        state.RenderCounter = counter;
-        RenderLogo(state, canvas, host, 1, Saving::SaveWithProgress, RenderMode::Current);
-        EXPECT_EQ(state.LogoPixmap.Width, 256);
-        EXPECT_GT(testing::CountNonZero(state.LogoPixmap), 50u);
+    {
+        PermissionsApply guard;
+        for (int32_t counter = 0; counter < 3; ++counter) {
+            state.RenderCounter = counter;
+            RenderLogo(state, canvas, host, 1, Saving::SaveWithProgress, RenderMode::Current);
+            EXPECT_EQ(state.LogoPixmap.Width, 256);
+            EXPECT_GT(testing::CountNonZero(state.LogoPixmap), 50u);
+        }
     }
-    EXPECT_EQ(Lines(::testing::internal::GetCapturedStderr()).size(), 3u); // one line per failed file
+    const std::vector<std::string> told = Lines(::testing::internal::GetCapturedStderr());
+    EXPECT_EQ(told.size(), 3u) << ::testing::PrintToString(told); // one line per failed file
     EXPECT_TRUE(saved.empty());
+    fs::permissions(dir.Path() / "Output", fs::perms(0755));
 
     state.RenderCounter = 3;
     RenderLogo(state, canvas, host, 1, Saving::SaveWithProgress, RenderMode::Current);

@@ -139,9 +139,9 @@ TEST(TitleInput, WordsPastTheLastSlotStayInTheLastWord) {
     const std::u16string title = NumberedWords(201);
     render.Render(title, Flags::All, 1);
     ASSERT_EQ(render.State.WordCount, MaxTitleWords);
-    EXPECT_EQ(render.State.TitleWords[126], u"w125");
+    EXPECT_EQ(render.State.TitleWords[125], u"w125");
     // Word 127 holds w126 to w200 with the spaces that no longer cut.
-    EXPECT_EQ(render.State.TitleWords[127], title.substr(title.find(u"w126")));
+    EXPECT_EQ(render.State.TitleWords[126], title.substr(title.find(u"w126")));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform_test_support.h"
@@ -92,6 +94,89 @@ TEST(FileTests, ExistenceAndFolders) {
         EXPECT_EQ(FileExists(c.Path), c.Exists) << c.Path;
         EXPECT_EQ(IsDirectory(c.Path), c.Folder) << c.Path;
     }
+}
+
+std::vector<std::string> EntriesOf(const ScratchDir& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string ContentOf(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!ReadFileBytes(path, bytes, error)) return "(" + error + ")";
+    return std::string(bytes.begin(), bytes.end());
+}
+
+TEST(WriteNewFile, NeverReplacesAnExistingEntryAndLeavesNoTemporaryFile) {
+    ScratchDir dir;
+    WriteWholeFile(dir.Path("mine.png"), std::string("the user's own file"));
+    std::filesystem::create_directory(dir.Path("folder"));
+    // A link to nowhere is an entry too: writing through it would create a
+    // file somewhere else.
+    std::filesystem::create_symlink(dir.Path("elsewhere"), dir.Path("dangling"));
+    const struct {
+        const char* Name;
+        WriteOutcome Outcome;
+        const char* ErrorPart;
+    } cases[] = {
+        {"new.png", WriteOutcome::Written, ""},
+        {"mine.png", WriteOutcome::Taken, "mine.png exists"},
+        {"folder", WriteOutcome::Taken, "folder exists"},
+        {"dangling", WriteOutcome::Taken, "dangling exists"},
+        {"missing/new.png", WriteOutcome::Failed, "cannot create"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        const std::string text = std::string("written as ") + c.Name;
+        EXPECT_EQ(WriteNewFile(dir.Path(c.Name), text.data(), text.size(), error), c.Outcome) << c.Name;
+        EXPECT_NE(error.find(c.ErrorPart), std::string::npos) << c.Name << ": " << error;
+    }
+    EXPECT_EQ(ContentOf(dir.Path("new.png")), "written as new.png");
+    EXPECT_EQ(ContentOf(dir.Path("mine.png")), "the user's own file");
+    EXPECT_FALSE(std::filesystem::exists(dir.Path("elsewhere")));
+    EXPECT_EQ(EntriesOf(dir), (std::vector<std::string>{"dangling", "folder", "mine.png", "new.png"}));
+}
+
+TEST(WriteNewFile, OfWritersRacingForOneNameExactlyOneWinsAndItsFileIsWhole) {
+    ScratchDir dir;
+    const std::string path = dir.Path("logo.png");
+    constexpr int Writers = 8;
+    std::vector<WriteOutcome> outcomes(Writers, WriteOutcome::Failed);
+    std::vector<std::string> texts;
+    for (int i = 0; i < Writers; ++i) texts.push_back(std::string(100000 + i, static_cast<char>('a' + i)));
+    std::vector<std::thread> threads;
+    for (int i = 0; i < Writers; ++i) {
+        threads.emplace_back([&, i] {
+            std::string error;
+            outcomes[static_cast<size_t>(i)] = WriteNewFile(path, texts[static_cast<size_t>(i)].data(),
+                                                            texts[static_cast<size_t>(i)].size(), error);
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    int winner = -1;
+    for (int i = 0; i < Writers; ++i) {
+        if (outcomes[static_cast<size_t>(i)] == WriteOutcome::Written) {
+            EXPECT_EQ(winner, -1) << "writers " << winner << " and " << i << " both wrote";
+            winner = i;
+        } else {
+            EXPECT_EQ(outcomes[static_cast<size_t>(i)], WriteOutcome::Taken) << "writer " << i;
+        }
+    }
+    ASSERT_NE(winner, -1);
+    EXPECT_TRUE(ContentOf(path) == texts[static_cast<size_t>(winner)]);
+    EXPECT_EQ(EntriesOf(dir), std::vector<std::string>{"logo.png"});
+}
+
+TEST(WriteFileAtomically, ReplacesAndLeavesNoTemporaryFile) {
+    ScratchDir dir;
+    WriteWholeFile(dir.Path("list.txt"), std::string("old"));
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(dir.Path("list.txt"), "new", 3, error)) << error;
+    EXPECT_EQ(ContentOf(dir.Path("list.txt")), "new");
+    EXPECT_EQ(EntriesOf(dir), std::vector<std::string>{"list.txt"});
 }
 
 } // namespace

@@ -18,6 +18,7 @@ namespace glyphmint {
 namespace {
 
 using testing::AppendBytes;
+using testing::ChunksButImageData;
 using testing::Encode;
 using testing::PackRow;
 using testing::RawImage;
@@ -40,20 +41,6 @@ bool EncodeHeaderOnly(uint32_t width, uint32_t height, std::vector<uint8_t>& out
     return true;
 }
 
-// Pixmap as rows of hex words, for failure messages.
-std::string Dump(const Pixmap& p) {
-    std::string out;
-    char word[12];
-    for (int32_t y = 0; y < p.Height; ++y) {
-        for (int32_t x = 0; x < p.Width; ++x) {
-            std::snprintf(word, sizeof word, "%08X ", p.GetPixel(x, y));
-            out += word;
-        }
-        out += '\n';
-    }
-    return out;
-}
-
 // The chunk types of a PNG file, in order.
 std::vector<std::string> ChunkTypes(const std::vector<uint8_t>& png) {
     std::vector<std::string> types;
@@ -72,10 +59,10 @@ Pixmap RandomPixmap(int32_t width, int32_t height, uint32_t seed) {
     Pixmap p(width, height);
     for (uint32_t& word : p.Pixels) word = static_cast<uint32_t>(rng());
     // Make sure fully transparent pixels with colour and opaque ones occur:
-    // neither may be premultiplied or dropped.
-    p.SetPixel(0, 0, 0x00FF8040u);
-    p.SetPixel(1, 0, 0xFF123456u);
-    p.SetPixel(2, 0, 0x00000000u);
+    // neither may be premultiplied or dropped. A one-column image has room
+    // for the first only.
+    const uint32_t planted[] = {0x00FF8040u, 0xFF123456u, 0x00000000u};
+    for (int32_t x = 0; x < 3 && x < width; ++x) p.SetPixel(x, 0, planted[x]);
     return p;
 }
 
@@ -184,7 +171,7 @@ TEST(PngRead, EveryColourTypeAndBitDepth) {
         Pixmap decoded;
         std::string error;
         ASSERT_TRUE(ReadPngMemory(file.data(), file.size(), decoded, error)) << c.Name << ": " << error;
-        EXPECT_EQ(decoded, expected) << c.Name << "\n" << Dump(decoded) << "expected\n" << Dump(expected);
+        EXPECT_EQ(decoded, expected) << c.Name << "\n" << testing::DumpPixels(decoded) << "expected\n" << testing::DumpPixels(expected);
     }
 }
 
@@ -209,6 +196,31 @@ TEST(PngRoundTrip, OddSizeWithAlphaInMemoryAndOnDisk) {
     ASSERT_TRUE(WritePngFile(path, dot, error)) << error;
     ASSERT_TRUE(ReadPngFile(path, fromDisk, error)) << error;
     EXPECT_EQ(fromDisk, dot);
+}
+
+TEST(PngRoundTrip, GreyImageReadsBackAsOpaqueGreys) {
+    GreyImage grey;
+    grey.Width = 47;
+    grey.Height = 33;
+    for (int32_t i = 0; i < grey.Width * grey.Height; ++i) grey.Values.push_back(static_cast<uint8_t>(i * 7 % 256));
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(WriteGreyPngMemory(grey, bytes, error)) << error;
+    ASSERT_GT(bytes.size(), 26u);
+    EXPECT_EQ(bytes[25], 0) << "colour type: an 8-bit grey file has no colour or alpha channel";
+    Pixmap decoded;
+    ASSERT_TRUE(ReadPngMemory(bytes.data(), bytes.size(), decoded, error)) << error;
+    ASSERT_EQ(decoded.Width, grey.Width);
+    ASSERT_EQ(decoded.Height, grey.Height);
+    for (int32_t y = 0; y < grey.Height; ++y) {
+        for (int32_t x = 0; x < grey.Width; ++x) {
+            const uint32_t v = grey.Values[static_cast<size_t>(y * grey.Width + x)];
+            ASSERT_EQ(decoded.GetPixel(x, y), MakeArgb(255, v, v, v)) << "at " << x << ", " << y;
+        }
+    }
+    grey.Values.pop_back();
+    EXPECT_FALSE(WriteGreyPngMemory(grey, bytes, error));
+    EXPECT_TRUE(bytes.empty());
 }
 
 TEST(PngWrite, ProducesExactlyThePlainRgbaFileAtLevelFive) {
@@ -294,6 +306,85 @@ TEST(PngWrite, TextChunksUseTextForLatinOneAndInternationalTextOtherwise) {
         EXPECT_FALSE(error.empty()) << c.Name;
         EXPECT_TRUE(bytes.empty()) << c.Name;
     }
+}
+
+PngWriteOptions WithLibdeflate(int level, std::vector<PngText> texts = {}) {
+    PngWriteOptions options;
+    options.Deflater = PngDeflater::Libdeflate;
+    options.LibdeflateLevel = level;
+    options.Texts = std::move(texts);
+    return options;
+}
+
+TEST(PngWriteLibdeflate, SamePixelsAndEveryChunkButTheImageDataAsLibpngWrites) {
+    // Rows that repeat (Up leaves zeros), random bytes (every borrow of the
+    // byte-wise subtraction), one pixel, one row, one column, and data that
+    // does not compress, so that it spans several IDAT chunks.
+    Pixmap stripes(64, 40);
+    for (int32_t y = 0; y < 40; ++y) {
+        for (int32_t x = 0; x < 64; ++x) stripes.SetPixel(x, y, x % 3 ? 0xFF2040F0u : 0x00FFFFFFu);
+    }
+    const struct {
+        const char* Name;
+        Pixmap Image;
+    } images[] = {
+        {"random 47 x 33", RandomPixmap(47, 33, 1234)},
+        {"repeated rows", stripes},
+        {"one pixel", Pixmap(1, 1, 0x80FF0001u)},
+        {"one row", RandomPixmap(300, 1, 5)},
+        {"one column", RandomPixmap(1, 300, 6)},
+        {"random 600 x 300", RandomPixmap(600, 300, 7)},
+    };
+    const std::vector<PngText> texts = {
+        {"Title", "Caf\u00e9 of the \u2603"}, {"Glyphmint-Settings", "1.2.3"}, {"Comment", "Caf\u00e9 cr\u00e8me"}};
+    for (const auto& c : images) {
+        for (const int level : {1, 6, 12}) {
+            SCOPED_TRACE(std::string(c.Name) + ", level " + std::to_string(level));
+            std::vector<uint8_t> fast;
+            std::string error;
+            ASSERT_TRUE(WritePngMemory(c.Image, fast, error, WithLibdeflate(level, texts))) << error;
+            Pixmap decoded;
+            ASSERT_TRUE(ReadPngMemory(fast.data(), fast.size(), decoded, error)) << error;
+            EXPECT_EQ(decoded, c.Image);
+            std::vector<PngText> readTexts;
+            ASSERT_TRUE(ReadPngTextsMemory(fast.data(), fast.size(), readTexts, error)) << error;
+            ASSERT_EQ(readTexts.size(), texts.size());
+            for (size_t i = 0; i < texts.size(); ++i) {
+                EXPECT_EQ(readTexts[i].Keyword, texts[i].Keyword);
+                EXPECT_EQ(readTexts[i].Text, texts[i].Text);
+            }
+
+            PngWriteOptions zlib;
+            zlib.Texts = texts;
+            zlib.Filters = PNG_FILTER_UP;
+            std::vector<uint8_t> reference;
+            ASSERT_TRUE(WritePngMemory(c.Image, reference, error, zlib)) << error;
+            EXPECT_EQ(ChunksButImageData(fast), ChunksButImageData(reference));
+            std::vector<std::string> types = ChunkTypes(fast);
+            types.erase(std::unique(types.begin(), types.end()), types.end());
+            EXPECT_EQ(types, (std::vector<std::string>{"IHDR", "iTXt", "tEXt", "IDAT", "IEND"}));
+        }
+    }
+    std::vector<uint8_t> large;
+    std::string error;
+    ASSERT_TRUE(WritePngMemory(images[5].Image, large, error, WithLibdeflate(1))) << error;
+    const std::vector<std::string> types = ChunkTypes(large);
+    EXPECT_GE(std::count(types.begin(), types.end(), "IDAT"), 3);
+}
+
+TEST(PngWriteLibdeflate, LevelsOutsideOneToTwelveAreRefused) {
+    for (const int level : {0, 13, -1}) {
+        std::vector<uint8_t> bytes = {1, 2, 3};
+        std::string error;
+        EXPECT_FALSE(WritePngMemory(Pixmap(3, 2, 0xFF00FF00u), bytes, error, WithLibdeflate(level))) << level;
+        EXPECT_NE(error.find("level"), std::string::npos) << error;
+        EXPECT_TRUE(bytes.empty()) << level;
+    }
+    // Bad texts fail as they do with zlib.
+    std::vector<uint8_t> bytes;
+    std::string error;
+    EXPECT_FALSE(WritePngMemory(Pixmap(3, 2, 0), bytes, error, WithLibdeflate(6, {{"", "no keyword"}})));
+    EXPECT_FALSE(error.empty());
 }
 
 TEST(PngRead, DamagedInputIsAnErrorAndLeavesTheTargetAlone) {

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "platform/pixmap.h"
 
 namespace glyphmint::testing {
 
@@ -54,5 +57,19 @@ inline void WriteWholeFile(const std::string& path, const std::string& text) {
 }
 
 inline const std::string DejaVuDir = "/usr/share/fonts/truetype/dejavu/";
+
+// Pixmap as rows of hex words, for failure messages.
+inline std::string DumpPixels(const Pixmap& p) {
+    std::string out;
+    char word[12];
+    for (int32_t y = 0; y < p.Height; ++y) {
+        for (int32_t x = 0; x < p.Width; ++x) {
+            std::snprintf(word, sizeof word, "%08X ", p.GetPixel(x, y));
+            out += word;
+        }
+        out += '\n';
+    }
+    return out;
+}
 
 } // namespace glyphmint::testing

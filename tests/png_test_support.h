@@ -7,7 +7,9 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/png_io.h"
@@ -83,6 +85,24 @@ inline std::vector<uint8_t> PackRow(const std::vector<uint32_t>& samples, int de
         row[bit / 8] |= static_cast<uint8_t>(samples[i] << (8 - depth - static_cast<int>(bit % 8)));
     }
     return row;
+}
+
+// Every chunk of a PNG file but IDAT, whole (length, type, data, CRC), in
+// order: what two encoders of the same image and texts must agree on.
+inline std::vector<uint8_t> ChunksButImageData(const std::vector<uint8_t>& png) {
+    std::vector<uint8_t> kept(png.begin(), png.begin() + std::min<ptrdiff_t>(8, static_cast<ptrdiff_t>(png.size())));
+    size_t at = 8;
+    while (at + 12 <= png.size()) {
+        const size_t length = (size_t{png[at]} << 24) | (size_t{png[at + 1]} << 16) | (size_t{png[at + 2]} << 8) |
+                              png[at + 3];
+        const size_t end = std::min(png.size(), at + 12 + length);
+        if (std::string(png.begin() + static_cast<ptrdiff_t>(at) + 4, png.begin() + static_cast<ptrdiff_t>(at) + 8) !=
+            "IDAT") {
+            kept.insert(kept.end(), png.begin() + static_cast<ptrdiff_t>(at), png.begin() + static_cast<ptrdiff_t>(end));
+        }
+        at = end;
+    }
+    return kept;
 }
 
 } // namespace glyphmint::testing

@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "platform/canvas.h"
-#include "render/effects.h"
-#include "render/shadow_sums.h"
+#include "render/effects/blend.h"
+#include "render/effects/keying.h"
+#include "render/effects/shadow.h"
 #include "render_test_support.h"
 
 namespace glyphmint {

@@ -14,12 +14,13 @@
 #include "fast_path_test_support.h"
 #include "platform/canvas.h"
 #include "platform/png_io.h"
-#include "render/effects.h"
+#include "render/effects/blend.h"
+#include "render/effects/keying.h"
+#include "render/effects/shadow.h"
+#include "render/effects/word_layer.h"
 #include "render/output.h"
 #include "app/desktop_render.h"
 #include "render/renderer.h"
-#include "render/shadow_sums.h"
-#include "render/word_layer.h"
 #include "render_test_support.h"
 #include "state/style.h"
 #include "text/title.h"
@@ -399,7 +400,9 @@ TEST(FastRenderPath, LargestFullShadowAtTheLargeScales) {
     std::vector<int32_t> scales;
     if (testing::CurrentTestEffort() != testing::TestEffort::Light) scales.push_back(4);
     if (testing::CurrentTestEffort() == testing::TestEffort::Thorough) scales.push_back(8);
-    if (scales.empty()) GTEST_SKIP() << "too slow for a sanitizer build; GLYPHMINT_THOROUGH_TESTS=1 runs it";
+    // A sanitizer build cannot afford scale 4; it still checks the largest
+    // full shadow, at scale 2 (a span of 8 pixels).
+    if (scales.empty()) scales.push_back(2);
     PathPair pair;
     const SettingsVector settings = *ParseSettingsCode("2.4.3.5.8812003.4410927.733021.111000000000000000000").Settings;
     for (int32_t scale : scales) {

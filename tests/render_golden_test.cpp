@@ -2,9 +2,11 @@
 // compared with the table in tests/golden_renders.txt. A change to any pixel
 // shows up here and must be explained in the commit that updates the table.
 //
-// The renders use the repository's fonts/ folder (filled by
-// scripts/install-fonts.sh) and colours.png, so they exercise many faces. Run
-// with GLYPHMINT_PRINT_GOLDEN=1 to print the table for the current code.
+// Each row names the face it is drawn in: the render runs on a folder holding
+// only a link to that face of the repository's fonts/ (filled by
+// scripts/install-fonts.sh), so adding or removing other faces, or the order
+// the file system lists them in, changes no row. Run with
+// GLYPHMINT_PRINT_GOLDEN=1 to print the table for the current code.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "platform/png_io.h"
+#include "platform_test_support.h"
 #include "render/renderer.h"
 #include "text/unicode.h"
 
@@ -43,6 +46,7 @@ struct GoldenCase {
     int32_t Scale = 1;
     std::string Code;
     std::string Title;
+    std::string Font;
     std::string Hash;
 };
 
@@ -58,6 +62,7 @@ std::vector<GoldenCase> ReadTable() {
         std::getline(fields, scale, '\t');
         std::getline(fields, c.Code, '\t');
         std::getline(fields, c.Title, '\t');
+        std::getline(fields, c.Font, '\t');
         std::getline(fields, c.Hash, '\t');
         c.Scale = std::stoi(scale);
         cases.push_back(c);
@@ -65,18 +70,7 @@ std::vector<GoldenCase> ReadTable() {
     return cases;
 }
 
-int CountFonts(const std::string& dir) {
-    int count = 0;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-        if (entry.path().extension() == ".ttf") ++count;
-    }
-    return count;
-}
-
 TEST(GoldenRenders, WholeLogosMatchTheCheckedInHashes) {
-    const std::string fonts = SourceDir + "/fonts/";
-    if (CountFonts(fonts) < 20) GTEST_SKIP() << "fonts/ is not filled; run scripts/install-fonts.sh";
     const std::vector<GoldenCase> cases = ReadTable();
     ASSERT_GE(cases.size(), 10u) << "tests/golden_renders.txt is missing or short";
     const bool print = std::getenv("GLYPHMINT_PRINT_GOLDEN") != nullptr;
@@ -84,10 +78,14 @@ TEST(GoldenRenders, WholeLogosMatchTheCheckedInHashes) {
     LogoAssets assets;
     std::string error;
     ASSERT_TRUE(LoadPaletteTable(SourceDir + "/colours.png", assets.Palette, error)) << error;
-    assets.FontsDir = fonts;
     RenderScratch scratch;
 
     for (const GoldenCase& c : cases) {
+        const std::filesystem::path face = SourceDir + "/fonts/" + c.Font;
+        ASSERT_TRUE(std::filesystem::is_regular_file(face)) << face << " is missing; run scripts/install-fonts.sh";
+        testing::ScratchDir fonts;
+        std::filesystem::create_symlink(face, fonts.Path() / c.Font);
+        assets.FontsDir = fonts.Slash();
         const SettingsCodeResult parsed = ParseSettingsCode(c.Code);
         ASSERT_TRUE(parsed.Settings) << parsed.Error;
         LogoRequest request;
@@ -97,7 +95,7 @@ TEST(GoldenRenders, WholeLogosMatchTheCheckedInHashes) {
         const LogoImage image = RenderLogoImage(request, assets, scratch);
         char hash[24];
         std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(HashPixmap(image.Pixels)));
-        if (print) std::printf("%d\t%s\t%s\t%s\n", c.Scale, c.Code.c_str(), c.Title.c_str(), hash);
+        if (print) std::printf("%d\t%s\t%s\t%s\t%s\n", c.Scale, c.Code.c_str(), c.Title.c_str(), c.Font.c_str(), hash);
         if (hash == c.Hash) continue;
         // The render is kept where the build runs, named by the hash it was
         // expected to have, so the difference can be looked at.

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "render/effects.h"
+#include "render/effects/keying.h"
+#include "render/effects/shadow.h"
 #include "render/renderer.h"
 #include "render_test_support.h"
 #include "text/unicode.h"

@@ -53,10 +53,38 @@ TEST(LogoMemory, TitleSettingsAndFontSurviveAPngFile) {
         ASSERT_TRUE(RecallLogo(texts, "logo.png", logo, error)) << c.Name << ": " << error;
         EXPECT_EQ(logo.Title, c.Title) << c.Name;
         EXPECT_EQ(logo.Settings, CodedPart(settings)) << c.Name;
-        EXPECT_EQ(logo.SettingsCode,
-                  FormatSettingsCode(settings) + (c.StyleText.empty() ? "" : "~" + c.StyleText)) << c.Name;
+        // The stored code carries the font by name (none for the built-in
+        // font), then the style.
+        const std::string expected = FormatSettingsCode(settings, c.Font) + (c.StyleText.empty() ? "" : "~" + c.StyleText);
+        EXPECT_EQ(texts[1].Text, expected) << c.Name;
+        EXPECT_EQ(logo.SettingsCode, expected) << c.Name;
         EXPECT_EQ(logo.Look, style) << c.Name;
         EXPECT_EQ(logo.FontFile, std::optional<std::string>(c.Font)) << c.Name;
+    }
+}
+
+TEST(LogoMemory, TheFontNamedInTheCodeWinsAndOlderFilesGiveTheirFontChunk) {
+    const std::string code = FormatSettingsCode(SeededSettings(3));
+    const struct {
+        const char* Name;
+        std::vector<PngText> Texts;
+        std::optional<std::string> Font;
+    } cases[] = {
+        {"code with a font", {{"Title", "X"}, {"Glyphmint-Settings", code + "@Kristi.ttf"}}, "Kristi.ttf"},
+        {"code and chunk disagree",
+         {{"Title", "X"}, {"Glyphmint-Settings", code + "@Kristi.ttf"}, {"Glyphmint-Font", "F500.ttf"}},
+         "Kristi.ttf"},
+        {"older file: chunk only", {{"Title", "X"}, {"Glyphmint-Settings", code}, {"Glyphmint-Font", "F500.ttf"}},
+         "F500.ttf"},
+        {"older file: built-in font", {{"Title", "X"}, {"Glyphmint-Settings", code}, {"Glyphmint-Font", ""}}, ""},
+        {"no font at all", {{"Title", "X"}, {"Glyphmint-Settings", code}}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        RememberedLogo logo;
+        std::string error;
+        ASSERT_TRUE(RecallLogo(c.Texts, "a.png", logo, error)) << c.Name << ": " << error;
+        EXPECT_EQ(logo.FontFile, c.Font) << c.Name;
+        EXPECT_EQ(logo.SettingsCode, FormatSettingsCode(logo.Settings, c.Font.value_or(""))) << c.Name;
     }
 }
 
@@ -76,6 +104,11 @@ TEST(LogoMemory, FilesThatRememberNothingUsableSaySoByName) {
          "damaged settings code"},
         {"palette out of range", {{"Title", "X"}, {"Glyphmint-Settings", "0.1.1.32.0.0.0.000000000000000000000"}},
          "damaged settings code"},
+        {"font name leading out of the folder", {{"Title", "X"}, {"Glyphmint-Settings", code + "@../x.ttf"}},
+         "damaged settings code"},
+        {"font chunk leading out of the folder",
+         {{"Title", "X"}, {"Glyphmint-Settings", code}, {"Glyphmint-Font", "../../x.ttf"}},
+         "not a bare .ttf name"},
     };
     for (const auto& c : cases) {
         RememberedLogo logo;

@@ -9,15 +9,17 @@
 #include <vector>
 
 #include "fast_path_test_support.h"
-#include "render_test_support.h"
 #include "platform/canvas.h"
 #include "platform/font.h"
-#include "render/effects.h"
-#include "render/gradient_fill.h"
-#include "render/outline.h"
-#include "render/plate.h"
-#include "render/styled_word.h"
-#include "render/word_layer.h"
+#include "render/effects/blend.h"
+#include "render/effects/gradient_fill.h"
+#include "render/effects/keying.h"
+#include "render/effects/outline.h"
+#include "render/effects/plate.h"
+#include "render/effects/shadow.h"
+#include "render/effects/styled_word.h"
+#include "render/effects/word_layer.h"
+#include "render_test_support.h"
 #include "state/random.h"
 
 namespace glyphmint {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
 #include <set>
 
 #include "platform/files.h"
@@ -86,11 +87,81 @@ TEST(SaveLogo, WritesTheLogoUnderItsNameAndDecodesToTheSamePixels) {
     ASSERT_TRUE(ReadPngFile(expectedPath, decoded, error)) << error;
     EXPECT_EQ(decoded, state.LogoPixmap);
 
-    // Saving again replaces the file; an empty logo saves as all transparent.
+    // Saving again at the same counter keeps the first file: the second
+    // takes the next free counter, which the state now holds. An empty logo
+    // saves as all transparent.
+    const Pixmap first = state.LogoPixmap;
     state.LogoPixmap = Pixmap(47, 33, 0);
     ASSERT_TRUE(SaveLogo(state, 4));
+    EXPECT_EQ(state.RenderCounter, 4);
+    EXPECT_EQ(state.LastSavedPath, dir.Slash() + "01 Jan 200000 00 00_004_4.png");
     ASSERT_TRUE(ReadPngFile(expectedPath, decoded, error)) << error;
+    EXPECT_EQ(decoded, first);
+    ASSERT_TRUE(ReadPngFile(state.LastSavedPath, decoded, error)) << error;
     EXPECT_EQ(decoded, Pixmap(47, 33, 0));
+}
+
+TEST(WriteLogoAtFreeCounter, SkipsEveryTakenNameAndKeepsWhatWasThere) {
+    ScratchDir dir;
+    const std::string stamp = "01 Jan 200000 00 00";
+    // Names another run (or the user) holds: counters 0, 1 and 3 at scale 4,
+    // and 2 at scale 1 only.
+    for (const char* name : {"_000_4.png", "_001_4.png", "_003_4.png", "_002_1.png"}) {
+        testing::WriteWholeFile(dir.Slash() + stamp + name, std::string("kept ") + name);
+    }
+    const Pixmap logo(5, 3, MakeArgb(255, 1, 2, 3));
+    const struct {
+        int32_t From, Scale, Used;
+    } cases[] = {
+        {0, 4, 2},  // 0 and 1 taken
+        {2, 1, 3},  // its scale-4 name is ours now, but 2 at scale 1 is taken
+        {3, 4, 4},  // 3 taken
+        {-1, 8, -1}, // free at once
+    };
+    for (const auto& c : cases) {
+        int32_t counter = c.From;
+        std::string path;
+        std::string error;
+        ASSERT_TRUE(WriteLogoAtFreeCounter(logo, LogoPngOptions(), dir.Slash(), stamp, counter, c.Scale, path, error))
+            << error;
+        EXPECT_EQ(counter, c.Used) << "from " << c.From;
+        EXPECT_EQ(path, LogoFileName(dir.Slash(), stamp, c.Used, c.Scale));
+        Pixmap decoded;
+        ASSERT_TRUE(ReadPngFile(path, decoded, error)) << error;
+        EXPECT_EQ(decoded, logo);
+    }
+    for (const char* name : {"_000_4.png", "_001_4.png", "_003_4.png", "_002_1.png"}) {
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(ReadFileBytes(dir.Slash() + stamp + name, bytes));
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), std::string("kept ") + name);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 8);
+}
+
+TEST(TitleSlug, KeepsLettersDigitsAndSingleDashesOnly) {
+    const struct {
+        std::u16string Title;
+        std::string Slug;
+    } cases[] = {
+        {u"Night Cuts", "Night-Cuts"},
+        {u"Café Ωmega 東京 😀", "Cafe-mega"},
+        {u"Ærø Straße", "AEro-Strasse"},
+        {u"../../etc/passwd", "etc-passwd"},
+        {u"C:\\Windows\\x", "C-Windows-x"},
+        {u"line\nbreak\ttab\x01one", "line-break-tab-one"},
+        {u"--- ---", "untitled"},
+        {u"", "untitled"},
+        {u"東京", "untitled"},
+        {u".", "untitled"},
+        {u"The Ballad Of The Very Long Title That Goes On", "The-Ballad-Of-The-Very"},
+        {u"Abcdefghijklmnopqrstuvwxyz0123", "Abcdefghijklmnopqrstuvwx"},
+    };
+    for (const auto& c : cases) {
+        const std::string slug = TitleSlug(c.Title);
+        EXPECT_EQ(slug, c.Slug);
+        EXPECT_LE(slug.size(), 24u);
+        for (const char ch : slug) EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(ch)) || ch == '-') << slug;
+    }
 }
 
 TEST(SaveLogo, MissingFolderWritesNothingAndIsNotCreated) {

@@ -7,7 +7,7 @@
 #include "platform/canvas.h"
 #include "platform/files.h"
 #include "platform/png_io.h"
-#include "render/effects.h"
+#include "render/effects/shadow.h"
 #include "render/logo_memory.h"
 #include "render/output.h"
 #include "app/desktop_render.h"
@@ -18,7 +18,7 @@ namespace glyphmint {
 namespace {
 
 using testing::ScratchDir;
-using Words = std::array<std::u16string, MaxTitleWords + 1>;
+using Words = std::vector<std::u16string>;
 
 SettingsVector FlagsAt(std::initializer_list<int> spaces) {
     SettingsVector settings;
@@ -47,10 +47,7 @@ TEST(SplitTitle, CutsOnlyAtSetSpaces) {
         {"tabs never cut", u"A\tB C", FlagsAt({1}), {u"A\tB", u"C"}},
     };
     for (const Case& c : cases) {
-        Words words;
-        const int32_t count = SplitTitle(c.Title, c.Settings, words);
-        ASSERT_EQ(count, static_cast<int32_t>(c.Words.size())) << c.Name;
-        for (int32_t i = 1; i <= count; ++i) EXPECT_EQ(words[static_cast<size_t>(i)], c.Words[static_cast<size_t>(i - 1)]) << c.Name << " word " << i;
+        EXPECT_EQ(SplitTitle(c.Title, c.Settings), c.Words) << c.Name;
     }
 }
 
@@ -68,27 +65,24 @@ TEST(SplitTitle, SpacesFromTheTwentyFirstShareTheLastFlag) {
     const std::u16string title = Letters(23);
     SettingsVector lastOnly;
     lastOnly[LastGapFlag] = 1;
-    Words words;
-    ASSERT_EQ(SplitTitle(title, lastOnly, words), 3);
-    EXPECT_EQ(words[1], title.substr(0, 20 * 2 + 1));
-    EXPECT_EQ(words[2], u"v");
-    EXPECT_EQ(words[3], u"w");
+    EXPECT_EQ(SplitTitle(title, lastOnly), (Words{title.substr(0, 20 * 2 + 1), u"v", u"w"}));
 
     SettingsVector allButLast;
     for (int slot = FirstGapFlag; slot < LastGapFlag; ++slot) allButLast[slot] = 1;
-    ASSERT_EQ(SplitTitle(title, allButLast, words), 21);
-    EXPECT_EQ(words[21], u"u v w");
+    const Words words = SplitTitle(title, allButLast);
+    ASSERT_EQ(words.size(), 21u);
+    EXPECT_EQ(words[20], u"u v w");
 }
 
 TEST(SplitTitle, RestOfALongTitleStaysInTheLastWord) {
     SettingsVector all;
     for (int slot = FirstGapFlag; slot <= LastGapFlag; ++slot) all[slot] = 1;
     const std::u16string title = Letters(130);
-    Words words;
-    ASSERT_EQ(SplitTitle(title, all, words), MaxTitleWords);
-    EXPECT_EQ(words[126], std::u16string(1, static_cast<char16_t>(u'a' + 125 % 26)));
-    EXPECT_EQ(words[127], title.substr(126 * 2)); // words 127 to 130 together
-    EXPECT_EQ(words[127].size(), 7u);
+    const Words words = SplitTitle(title, all);
+    ASSERT_EQ(words.size(), static_cast<size_t>(MaxTitleWords));
+    EXPECT_EQ(words[125], std::u16string(1, static_cast<char16_t>(u'a' + 125 % 26)));
+    EXPECT_EQ(words[126], title.substr(126 * 2)); // words 127 to 130 together
+    EXPECT_EQ(words[126].size(), 7u);
 }
 
 TEST(ShuffleLayers, PermutationWithOneDrawPerWord) {
@@ -97,12 +91,10 @@ TEST(ShuffleLayers, PermutationWithOneDrawPerWord) {
             RandomGenerator rng;
             rng.SeedRandom(seed);
             RandomGenerator reference = rng;
-            std::array<int32_t, MaxTitleWords + 1> order{};
-            ShuffleLayers(rng, count, order);
-            std::vector<int32_t> sorted(order.begin() + 1, order.begin() + 1 + count);
+            std::vector<int32_t> sorted = ShuffleLayers(rng, count);
             std::sort(sorted.begin(), sorted.end());
             std::vector<int32_t> identity(static_cast<size_t>(count));
-            std::iota(identity.begin(), identity.end(), 1);
+            std::iota(identity.begin(), identity.end(), 0);
             EXPECT_EQ(sorted, identity) << count << "/" << seed;
             for (int32_t i = 0; i < count; ++i) reference.RandomInt(1, count);
             EXPECT_EQ(rng.State, reference.State) << count << "/" << seed;
@@ -172,8 +164,7 @@ TEST(RenderLogo, SameTitleAndSettingsGiveSamePixelsWhateverTheClock) {
                                            [](uint32_t p) { return p != 0 && (p & 0xFFFFFFu) == 0; });
         EXPECT_TRUE(hasShadow) << "scale " << scale;
         EXPECT_EQ(first.State.WordCount, 2);
-        EXPECT_EQ(first.State.TitleWords[1], u"Text Goes");
-        EXPECT_EQ(first.State.TitleWords[2], u"Here");
+        EXPECT_EQ(first.State.TitleWords, (Words{u"Text Goes", u"Here"}));
     }
 }
 
@@ -265,7 +256,8 @@ TEST(RenderLogo, SavedFilesRememberTitleSettingsAndFont) {
     std::string error;
     ASSERT_TRUE(ReadRememberedLogo(fixture.SavedPaths[0], logo, error)) << error;
     EXPECT_EQ(logo.Title, u"Read Me Back");
-    EXPECT_EQ(logo.SettingsCode, FormatSettingsCode(fixture.State.CurrentSettings));
+    // The code names the font it was drawn in.
+    EXPECT_EQ(logo.SettingsCode, FormatSettingsCode(fixture.State.CurrentSettings, fixture.State.LastFontFile));
     EXPECT_EQ(logo.Settings, fixture.State.CurrentSettings);
     ASSERT_TRUE(logo.FontFile.has_value());
     EXPECT_EQ(*logo.FontFile, fixture.State.LastFontFile);
@@ -371,7 +363,7 @@ TEST(RenderLogo, LongTitleStopsAtTheLastWordSlot) {
     for (int slot = FirstGapFlag; slot <= LastGapFlag; ++slot) fixture.State.CurrentSettings[slot] = 1;
     fixture.Render(1, Saving::Preview, RenderMode::Current);
     EXPECT_EQ(fixture.State.WordCount, MaxTitleWords);
-    std::set<int32_t> layers(fixture.State.LayerOrder.begin() + 1, fixture.State.LayerOrder.end());
+    std::set<int32_t> layers(fixture.State.LayerOrder.begin(), fixture.State.LayerOrder.end());
     EXPECT_EQ(layers.size(), static_cast<size_t>(MaxTitleWords));
 }
 

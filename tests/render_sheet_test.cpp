@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform_test_support.h"
 #include "render/sheet.h"
 
 namespace glyphmint {
@@ -216,6 +218,116 @@ TEST(Sheet, BlendedTextStaysInsideItsClip) {
         }
     }
     EXPECT_GT(changed, 20);
+}
+
+} // namespace
+} // namespace glyphmint
+
+namespace glyphmint {
+namespace {
+
+// A pixmap from rows of ARGB words.
+Pixmap Grid(const std::vector<std::vector<uint32_t>>& rows) {
+    Pixmap p(static_cast<int32_t>(rows[0].size()), static_cast<int32_t>(rows.size()), 0);
+    for (size_t y = 0; y < rows.size(); ++y) {
+        for (size_t x = 0; x < rows[y].size(); ++x) p.SetPixel(static_cast<int32_t>(x), static_cast<int32_t>(y), rows[y][x]);
+    }
+    return p;
+}
+
+// A pixmap of pseudo-random words from a fixed seed; with
+// `clearTransparent`, pixels of alpha 0 are 0, as nothing can be told of a
+// transparent pixel's colour.
+Pixmap RandomPixmap(int32_t width, int32_t height, uint32_t seed, bool clearTransparent) {
+    Pixmap p(width, height, 0);
+    uint32_t state = seed;
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            state = state * 1664525u + 1013904223u;
+            const bool transparent = clearTransparent && AlphaOf(state) % 3 == 0;
+            p.SetPixel(x, y, transparent ? 0u : state);
+        }
+    }
+    return p;
+}
+
+TEST(AreaAverage, SmallGridsGiveTheWeightedMeans) {
+    const struct {
+        const char* Name;
+        Pixmap Source;
+        Pixmap Expected;
+    } cases[] = {
+        // Red 0, 100, 200, 255 all opaque: 555 / 4 = 138.75 rounds to 139.
+        {"2 x 2 into one",
+         Grid({{0xFF000000u, 0xFF640000u}, {0xFFC80000u, 0xFFFF0000u}}),
+         Grid({{0xFF8B0000u}})},
+        // A transparent pixel lends no black: the colour stays white, the
+        // alpha is 255 / 4 = 63.75, rounded to 64.
+        {"alpha weights the colour",
+         Grid({{0xFFFFFFFFu, 0x00000000u}, {0x00000000u, 0x00000000u}}),
+         Grid({{0x40FFFFFFu}})},
+        // Half-covered alphas: (255 + 1) / 2 = 128; blue (255 * 255 + 1 * 0)
+        // / 256 = 254.0 rounds to 254.
+        {"colour weighted by alpha",
+         Grid({{0xFF0000FFu, 0x01000000u}}),
+         Grid({{0x800000FEu}})},
+        // Three into two: new pixel 0 covers source 0 fully and half of
+        // source 1, new pixel 1 the other half and source 2: (2*0 + 90) / 3
+        // = 30, (90 + 2*180) / 3 = 150.
+        {"three into two",
+         Grid({{0xFF000000u, 0xFF5A0000u, 0xFFB40000u}}),
+         Grid({{0xFF1E0000u, 0xFF960000u}})},
+        // Four into one row and column at once, one pixel transparent.
+        {"4 x 1 into 1 x 1 with a hole",
+         Grid({{0xFF102030u, 0x00FFFFFFu, 0xFF102030u, 0xFF405060u}}),
+         Grid({{0xBF203040u}})},
+        {"all transparent", Grid({{0x00FF0000u, 0x0000FF00u}, {0x000000FFu, 0x00FFFFFFu}}), Grid({{0u}})},
+    };
+    for (const auto& c : cases) {
+        const Pixmap got = ResizeByAreaAverage(c.Source, c.Expected.Width, c.Expected.Height);
+        EXPECT_EQ(got, c.Expected) << c.Name << "\ngot:\n" << testing::DumpPixels(got) << "expected:\n" << testing::DumpPixels(c.Expected);
+    }
+}
+
+TEST(AreaAverage, KeepsTheSourceAtItsOwnSizeAndOneColourAtAnySize) {
+    const Pixmap source = RandomPixmap(47, 33, 12345, true);
+    EXPECT_EQ(ResizeByAreaAverage(source, 47, 33), source);
+
+    const Pixmap flat(12, 8, 0x80345678u);
+    for (const auto& [w, h] : {std::pair{3, 2}, {5, 3}, {12, 8}, {1, 1}, {24, 16}, {7, 11}}) {
+        EXPECT_EQ(ResizeByAreaAverage(flat, w, h), Pixmap(w, h, 0x80345678u)) << w << " x " << h;
+    }
+}
+
+// The straightforward mean in exact fractions, one new pixel at a time from
+// its covered area, for sizes where the spans are easy to state: each new
+// pixel covers exactly k x k source pixels.
+TEST(AreaAverage, WholeFactorsAreTheRoundedMeanOfTheirBlocks) {
+    const Pixmap source = RandomPixmap(32, 16, 99, false);
+    for (const int32_t k : {2, 4, 8}) {
+        const Pixmap got = ResizeByAreaAverage(source, 32 / k, 16 / k);
+        for (int32_t y = 0; y < 16 / k; ++y) {
+            for (int32_t x = 0; x < 32 / k; ++x) {
+                uint64_t a = 0, r = 0, g = 0, b = 0;
+                for (int32_t sy = y * k; sy < (y + 1) * k; ++sy) {
+                    for (int32_t sx = x * k; sx < (x + 1) * k; ++sx) {
+                        const uint32_t p = source.GetPixel(sx, sy);
+                        a += AlphaOf(p);
+                        r += AlphaOf(p) * RedOf(p);
+                        g += AlphaOf(p) * GreenOf(p);
+                        b += AlphaOf(p) * BlueOf(p);
+                    }
+                }
+                const auto round = [](uint64_t num, uint64_t den) {
+                    return static_cast<uint32_t>(std::floor(static_cast<double>(num) / static_cast<double>(den) + 0.5));
+                };
+                const uint32_t want = a == 0 ? 0u
+                                             : MakeArgb(round(a, static_cast<uint64_t>(k * k)), round(r, a),
+                                                        round(g, a), round(b, a));
+                ASSERT_EQ(got.GetPixel(x, y), want) << "factor " << k << " at " << x << "," << y;
+            }
+        }
+    }
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "render/effects.h"
+#include "render/effects/shadow.h"
 #include "render/renderer.h"
 #include "render_test_support.h"
 

@@ -38,7 +38,8 @@ TEST(Settings, RandomiseCurrentCopiesEverySlot) {
     EXPECT_EQ(current[500], 0);
 }
 
-TEST(SettingsCode, FormatsTheExampleAndRoundTrips) {
+// The settings of the example code 2.4.1377.5.8812003.4410927.733021.01000...
+SettingsVector ExampleSettings() {
     SettingsVector s;
     s[ShadowKind] = 2;
     s[ShadowSize] = 4;
@@ -48,6 +49,11 @@ TEST(SettingsCode, FormatsTheExampleAndRoundTrips) {
     s[ColourSeed] = 4410927;
     s[LayerSeed] = 733021;
     s[11] = 1;
+    return s;
+}
+
+TEST(SettingsCode, FormatsTheExampleAndRoundTrips) {
+    SettingsVector s = ExampleSettings();
     s[12] = 2; // anything but exactly 1 is written 0
     const std::string code = FormatSettingsCode(s);
     EXPECT_EQ(code, "2.4.1377.5.8812003.4410927.733021.010000000000000000000");
@@ -58,7 +64,7 @@ TEST(SettingsCode, FormatsTheExampleAndRoundTrips) {
     EXPECT_EQ(*parsed.Settings, s);
 
     SettingsVector negatives;
-    negatives[ShadowKind] = -7;
+    negatives[ShadowKind] = 0;
     negatives[ShadowSize] = 1;
     negatives[FontIndex] = INT32_MIN;
     negatives[LayoutSeed] = INT32_MAX;
@@ -76,6 +82,28 @@ TEST(SettingsCode, FormatsTheExampleAndRoundTrips) {
         const SettingsCodeResult r = ParseSettingsCode(FormatSettingsCode(random));
         ASSERT_TRUE(r.Settings) << r.Error;
         for (int slot = ShadowKind; slot <= LastGapFlag; ++slot) ASSERT_EQ((*r.Settings)[slot], random[slot]);
+    }
+}
+
+TEST(SettingsCode, CarriesTheFontFileByName) {
+    const SettingsVector s = ExampleSettings();
+    struct Case {
+        const char* Font;
+        const char* Code;
+    };
+    const Case cases[] = {
+        {"Vollkorn-Black.ttf", "2.4.1377.5.8812003.4410927.733021.010000000000000000000@Vollkorn-Black.ttf"},
+        {"", "2.4.1377.5.8812003.4410927.733021.010000000000000000000"}, // the built-in font: no suffix
+        {"Odd Name.v2.TTF", "2.4.1377.5.8812003.4410927.733021.010000000000000000000@Odd Name.v2.TTF"},
+        {"a@b.ttf", "2.4.1377.5.8812003.4410927.733021.010000000000000000000@a@b.ttf"},
+        {"Caf\xC3\xA9.ttf", "2.4.1377.5.8812003.4410927.733021.010000000000000000000@Caf\xC3\xA9.ttf"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FormatSettingsCode(s, c.Font), c.Code);
+        const SettingsCodeResult parsed = ParseSettingsCode(c.Code);
+        ASSERT_TRUE(parsed.Settings) << c.Code << ": " << parsed.Error;
+        EXPECT_EQ(*parsed.Settings, s) << c.Code;
+        EXPECT_EQ(parsed.FontFile, c.Font) << c.Code;
     }
 }
 
@@ -102,6 +130,20 @@ TEST(SettingsCode, RejectsMalformedCodesWithAMessageNamingTheField) {
         {"2.4.1377.5.1.2.3.01000000000000000000", "field 8 (gap flags) has 20 characters"},
         {"2.4.1377.5.1.2.3.0100000000000000000000", "field 8 (gap flags) has 22 characters"},
         {"2.4.1377.5.1.2.3.010000000000000000002", "field 8 (gap flags) has '2' at position 21"},
+        {"3.4.1377.5.1.2.3.010000000000000000000", "field 1 (shadow kind) is 3; expected 0 to 2"},
+        {"-1.4.1377.5.1.2.3.010000000000000000000", "field 1 (shadow kind) is -1"},
+        // A font name can only name a file of the fonts folder itself.
+        {"2.4.1377.5.1.2.3.010000000000000000000@", "must be the bare name of a .ttf file"},
+        {"2.4.1377.5.1.2.3.010000000000000000000@Font.otf", "not 'Font.otf'"},
+        {"2.4.1377.5.1.2.3.010000000000000000000@../Font.ttf", "not '../Font.ttf'"},
+        {"2.4.1377.5.1.2.3.010000000000000000000@sub/Font.ttf", "not 'sub/Font.ttf'"},
+        {"2.4.1377.5.1.2.3.010000000000000000000@C:Font.ttf", "not 'C:Font.ttf'"},
+        {"2.4.1377.5.1.2.3.010000000000000000000@..\\Font.ttf", "bare name"},
+        {"2.4.1377.5.1.2.3.010000000000000000000@Fo\tnt.ttf", "bare name"},
+        {"2.4.1377.5.1.2.3.010000000000000000000@.ttf.bak", "bare name"},
+        // The code before the '@' is held to the same rules as without one.
+        {"2.4.1377.5.1.2.3.01000000000000000000@Font.ttf", "field 8 (gap flags) has 20 characters"},
+        {"2.4.1377.5.1.2.3@Font.ttf", "expected 8 fields"},
     };
     for (const Case& c : cases) {
         const SettingsCodeResult r = ParseSettingsCode(c.Code);

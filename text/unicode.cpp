@@ -95,4 +95,11 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
     return out;
 }
 
+bool IsValidUtf8(std::string_view utf8) {
+    // Decoding replaces every malformed piece with U+FFFD, whose encoding can
+    // never equal the malformed bytes, and encoding is always well-formed: so
+    // the round trip gives the input back exactly when it was well-formed.
+    return Utf16ToUtf8(Utf8ToUtf16(utf8)) == utf8;
+}
+
 } // namespace glyphmint

@@ -139,6 +139,13 @@ void SdlWindow::Flip(const Canvas& canvas) {
     PaceToRefresh();
 }
 
+void SdlWindow::WaitForRefresh() {
+    if (!renderer_) return;
+    // Nothing is presented, so no driver waits for us: the schedule does.
+    if (nextFrame_ == 0) nextFrame_ = SDL_GetPerformanceCounter() + framePeriod_;
+    PaceToRefresh();
+}
+
 void SdlWindow::PresentNow(const Canvas& canvas) {
     if (!renderer_) return;
     CopyToScreen(canvas);

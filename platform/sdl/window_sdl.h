@@ -10,7 +10,8 @@
 // Flip presents and waits for the display refresh. Where the driver cannot
 // wait (a software renderer, a virtual display) the window paces the calls to
 // the refresh rate itself, so that an idle program sleeps between frames.
-// PresentNow presents without waiting, for render progress.
+// PresentNow presents without waiting, for render progress. WaitForRefresh
+// keeps Flip's pace for a frame that has nothing new to show.
 //
 // Every query of Input() first fetches the pending SDL events into it.
 #pragma once
@@ -44,6 +45,8 @@ public:
 
     void Flip(const Canvas& canvas);
     void PresentNow(const Canvas& canvas);
+    // Waits for the refresh as Flip does, leaving the screen as it is.
+    void WaitForRefresh();
 
     InputState& Input() { return input_; }
 

@@ -1,5 +1,6 @@
 // Fuzzes the settings code parser: it must never crash, and whatever it
-// accepts must format back to a code that parses to the same settings.
+// accepts must format back to a code that parses to the same settings and
+// font name.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -13,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (parsed.Error.empty()) std::abort(); // a rejection always says why
         return 0;
     }
-    const std::string formatted = glyphmint::FormatSettingsCode(*parsed.Settings);
+    const std::string formatted = glyphmint::FormatSettingsCode(*parsed.Settings, parsed.FontFile);
     const glyphmint::SettingsCodeResult again = glyphmint::ParseSettingsCode(formatted);
-    if (!again.Settings || !(*again.Settings == *parsed.Settings)) std::abort();
+    if (!again.Settings || !(*again.Settings == *parsed.Settings) || again.FontFile != parsed.FontFile) std::abort();
     return 0;
 }

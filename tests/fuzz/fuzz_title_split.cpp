@@ -8,10 +8,10 @@
 // even byte to its half, so values other than 0 and 1 come up too), then the
 // title as little-endian 16-bit units.
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "render/renderer.h"
 
@@ -52,19 +52,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (slot < LastGapFlag) ++slot;
     }
 
-    std::array<std::u16string, MaxTitleWords + 1> words;
-    words.fill(u"untouched");
-    const int32_t count = SplitTitle(title, settings, words);
+    const std::vector<std::u16string> words = SplitTitle(title, settings);
+    const auto count = static_cast<int32_t>(words.size());
     if (count < 1 || count > MaxTitleWords) std::abort();
     if (count - 1 != std::min<int64_t>(cutsAsked, MaxTitleWords - 1)) std::abort();
     if (count == 1) {
-        if (words[1] != title) std::abort();
+        if (words[0] != title) std::abort();
         return 0;
     }
     size_t from = 0;
     std::u16string joined;
-    for (int32_t i = 1; i <= count; ++i) {
-        const std::u16string& word = words[static_cast<size_t>(i)];
+    for (const std::u16string& word : words) {
         if (!word.empty() && (IsTrimmed(word.front()) || IsTrimmed(word.back()))) std::abort();
         const size_t at = title.find(word, from);
         if (at == std::u16string::npos) std::abort();

@@ -1,10 +1,58 @@
-#include "render/shadow_sums.h"
+#include "render/effects/shadow.h"
 
 #include <algorithm>
 
-#include "render/effects.h"
-
 namespace glyphmint {
+
+namespace {
+
+// The shadow alpha for (x, y), or -1 when no offset of the sample set lands
+// inside the frame. Offsets outside the frame are left out of the count as
+// well as the sum, so edge pixels are not darkened by the border.
+int32_t ShadowAlphaAt(const Pixmap& source, int32_t x, int32_t y, Shadow kind, int32_t span) {
+    int64_t sum = 0;
+    int64_t count = 0;
+    // Offsets point up and to the left; one larger than x (or y) would read
+    // left of (or above) the frame, and none can reach past its right or
+    // bottom edge, so the loops stop at the frame. This also keeps a huge
+    // span from looping beyond the pixels that exist.
+    if (kind == Shadow::Drop) {
+        const int32_t last = std::min({span, x, y});
+        for (int32_t k = 0; k <= last; ++k) {
+            sum += AlphaOf(source.GetPixel(x - k, y - k));
+            ++count;
+        }
+    } else {
+        const int32_t lastI = std::min(span, x);
+        const int32_t lastJ = std::min(span, y);
+        for (int32_t i = 0; i <= lastI; ++i) {
+            for (int32_t j = 0; j <= lastJ; ++j) {
+                // Only the corner triangle farthest from the pixel.
+                if (static_cast<int64_t>(i) + j <= span) continue;
+                sum += AlphaOf(source.GetPixel(x - i, y - j));
+                ++count;
+            }
+        }
+    }
+    if (count == 0) return -1;
+    return static_cast<int32_t>(std::clamp<int64_t>(sum / count, 0, 255));
+}
+
+} // namespace
+
+void ApplyShadow(Pixmap& layer, Shadow kind, int32_t span) {
+    if (kind == Shadow::None) return;
+    Pixmap source = layer;
+    for (int32_t x = 0; x < layer.Width; ++x) {
+        for (int32_t y = 0; y < layer.Height; ++y) {
+            // Word pixels (and anything fairly opaque) keep their own colour.
+            if (AlphaOf(source.GetPixel(x, y)) >= 16) continue;
+            const int32_t alpha = ShadowAlphaAt(source, x, y, kind, span);
+            if (alpha >= 0) layer.SetPixel(x, y, static_cast<uint32_t>(alpha) << 24);
+        }
+    }
+    source.Release();
+}
 
 namespace {
 

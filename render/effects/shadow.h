@@ -1,8 +1,12 @@
-// The shadows of ApplyShadow (render/effects.h), in time proportional to the
-// pixels they can reach instead of to the pixels times the size of the
-// sample set, and in memory of a few rows.
+// Shadows: a layer's transparent pixels near the word turn black with an
+// alpha taken from the word pixels up and to the left. The plain per-pixel
+// pass (ApplyShadow) and the fast one (ShadowRows, ApplyShadowByRunningSums)
+// side by side; they give the same pixels.
 //
-// A keyed layer holds only 0 and opaque pixels, so a shadow pixel's alpha is
+// The fast pass works in time proportional to the pixels a shadow can reach
+// instead of to the pixels times the size of the sample set, and in memory
+// of a few rows. It relies on the keyed layer holding only 0 and opaque
+// pixels (see render/effects/word_layer.h), so a shadow pixel's alpha is
 // 255 x (word pixels in its sample set) / (offsets of the set inside the
 // frame), truncated. The count of offsets depends only on the distance to
 // the top and left frame edges and has a closed form. The word pixels are
@@ -20,9 +24,28 @@
 
 #include "platform/pixel_rect.h"
 #include "platform/pixmap.h"
-#include "render/effects.h"
 
 namespace glyphmint {
+
+// Shadow kinds as the settings hold them; any other value means no shadow.
+constexpr int32_t DropShadow = 1;
+constexpr int32_t FullShadow = 2;
+
+// The shadow a layer gets.
+enum class Shadow { None, Drop, Full };
+// The settings' shadow kind as a Shadow.
+constexpr Shadow ShadowFromSetting(int32_t kind) {
+    return kind == DropShadow ? Shadow::Drop : kind == FullShadow ? Shadow::Full : Shadow::None;
+}
+
+// Reference: gives the transparent pixels (alpha < 16) of `layer` a black
+// shadow whose alpha is the mean alpha of the word pixels sampled up and to
+// the left: the diagonal (k, k), k = 0..span, for Shadow::Drop; the far
+// corner triangle (i, j), i + j > span, of the (span + 1)^2 square for
+// Shadow::Full. Reads come from a copy taken first, so written shadow never
+// feeds later pixels. Shadow::None leaves the layer as it is. Every pass
+// visits x in the outer loop and y in the inner one, one pixel at a time.
+void ApplyShadow(Pixmap& layer, Shadow kind, int32_t span);
 
 // Whether a shadow of this kind and span can change any pixel: only
 // Shadow::Drop and Shadow::Full with a span of 1 or more do.

@@ -4,10 +4,10 @@
 // fill (it only takes pixels that are not the word's).
 //
 // The order is: key the word as drawn, recolour its pixels with the
-// gradient (render/gradient_fill.h), add the outline ring
-// (render/outline.h), cast the shadow, blend the layer behind the logo.
+// gradient (render/effects/gradient_fill.h), add the outline ring
+// (render/effects/outline.h), cast the shadow, blend the layer behind the logo.
 // With neither look set this is exactly the plain word layer of
-// render/effects.h and render/word_layer.h.
+// render/effects/ (keying, shadow, blend, word_layer).
 #pragma once
 
 #include <cstdint>
@@ -16,8 +16,8 @@
 #include "platform/pixel_rect.h"
 #include "platform/pixmap.h"
 #include "render/assets.h"
-#include "render/effects.h"
-#include "render/word_layer.h"
+#include "render/effects/shadow.h"
+#include "render/effects/word_layer.h"
 #include "state/style.h"
 
 namespace glyphmint {
@@ -62,7 +62,7 @@ WordLayerBoxes CompositeStyledLayer(const Canvas& canvas, Shadow kind, int32_t s
 
 // The same pixels through the fast forms, visiting only the part of the
 // frame the word, its outline and its shadow can reach. `logo` and `faint`
-// as for CompositeWordLayer (render/word_layer.h); the same boxes as
+// as for CompositeWordLayer (render/effects/word_layer.h); the same boxes as
 // CompositeStyledLayer.
 WordLayerBoxes CompositeStyledWordLayer(const Canvas& canvas, Shadow kind, int32_t span, const WordLook& look, Pixmap& logo,
                               PixelRect& faint);

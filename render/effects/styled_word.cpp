@@ -1,14 +1,15 @@
-#include "render/styled_word.h"
+#include "render/effects/styled_word.h"
 
 #include <algorithm>
 #include <climits>
 
-#include "render/effects.h"
-#include "render/gradient_fill.h"
-#include "render/outline.h"
-#include "render/plate.h"
-#include "render/shadow_sums.h"
-#include "render/word_layer.h"
+#include "render/effects/blend.h"
+#include "render/effects/gradient_fill.h"
+#include "render/effects/keying.h"
+#include "render/effects/outline.h"
+#include "render/effects/plate.h"
+#include "render/effects/shadow.h"
+#include "render/effects/word_layer.h"
 
 namespace glyphmint {
 

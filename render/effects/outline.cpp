@@ -1,4 +1,4 @@
-#include "render/outline.h"
+#include "render/effects/outline.h"
 
 #include <algorithm>
 #include <cmath>

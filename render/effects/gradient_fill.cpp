@@ -1,4 +1,4 @@
-#include "render/gradient_fill.h"
+#include "render/effects/gradient_fill.h"
 
 #include <algorithm>
 

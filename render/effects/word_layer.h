@@ -1,19 +1,24 @@
 // One word's layer from the canvas into the logo in a single pass over the
 // word's shadow area: the fast path of GrabLayer, ApplyShadow and
-// CompositeLayer (render/effects.h), with exactly their pixels.
+// CompositeLayer (the references in render/effects/), with exactly their
+// pixels. Each row is keyed (KeyRow), shadowed (ShadowRows) and blended
+// (BlendRowBehind) in a buffer of one row; no frame-sized layer or source
+// copy is made.
 //
-// What it skips, and why that changes nothing:
+// The assumption every fast pass rests on: a keyed layer holds only opaque
+// or fully transparent (0) pixels before its shadow is added, and so a logo
+// built from such layers holds only opaque or black pixels (a translucent
+// result always comes from a black shadow over a translucent black pixel).
+// BlendRowBehind asserts it for the logo in debug builds.
+//
+// What the compositor skips, and why that changes nothing:
 // - Outside the rectangle the canvas touched since its last clear the frame
 //   is black, which keying turns into 0; the layer is 0 outside the word's
 //   box and, once shadowed, outside its ShadowArea.
 // - Where the layer is 0, BlendPixel(0, p) is p, except that alpha 1 to 4
-//   becomes 0, provided p is opaque or black. Logos built from keyed layers
-//   hold nothing else (a translucent result always comes from a black
-//   shadow over a translucent black pixel), so outside the shadow area only
-//   logo pixels of alpha 1 to 4 can change, and the caller keeps a
+//   becomes 0, provided p is opaque or black. So outside the shadow area
+//   only logo pixels of alpha 1 to 4 can change, and the caller keeps a
 //   rectangle outside which there are none.
-// No frame-sized layer or source copy is made: each row is keyed, shadowed
-// and blended in a buffer of one row.
 #pragma once
 
 #include <cstdint>
@@ -21,13 +26,9 @@
 #include "platform/canvas.h"
 #include "platform/pixel_rect.h"
 #include "platform/pixmap.h"
-#include "render/effects.h"
+#include "render/effects/shadow.h"
 
 namespace glyphmint {
-
-// The smallest rectangle around the pixels of the canvas's top-left
-// frameWidth x frameHeight that keying keeps (red, green or blue not 0).
-PixelRect FindWordBox(const Canvas& canvas, int32_t frameWidth, int32_t frameHeight);
 
 // logo = BlendPixel(shadowed keyed layer, logo) for every pixel of the
 // frame, the layer being what GrabLayer and ApplyShadow(kind, span) make

@@ -1,72 +1,21 @@
-#include "render/word_layer.h"
+#include "render/effects/word_layer.h"
 
 #include <algorithm>
-#include <cassert>
 #include <optional>
-#include <utility>
 #include <vector>
 
-#include "render/effects.h"
-#include "render/shadow_sums.h"
+#include "render/effects/blend.h"
+#include "render/effects/keying.h"
 
 namespace glyphmint {
 
 namespace {
-
-constexpr uint32_t ColourBits = 0x00FFFFFFu;
-
-bool IsFaint(uint32_t argb) { return argb != 0 && AlphaOf(argb) <= 4; }
 
 void ClearFaint(uint32_t* logoRow, int32_t from, int32_t to) {
     for (int32_t x = from; x < to; ++x) {
         if (IsFaint(logoRow[x])) logoRow[x] = 0;
     }
 }
-
-// logo = BlendPixel(layer, logo) along a row, answering the common cases
-// without arithmetic; all of them hold for any pixels. Two empty pixels
-// give an empty one. An opaque logo pixel keeps its colour (the layer's
-// weight is 255 - 255 = 0) and its alpha. Over an empty logo pixel the
-// layer is taken whole, except that alphas below 4 are dropped. Returns the
-// first and one past the last index whose result is faint (alpha 1 to 4),
-// or an empty range; only a written result can be faint.
-std::pair<int32_t, int32_t> BlendRowBehind(const uint32_t* layer, uint32_t* logo, int32_t count) {
-    int32_t faintFirst = count;
-    int32_t faintEnd = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        const uint32_t l = layer[i];
-        const uint32_t d = logo[i];
-        // What every shortcut of this file rests on (see word_layer.h).
-        assert(AlphaOf(d) == 255 || (d & ColourBits) == 0);
-        if ((l | d) == 0 || AlphaOf(d) == 255) continue;
-        const uint32_t blended = d == 0 ? (AlphaOf(l) < 4 ? 0 : l) : BlendPixel(l, d);
-        logo[i] = blended;
-        if (IsFaint(blended)) {
-            faintFirst = std::min(faintFirst, i);
-            faintEnd = i + 1;
-        }
-    }
-    return {faintFirst, faintEnd};
-}
-
-} // namespace
-
-PixelRect FindWordBox(const Canvas& canvas, int32_t frameWidth, int32_t frameHeight) {
-    const PixelRect region = Intersect(canvas.Touched(), PixelRect{0, 0, frameWidth, frameHeight});
-    PixelRect box;
-    for (int32_t y = region.Y0; y < region.Y1; ++y) {
-        const uint32_t* row = canvas.Buffer().Row(y);
-        int32_t first = region.X0;
-        while (first < region.X1 && (row[first] & ColourBits) == 0) ++first;
-        if (first == region.X1) continue;
-        int32_t last = region.X1 - 1;
-        while ((row[last] & ColourBits) == 0) --last;
-        box = Union(box, PixelRect{first, y, last + 1, y + 1});
-    }
-    return box;
-}
-
-namespace {
 
 // Shadows and blends the layer over `area` row by row into the logo, then
 // clears the faint pixels left outside the area. `fillRow(y, row)` writes
@@ -136,10 +85,7 @@ WordLayerBoxes CompositeWordLayer(const Canvas& canvas, Shadow kind, int32_t spa
         CompositeAreaRows(area, shadowed, shadowed, kind, span, logo, faint, [&](int32_t y, uint32_t* layer) {
             if (!wholeRowsOnCanvas || y < onCanvas.Y0 || y >= onCanvas.Y1) std::fill(layer, layer + area.Width(), 0u);
             if (y >= onCanvas.Y0 && y < onCanvas.Y1) {
-                const uint32_t* src = canvas.Buffer().Row(y) + onCanvas.X0;
-                uint32_t* dst = layer + (onCanvas.X0 - area.X0);
-                // Black is the key; everything else stays as drawn, opaque.
-                for (int32_t i = 0; i < keyedWidth; ++i) dst[i] = (src[i] & ColourBits) == 0 ? 0 : src[i];
+                KeyRow(canvas.Buffer().Row(y) + onCanvas.X0, layer + (onCanvas.X0 - area.X0), keyedWidth);
             }
         });
     return {word, shadowed ? shadowBox : word};

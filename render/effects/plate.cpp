@@ -1,8 +1,8 @@
-#include "render/plate.h"
+#include "render/effects/plate.h"
 
 #include <algorithm>
 
-#include "render/effects.h"
+#include "render/effects/blend.h"
 
 namespace glyphmint {
 

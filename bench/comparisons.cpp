@@ -1,0 +1,68 @@
+#include "bench/comparisons.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <sstream>
+
+#include "bench/encoders.h"
+
+namespace glyphmint::bench {
+
+Measurement MeasurePillowHdLogo(int runs, const std::string& sourceDir, const std::string& title,
+                                const std::string& fontFile, const std::string& outDir, std::string& why) {
+    if (access(SystemPython, X_OK) != 0) {
+        why = std::string(SystemPython) + " is missing; run scripts/setup.sh";
+        return {};
+    }
+    std::vector<std::string> argv = {SystemPython, sourceDir + "/bench/pillow_hd_logo.py", outDir, fontFile};
+    std::istringstream words(title);
+    for (std::string word; words >> word;) argv.push_back(word);
+    // One untimed run first: it tells a missing Pillow from a slow one.
+    if (!MeasureProgram(1, argv).Ok) {
+        why = "the Pillow script failed (is python3-pil installed? run scripts/setup.sh)";
+        return {};
+    }
+    return MeasureProgram(runs, argv);
+}
+
+double MeasureDesktopIdle(const std::string& program, const std::string& sourceDir, int seconds, std::string& why) {
+    if (access(program.c_str(), X_OK) != 0) {
+        why = program + " is not built";
+        return -1;
+    }
+    const std::string command = "bash '" + sourceDir + "/bench/desktop_idle.sh' '" + program + "' '" + sourceDir +
+                                "' " + std::to_string(seconds) + " 2>&1";
+    std::fflush(nullptr);
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        why = "cannot run bench/desktop_idle.sh";
+        return -1;
+    }
+    std::string output;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    const int status = pclose(pipe);
+    double percent = -1;
+    if (status != 0 || std::sscanf(output.c_str(), "idle-cpu-percent %lf", &percent) != 1) {
+        why = output.empty() ? "bench/desktop_idle.sh failed" : output.substr(0, output.find('\n'));
+        return -1;
+    }
+    return percent;
+}
+
+void PrintEncoderRows(const std::vector<Pixmap>& logos, int level, int runs) {
+    std::printf("%-12s %10s %12s %14s %12s %10s %10s\n", "logo", "zlib 5 ms", "zlib bytes",
+                "libdeflate ms", "bytes", "time", "size");
+    for (const Pixmap& logo : logos) {
+        const EncoderFigures figures = CompareEncoders(logo, level, runs);
+        char size[32];
+        std::snprintf(size, sizeof size, "%d x %d", logo.Width, logo.Height);
+        std::printf("%-12s %10.2f %12zu %14.2f %12zu %9.2fx %9.3fx\n", size, figures.ZlibMs, figures.ZlibBytes,
+                    figures.LibdeflateMs, figures.LibdeflateBytes,
+                    figures.LibdeflateMs > 0 ? figures.LibdeflateMs / figures.ZlibMs : 0.0,
+                    static_cast<double>(figures.LibdeflateBytes) / static_cast<double>(figures.ZlibBytes));
+    }
+}
+
+} // namespace glyphmint::bench

@@ -1,0 +1,56 @@
+// The contact sheet a command writes: logos given as title and settings,
+// rendered at one scale into one PNG, and their list beside it and on
+// standard output, one line a cell: number, title, settings code (ending in
+// the font's name) and font file.
+//
+// Each logo is rendered at the scale it is to be exported at and shrunk
+// into its cell, because the fit of the words to the frame's margin depends
+// on the scale: a cell rendered at its own small scale would show another
+// composition than the export.
+//
+// Neither the sheet nor the list replaces an existing file unless --force
+// is given.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "state/settings.h"
+#include "state/style.h"
+
+namespace glyphmint::cli {
+
+struct SheetCell {
+    std::u16string Title;
+    SettingsVector Settings;
+    std::string NamedFont = {}; // a font a code named ("" picks by the settings' index)
+    Style Look = {};            // the looks beyond the settings
+};
+
+struct ContactSheetOptions {
+    int32_t Scale = 1;       // of the cells
+    int32_t ExportScale = 4; // at which each logo is rendered
+    int32_t Columns = 0;     // 0: chosen by the scale
+    std::string FontsDir; // both set by AddAssetOptions
+    std::string Palette;
+    std::string Output = "sheet.png";
+    std::string List; // "": beside the sheet
+    bool Force = false;
+    bool Strict = false; // leave out logos that lost characters or words, and fail at the end
+};
+
+// Registers --export-scale, --columns, --fonts, --palette, --output,
+// --list, --force and --strict, and --scale unless the command has a
+// --scale of its own.
+void AddContactSheetOptions(CLI::App& sub, ContactSheetOptions& options, bool withScale = true);
+
+// Checks the options (a --list naming the sheet, a sheet too large to open
+// again) before anything is rendered, by throwing CLI::ValidationError;
+// a file that cannot be read or written ends the command with status 1,
+// reported under `command`'s name.
+void WriteContactSheet(const std::vector<SheetCell>& cells, const ContactSheetOptions& options,
+                       const std::string& command);
+
+} // namespace glyphmint::cli

@@ -1,0 +1,167 @@
+#include "cli/logo_files.h"
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+
+#include "cli/commands.h"
+#include "platform/files.h"
+#include "platform/png_io.h"
+#include "render/logo_memory.h"
+#include "render/losses.h"
+#include "render/output.h"
+#include "text/unicode.h"
+
+namespace glyphmint::cli {
+
+std::string IndexedName(int32_t number, int32_t count, const std::u16string& title, const std::string& code,
+                        int32_t scale) {
+    std::string digits = std::to_string(number);
+    const size_t width = std::max<size_t>(3, std::to_string(count).size());
+    if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
+    // The slug holds letters, digits and dashes only, and the code (without
+    // its font name) digits, '.', '-' and the gap flags: no title can name a
+    // path outside the folder.
+    return digits + "_" + TitleSlug(title) + "_" + code + "_" + std::to_string(scale) + "x.png";
+}
+
+namespace {
+
+std::string CodePoint(char32_t c) {
+    char text[16];
+    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(c));
+    return text;
+}
+
+void AddOnce(std::vector<std::string>& list, std::string item) {
+    if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(std::move(item));
+}
+
+// What the render of one scale could not draw as asked, and what the user
+// should be told about the fonts folder.
+void Collect(const LogoImage& image, const LogoAssets& assets, int32_t scale, const std::string& command,
+             JobOutcome& outcome) {
+    for (char32_t c : image.MissingGlyphs) AddOnce(outcome.Losses, "missing glyph " + CodePoint(c));
+    for (const WordGeometry& word : image.Words) {
+        if (!word.Fitted) {
+            AddOnce(outcome.Losses, "word " + std::to_string(word.Position + 1) + " '" + Utf16ToUtf8(word.Text) +
+                                        "' does not keep the margin at scale " + std::to_string(scale));
+        }
+    }
+    if (image.NoFontFound) {
+        AddOnce(outcome.Notices,
+                "glyphmint: no .ttf file in '" + assets.FontsDir + "'; words are drawn in the built-in font");
+    }
+    if (image.FontUnusable) {
+        AddOnce(outcome.Notices, command + ": warning: '" + assets.FontsDir + image.FontFile +
+                                     "' is not a usable font; words are drawn in the built-in font");
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Whether --skip-existing may replace `path` with this job's file: it is
+// what a cut-short run of the same logo left, not someone else's file.
+bool LeftByThisJob(const std::string& path, const BatchJob& job) {
+    if (!IsCompletePng(path)) return true;
+    RememberedLogo logo;
+    std::string ignored;
+    // Compared as codes: a file records only the slots a code holds, while a
+    // random job's vector also fills slots that nothing reads.
+    return ReadRememberedLogo(path, logo, ignored) && logo.Title == job.Title &&
+           FormatSettingsCode(logo.Settings) == FormatSettingsCode(job.Settings) && logo.Look == job.Look;
+}
+
+// Writes one file of a job by `writing`'s rules; `path` becomes the name
+// written. False with `error` set otherwise.
+bool WriteJobFile(const LogoWriting& writing, const BatchJob& job, const LogoImage& image, int32_t scale,
+                  int32_t& counter, std::string& path, std::string& error) {
+    PngWriteOptions png = LogoPngOptions();
+    png.Texts = LogoTexts(job.Title, job.Settings, image.FontFile, job.Look);
+    if (!writing.Stamp.empty()) {
+        return WriteLogoAtFreeCounter(image.Pixels, png, writing.OutputDir, writing.Stamp, counter, scale, path,
+                                      error);
+    }
+    if (writing.Force) return WritePngFile(path, image.Pixels, error, png);
+    switch (WritePngNewFile(path, image.Pixels, error, png)) {
+    case WriteOutcome::Written:
+        return true;
+    case WriteOutcome::Failed:
+        return false;
+    case WriteOutcome::Taken:
+        break;
+    }
+    if (writing.ResumeUnfinished && LeftByThisJob(path, job)) return WritePngFile(path, image.Pixels, error, png);
+    error = path + " exists; it was left as it is (choose another name, or add --force to replace it)";
+    return false;
+}
+
+} // namespace
+
+JobRendererFactory LogoFileRenderer(const LogoAssets& assets, const std::string& command,
+                                    const LogoWriting& writing) {
+    auto shared = std::make_shared<const LogoAssets>(assets);
+    return [shared, command, writing]() -> JobRenderer {
+        // Renders only read the assets; each worker has a scratch of its own.
+        auto scratch = std::make_shared<RenderScratch>();
+        return [shared, scratch, command, writing](const BatchJob& job) {
+            JobOutcome outcome;
+            LogoRequest request;
+            request.Title = job.Title;
+            request.Settings = job.Settings;
+            request.FontFile = job.NamedFont;
+            request.Look = job.Look;
+            // Every scale first, so that --strict can leave out the whole logo.
+            std::vector<LogoImage> images;
+            bool lost = false;
+            for (size_t s = 0; s < job.Scales.size(); ++s) {
+                request.Scale = job.Scales[s];
+                LogoImage image = RenderLogoImage(request, *shared, *scratch);
+                Collect(image, *shared, job.Scales[s], command, outcome);
+                const LogoLosses losses = LossesOf(image);
+                if (losses.Any()) {
+                    lost = true;
+                    outcome.LossReports.push_back(command + ": " + (writing.Strict ? "error" : "warning") +
+                                                  ": logo " + std::to_string(job.Number) + " \"" +
+                                                  PrintableTitle(job.Title) + "\" at scale " +
+                                                  std::to_string(job.Scales[s]) + ": " +
+                                                  DescribeLosses(losses, image.FontFile));
+                }
+                outcome.FontFile = image.FontFile;
+                images.push_back(std::move(image));
+            }
+            if (lost && writing.Strict) {
+                outcome.LeftOut = true;
+                return outcome;
+            }
+            // The files of one Output/ logo share a counter: the first free
+            // one from the job's own, moved on past names others took.
+            int32_t counter = job.Number - 1;
+            for (size_t s = 0; s < job.Scales.size(); ++s) {
+                std::string path = job.Paths[s];
+                // Set only on failure: a taken Output/ name tried on the way
+                // to a free one is no error.
+                std::string error;
+                if (!WriteJobFile(writing, job, images[s], job.Scales[s], counter, path, error)) {
+                    outcome.Error = error;
+                    return outcome;
+                }
+                outcome.Paths.push_back(path);
+            }
+            return outcome;
+        };
+    };
+}
+
+void PrintFileLines(const BatchJob& job, const JobOutcome& outcome) {
+    if (outcome.LeftOut) return;
+    const std::string code = AppendStyleSuffix(FormatSettingsCode(job.Settings, outcome.FontFile), job.Look);
+    for (const std::string& path : outcome.Skipped || outcome.Paths.empty() ? job.Paths : outcome.Paths) {
+        std::cout << path << "\t" << PrintableTitle(job.Title) << "\t" << code << "\n";
+    }
+    std::cout << std::flush;
+}
+
+} // namespace glyphmint::cli

@@ -1,0 +1,176 @@
+// glyphmint-cli vary: a liked logo again with only some of its parts rolled
+// afresh (the font, the colours, ...), as the desktop panel's "Random ..."
+// buttons would roll them, many at a time and repeatably.
+//
+// Logo 1 is the original; logos 2 to N+1 are its variations, drawn from one
+// generator seeded with --seed. With a titles list every title gets the same
+// N+1 settings in a row. The logos go into a contact sheet with its list, or
+// with --out-dir into files, like those of 'render', with the batch options.
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "cli/batch.h"
+#include "cli/commands.h"
+#include "cli/contact_sheet.h"
+#include "cli/logo_files.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "render/assets.h"
+#include "state/variation.h"
+#include "text/unicode.h"
+
+namespace glyphmint::cli {
+
+namespace {
+
+struct VaryOptions {
+    std::string Title = "Text Goes Here";
+    std::string Titles;
+    std::string SettingsCode;
+    std::string Parts;
+    int32_t Count = 11;
+    std::string Seed;
+    std::vector<int32_t> Scales;
+    std::string OutDir;
+    ContactSheetOptions Sheet;
+    BatchArguments Batch;
+};
+
+[[noreturn]] void Fail(const std::string& message) {
+    std::cerr << "glyphmint-cli vary: " << message << "\n";
+    throw CLI::RuntimeError(WorkFailed);
+}
+
+void Run(const VaryOptions& options, bool batchOptionGiven) {
+    const SettingsCodeResult original = ParseSettingsCode(options.SettingsCode);
+    if (!original.Settings) throw CLI::ValidationError("--settings", original.Error);
+    const VaryPartsResult parts = ParseVaryParts(options.Parts);
+    if (!parts.Error.empty()) throw CLI::ValidationError("--vary", parts.Error);
+    const bool toFiles = !options.OutDir.empty();
+    if (!toFiles && batchOptionGiven) {
+        throw CLI::ValidationError("--out-dir", "--jobs, --shard, --skip-existing and --manifest are for files: "
+                                                "add --out-dir");
+    }
+    std::vector<int32_t> scales;
+    for (int32_t scale : options.Scales.empty() ? std::vector<int32_t>{toFiles ? 4 : 1} : options.Scales) {
+        if (std::find(scales.begin(), scales.end(), scale) == scales.end()) scales.push_back(scale);
+    }
+    if (!toFiles && (scales.size() != 1 || scales[0] > 2)) {
+        throw CLI::ValidationError("--scale", "a sheet takes one --scale, 1 or 2; files (--out-dir) take 1 to 8");
+    }
+    const BatchOptions batch = ToBatchOptions(options.Batch);
+    const uint32_t seed = options.Seed.empty() ? MillisecondClock() : ParseClockSeed(options.Seed, "--seed");
+    const std::vector<std::u16string> titles = options.Titles.empty()
+                                                    ? std::vector<std::u16string>{Utf8ToUtf16(options.Title)}
+                                                    : ReadTitlesOption(options.Titles, "vary");
+
+    std::vector<SettingsVector> settings{*original.Settings};
+    for (const SettingsVector& variation : MakeVariations(*original.Settings, parts.Parts, options.Count, seed)) {
+        settings.push_back(variation);
+    }
+    const int32_t total = BatchSize(titles.size(), static_cast<int32_t>(settings.size()));
+    // A font the code named stays that font in every logo, unless the font
+    // is a varied part: then the variations pick theirs by the index drawn.
+    std::vector<std::string> namedFonts(settings.size(), original.FontFile);
+    if ((parts.Parts & VaryFont) != 0) {
+        for (size_t v = 1; v < namedFonts.size(); ++v) namedFonts[v] = "";
+    }
+
+    if (!toFiles) {
+        std::vector<SheetCell> cells;
+        for (const std::u16string& title : titles) {
+            for (size_t v = 0; v < settings.size(); ++v) cells.push_back({title, settings[v], namedFonts[v]});
+        }
+        ContactSheetOptions sheet = options.Sheet;
+        sheet.Scale = scales[0];
+        WriteContactSheet(cells, sheet, "vary");
+        return;
+    }
+
+    LogoAssets assets;
+    assets.FontsDir = WithSlash(options.Sheet.FontsDir);
+    std::string error;
+    if (!LoadPaletteTable(options.Sheet.Palette, assets.Palette, error)) Fail(error);
+    if (!original.FontFile.empty() && !HasFontFile(assets.FontsDir, original.FontFile)) {
+        Fail("the settings name the font '" + original.FontFile + "', which the fonts folder '" + assets.FontsDir +
+             "' does not hold; copy it there, or choose the folder with --fonts");
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(options.OutDir, ec);
+    if (ec || !IsDirectory(options.OutDir)) Fail("cannot create the folder '" + options.OutDir + "': " + ec.message());
+
+    std::vector<BatchJob> jobs;
+    for (const std::u16string& title : titles) {
+        for (size_t v = 0; v < settings.size(); ++v) {
+            BatchJob job;
+            job.Number = static_cast<int32_t>(jobs.size()) + 1;
+            job.Title = title;
+            job.Settings = settings[v];
+            job.Code = FormatSettingsCode(settings[v]);
+            job.NamedFont = namedFonts[v];
+            job.Scales = scales;
+            for (int32_t scale : scales) {
+                job.Paths.push_back(WithSlash(options.OutDir) +
+                                    IndexedName(job.Number, total, job.Title, job.Code, scale));
+            }
+            jobs.push_back(std::move(job));
+        }
+    }
+    BatchOptions run = batch;
+    run.Progress = isatty(STDERR_FILENO) && total * static_cast<int32_t>(scales.size()) > 1;
+    LogoWriting writing;
+    writing.Force = options.Sheet.Force;
+    writing.Strict = options.Sheet.Strict;
+    writing.ResumeUnfinished = run.SkipExisting;
+    const BatchResult result =
+        RunBatch(jobs, run, LogoFileRenderer(assets, "glyphmint-cli vary", writing), PrintFileLines);
+    if (!result.Error.empty()) Fail(result.Error);
+    if (result.LeftOut > 0) {
+        std::cerr << "glyphmint-cli vary: --strict: logos with missing glyphs or unfitted words were not written\n";
+        throw CLI::RuntimeError(WorkFailed);
+    }
+}
+
+} // namespace
+
+void AddVaryCommand(CLI::App& app) {
+    auto options = std::make_shared<VaryOptions>();
+    CLI::App* sub = app.add_subcommand("vary", "Variations of a logo: some parts of its settings drawn afresh.");
+    sub->footer(
+        "PARTS is a comma list of font, palette, colours, layout, layers, shadow and gaps, or 'all', or\n"
+        "'all-but:PARTS'. Every variation keeps the settings code's other fields as they are and draws the\n"
+        "named ones as a random logo's would be drawn; the same --seed gives the same variations.\n"
+        "Logo 1 is the original, logos 2 to N+1 the variations (with --titles: the same N+1 for every title).\n"
+        "They go into a contact sheet and its list (number<TAB>title<TAB>settings code@font<TAB>font file), or\n"
+        "with --out-dir into PNG files named and reported like those of 'render'. A font the code names is\n"
+        "kept in every variation unless the font is varied.\n"
+        "Exit status: 0 done, 1 a file could not be read or written, 2 bad arguments.");
+    auto* title = sub->add_option("--title", options->Title, "the title, UTF-8 (default \"Text Goes Here\")");
+    sub->add_option("--titles", options->Titles,
+                    "a UTF-8 file of titles, one a line ('-': standard input); every variation of each")
+        ->excludes(title);
+    sub->add_option("--settings", options->SettingsCode, "the settings code K.S.F.P.L.C.Y.G[@Font.ttf] to vary")
+        ->required();
+    sub->add_option("--vary", options->Parts, "the parts to draw afresh: PARTS, all or all-but:PARTS")->required();
+    sub->add_option("--count", options->Count, "number of variations (default 11)")->check(CLI::Range(1, 100000));
+    sub->add_option("--seed", options->Seed, "clock reading N (unsigned 32-bit) for repeatable variations");
+    sub->add_option("--scale", options->Scales,
+                    "render scale: 1 or 2 for a sheet (default 1); 1 to 8, repeatable, with --out-dir (default 4)")
+        ->check(CLI::Range(1, 8));
+    sub->add_option("--out-dir", options->OutDir, "write PNG files into this folder instead of a sheet");
+    AddContactSheetOptions(*sub, options->Sheet, false);
+    AddBatchOptions(*sub, options->Batch);
+    sub->callback([options, sub] {
+        const bool batchOptionGiven = sub->count("--jobs") + sub->count("--shard") + sub->count("--skip-existing") +
+                                          sub->count("--manifest") > 0;
+        Run(*options, batchOptionGiven);
+    });
+}
+
+} // namespace glyphmint::cli

@@ -1,0 +1,22 @@
+// The labels of one rendered image: the render's word geometry as the
+// dataset's label line holds it (dataset/labels.h).
+//
+// Boxes become [x, y, w, h]; an empty box (a word or character that put no
+// pixel into the frame) becomes null; layers count from 1; colours lose
+// their alpha, which is always opaque for a drawn word; a character the font
+// has no glyph for keeps no box.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "dataset/labels.h"
+#include "render/renderer.h"
+#include "state/settings.h"
+
+namespace glyphmint::dataset {
+
+ImageLabel MakeImageLabel(int32_t number, const std::u16string& title, const SettingsVector& settings, int32_t scale,
+                          const LogoImage& image);
+
+} // namespace glyphmint::dataset

@@ -1,0 +1,72 @@
+#include "render/losses.h"
+
+#include <cstdio>
+
+#include "text/unicode.h"
+
+namespace glyphmint {
+
+namespace {
+
+bool IsShownAsCodeOnly(char32_t ch) {
+    return ch < 0x20 || (ch >= 0x7F && ch < 0xA0) || (ch >= 0xD800 && ch < 0xE000) || ch > 0x10FFFF;
+}
+
+std::string CharacterText(char32_t ch) {
+    std::u16string utf16;
+    if (ch >= 0x10000) {
+        const char32_t v = ch - 0x10000;
+        utf16 = {static_cast<char16_t>(0xD800 + (v >> 10)), static_cast<char16_t>(0xDC00 + (v & 0x3FF))};
+    } else {
+        utf16 = std::u16string(1, static_cast<char16_t>(ch));
+    }
+    return Utf16ToUtf8(utf16);
+}
+
+std::string CodeText(char32_t ch) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(ch));
+    return code;
+}
+
+std::string OneLine(std::u16string word) {
+    for (char16_t& ch : word) {
+        if (ch < 0x20 || ch == 0x7F) ch = u' ';
+    }
+    return Utf16ToUtf8(word);
+}
+
+} // namespace
+
+LogoLosses LossesOf(const LogoImage& image) {
+    LogoLosses losses;
+    losses.MissingGlyphs = image.MissingGlyphs;
+    for (const WordGeometry& word : image.Words) {
+        if (!word.Fitted) losses.UnfittedWords.push_back(word.Text);
+    }
+    return losses;
+}
+
+std::string DescribeLosses(const LogoLosses& losses, const std::string& fontFile) {
+    std::string text;
+    if (!losses.MissingGlyphs.empty()) {
+        text = "no glyph in " + (fontFile.empty() ? std::string("the built-in font") : fontFile) + " for ";
+        for (size_t i = 0; i < losses.MissingGlyphs.size(); ++i) {
+            const char32_t ch = losses.MissingGlyphs[i];
+            if (i > 0) text += ", ";
+            if (!IsShownAsCodeOnly(ch)) text += CharacterText(ch) + " ";
+            text += CodeText(ch);
+        }
+    }
+    if (!losses.UnfittedWords.empty()) {
+        if (!text.empty()) text += "; ";
+        text += "not fitted inside the margin: ";
+        for (size_t i = 0; i < losses.UnfittedWords.size(); ++i) {
+            if (i > 0) text += ", ";
+            text += "\"" + OneLine(losses.UnfittedWords[i]) + "\"";
+        }
+    }
+    return text;
+}
+
+} // namespace glyphmint

@@ -1,0 +1,34 @@
+// What a render could not draw as asked, put into words for a person: the
+// characters of the title that the font has no glyph for, and the words that
+// could not be fitted inside the frame's margin. The renderer finds them;
+// each front end decides whether they are a warning, a log column or, with
+// --strict, an error.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "render/renderer.h"
+
+namespace glyphmint {
+
+struct LogoLosses {
+    std::vector<char32_t> MissingGlyphs;       // distinct, ascending
+    std::vector<std::u16string> UnfittedWords; // in title order
+    bool Any() const { return !MissingGlyphs.empty() || !UnfittedWords.empty(); }
+};
+
+// The losses a render's result carries: its missing glyphs and, in title
+// order, the words that did not keep the margin.
+LogoLosses LossesOf(const LogoImage& image);
+
+// One line, "" when nothing was lost, e.g.
+//   no glyph in F500.ttf for é U+00E9, Ω U+03A9; not fitted inside the margin: "Choosing", "Men"
+// `fontFile` "" stands for the built-in font. Characters below U+0020, the
+// DEL and C1 controls and lone surrogates are shown by their code alone;
+// words are shown with their control characters as spaces, so the line
+// stays one line.
+std::string DescribeLosses(const LogoLosses& losses, const std::string& fontFile);
+
+} // namespace glyphmint

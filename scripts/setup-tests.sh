@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs, on top of scripts/setup.sh, what the tests, the benchmark and the
+# Debian package need, and only what is missing.
+set -euo pipefail
+
+packages=(
+  # clang builds the second compiler's suite and the fuzzers (libFuzzer and
+  # the sanitizer runtimes come with libclang-rt-14-dev)
+  clang libclang-rt-14-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # the desktop program on a virtual display, driven by synthetic clicks;
+  # ImageMagick compares and measures the saved images
+  xvfb xdotool imagemagick
+  # the install: manual pages, icons, desktop entry; the launcher's pictures folder
+  help2man desktop-file-utils xdg-user-dirs
+  # the Debian package: dependencies from the binaries, and its checks
+  dpkg-dev lintian file
+  # some test scripts read PNG chunks with it
+  python3
+  # an independent check of every PNG the tests write
+  pngcheck
+  # the benchmark's comparison job
+  python3-pil
+  # the dataset test on a real single-node Slurm cluster
+  munge slurmctld slurmd slurm-client
+)
+bash "$(dirname "$0")/setup.sh" "${packages[@]}" "$@"

@@ -1,0 +1,70 @@
+// The labels.jsonl line: its exact bytes (key order, no spaces, null boxes)
+// and reading it back.
+#include <gtest/gtest.h>
+
+#include "dataset/labels.h"
+
+namespace glyphmint::dataset {
+namespace {
+
+ImageLabel SampleLabel() {
+    ImageLabel label;
+    label.Image = DatasetImagePath(42);
+    label.Number = 42;
+    label.Width = 512;
+    label.Height = 256;
+    label.Scale = 2;
+    label.Title = "Caf\xC3\xA9 \"Noir\"";
+    label.Settings = "1.2.3.4.5.6.7.0";
+    label.FontFile = "A.ttf";
+    WordLabel word;
+    word.Text = "Caf\xC3\xA9";
+    word.Layer = 2;
+    word.Rule = 8;
+    word.SizeIndex = 31;
+    word.Colour = 0x0A0B0C;
+    word.Box = LabelBox{1, 2, 30, 40};
+    word.ShadowBox = LabelBox{0, 0, 35, 45};
+    word.Cut = true;
+    word.Chars = {{"C", true, LabelBox{1, 2, 5, 6}}, {"\xC3\xA9", false, std::nullopt}};
+    label.Words.push_back(word);
+    WordLabel empty;
+    empty.Text = "Noir";
+    empty.Layer = 1;
+    label.Words.push_back(empty);
+    return label;
+}
+
+TEST(DatasetLabels, LineHasFixedKeyOrderAndNoSpaces) {
+    EXPECT_EQ(FormatLabelLine(SampleLabel()),
+              R"({"image":"images/0000042.png","number":42,"width":512,"height":256,"scale":2,)"
+              R"("title":"Café \"Noir\"","settings":"1.2.3.4.5.6.7.0","font":"A.ttf","words":[)"
+              R"({"text":"Café","layer":2,"rule":8,"size":31,"colour":"#0A0B0C","box":[1,2,30,40],)"
+              R"("box_with_shadow":[0,0,35,45],"cut":true,"chars":[{"char":"C","drawn":true,"box":[1,2,5,6]},)"
+              R"({"char":"é","drawn":false,"box":null}]},)"
+              R"({"text":"Noir","layer":1,"rule":0,"size":0,"colour":"#000000","box":null,)"
+              R"("box_with_shadow":null,"cut":false,"chars":[]}]})");
+    ImageLabel builtIn = SampleLabel();
+    builtIn.FontFile.clear();
+    EXPECT_NE(FormatLabelLine(builtIn).find(R"("font":null,)"), std::string::npos);
+}
+
+TEST(DatasetLabels, LineReadsBackToTheSameLabel) {
+    for (bool builtInFont : {false, true}) {
+        ImageLabel label = SampleLabel();
+        if (builtInFont) label.FontFile.clear();
+        ImageLabel read;
+        std::string error;
+        ASSERT_TRUE(ParseLabelLine(FormatLabelLine(label), read, error)) << error;
+        EXPECT_EQ(read, label);
+    }
+}
+
+TEST(DatasetLabels, ImagePathsSortInNumberOrder) {
+    EXPECT_EQ(DatasetImagePath(1), "images/0000001.png");
+    EXPECT_EQ(DatasetImagePath(9999999), "images/9999999.png");
+    EXPECT_LT(DatasetImagePath(99), DatasetImagePath(100));
+}
+
+} // namespace
+} // namespace glyphmint::dataset

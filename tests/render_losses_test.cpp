@@ -1,0 +1,59 @@
+// The words a front end shows for what a render lost.
+#include <gtest/gtest.h>
+
+#include "render/losses.h"
+
+namespace glyphmint {
+namespace {
+
+TEST(DescribeLosses, NamesEachCharacterWithItsCodeAndEachUnfittedWord) {
+    const struct {
+        const char* Name;
+        LogoLosses Losses;
+        std::string Font;
+        std::string Says;
+    } cases[] = {
+        {"nothing lost", {}, "F500.ttf", ""},
+        {"one Latin-1 letter", {{U'\u00e9'}, {}}, "F500.ttf", "no glyph in F500.ttf for \xc3\xa9 U+00E9"},
+        {"beyond the basic plane and CJK",
+         {{U'\u03a9', U'\u4eac', U'\u6771', U'\U0001F600'}, {}},
+         "Vollkorn-Black.ttf",
+         "no glyph in Vollkorn-Black.ttf for \xce\xa9 U+03A9, \xe4\xba\xac U+4EAC, \xe6\x9d\xb1 U+6771, "
+         "\xf0\x9f\x98\x80 U+1F600"},
+        {"the built-in font", {{U'\u2603'}, {}}, "", "no glyph in the built-in font for \xe2\x98\x83 U+2603"},
+        {"controls by code only", {{U'\u0085', U'\ufffe'}, {}}, "a.ttf", "no glyph in a.ttf for U+0085, \xef\xbf\xbe U+FFFE"},
+        {"words only", {{}, {u"Choosing", u"Men"}}, "a.ttf", "not fitted inside the margin: \"Choosing\", \"Men\""},
+        {"both, on one line",
+         {{U'\u00e9'}, {u"Caf\u00e9\tTab"}},
+         "a.ttf",
+         "no glyph in a.ttf for \xc3\xa9 U+00E9; not fitted inside the margin: \"Caf\xc3\xa9 Tab\""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DescribeLosses(c.Losses, c.Font), c.Says) << c.Name;
+        EXPECT_EQ(c.Losses.Any(), !c.Says.empty()) << c.Name;
+    }
+}
+
+} // namespace
+} // namespace glyphmint
+
+namespace glyphmint {
+namespace {
+
+TEST(LossesOf, TakesTheMissingGlyphsAndTheUnfittedWordsInTitleOrder) {
+    LogoImage image;
+    image.MissingGlyphs = {0x4EAC, 0x6771, 0x1F600};
+    for (const auto& [text, fitted] : {std::pair{u"The", false}, {u"Quick", true}, {u"Vanish", false}}) {
+        WordGeometry word;
+        word.Text = text;
+        word.Fitted = fitted;
+        image.Words.push_back(word);
+    }
+    const LogoLosses losses = LossesOf(image);
+    EXPECT_EQ(losses.MissingGlyphs, image.MissingGlyphs);
+    EXPECT_EQ(losses.UnfittedWords, (std::vector<std::u16string>{u"The", u"Vanish"}));
+    EXPECT_FALSE(LossesOf(LogoImage{}).Any());
+}
+
+} // namespace
+} // namespace glyphmint

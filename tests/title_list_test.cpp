@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "text/title_list.h"
+#include "text/unicode.h"
+
+namespace glyphmint {
+namespace {
+
+std::vector<std::string> AsUtf8(const std::vector<std::u16string>& titles) {
+    std::vector<std::string> out;
+    for (const std::u16string& title : titles) out.push_back(Utf16ToUtf8(title));
+    return out;
+}
+
+TEST(TitleList, ReadsOneTitleALineSkippingBlankAndCommentLines) {
+    struct Case {
+        const char* Name;
+        std::string Text;
+        std::vector<std::string> Titles;
+    };
+    const Case cases[] = {
+        {"plain", "Night Train\nThe Last Orchard\n", {"Night Train", "The Last Orchard"}},
+        {"no final line end", "One\nTwo", {"One", "Two"}},
+        {"CRLF", "One\r\nTwo\r\n\r\n", {"One", "Two"}},
+        {"byte order mark", "\xEF\xBB\xBF" "First\nSecond\n", {"First", "Second"}},
+        {"BOM and CRLF", "\xEF\xBB\xBF#c\r\nÄrger im Ölpark\r\n", {"Ärger im Ölpark"}},
+        {"blank and comments", "\n# a comment\n   \n\t\nKept\n #not a comment\n", {"Kept", " #not a comment"}},
+        {"inner spaces kept", "Two  Spaces \n", {"Two  Spaces "}},
+        {"beyond the basic plane", "Moon \xF0\x9F\x8C\x99\n", {"Moon \xF0\x9F\x8C\x99"}},
+        {"a lone CR is part of the title", "A\rB\n", {"A\rB"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TitleListResult result = ParseTitleList(c.Text);
+        EXPECT_EQ(result.Error, "");
+        EXPECT_EQ(AsUtf8(result.Titles), c.Titles);
+    }
+}
+
+TEST(TitleList, ABadLineOrNoTitleFailsTheWholeList) {
+    struct Case {
+        const char* Name;
+        std::string Text;
+        int32_t Line;
+        std::string Error;
+    };
+    const Case cases[] = {
+        {"Latin-1 byte", "Good\n# fine\nCaf\xE9\nAlso good\n", 3, "line 3 is not valid UTF-8"},
+        {"stray continuation byte", "\x80oops\n", 1, "line 1 is not valid UTF-8"},
+        {"overlong slash", "ok\r\n\xC0\xAF\r\n", 2, "line 2 is not valid UTF-8"},
+        {"surrogate", "\xED\xA0\x80\n", 1, "line 1 is not valid UTF-8"},
+        {"cut short at the end", "ok\n\xE2\x82", 2, "line 2 is not valid UTF-8"},
+        {"bad byte in a comment", "# \xFF\nTitle\n", 1, "line 1 is not valid UTF-8"},
+        {"BOM counted as no line", "\xEF\xBB\xBF\xFF\n", 1, "line 1 is not valid UTF-8"},
+        {"empty", "", 0, "the list holds no titles (only blank or '#' lines)"},
+        {"only a BOM", "\xEF\xBB\xBF", 0, "the list holds no titles (only blank or '#' lines)"},
+        {"only blanks and comments", "\n \r\n# x\n", 0, "the list holds no titles (only blank or '#' lines)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TitleListResult result = ParseTitleList(c.Text);
+        EXPECT_EQ(result.Error, c.Error);
+        EXPECT_EQ(result.ErrorLine, c.Line);
+        EXPECT_TRUE(result.Titles.empty());
+    }
+}
+
+TEST(Utf8, ValidityAgreesWithTheDecoderOnEdgeCases) {
+    EXPECT_TRUE(IsValidUtf8(""));
+    EXPECT_TRUE(IsValidUtf8("\xEF\xBF\xBD")); // U+FFFD itself is fine
+    EXPECT_TRUE(IsValidUtf8("\xF4\x8F\xBF\xBF")); // U+10FFFF
+    EXPECT_FALSE(IsValidUtf8("\xF4\x90\x80\x80")); // beyond U+10FFFF
+    EXPECT_FALSE(IsValidUtf8("\xE0\x80\x80")); // overlong NUL
+    EXPECT_FALSE(IsValidUtf8("\xC3"));
+}
+
+} // namespace
+} // namespace glyphmint
