@@ -77,6 +77,12 @@ void WriteContactSheet(const std::vector<SheetCell>& cells, const ContactSheetOp
     std::vector<std::string> fontFiles;
     std::vector<std::string> codes;
     for (const SheetCell& cell : cells) {
+        // Cells are 2:1 like the usual frame; another canvas would be
+        // squeezed out of shape.
+        if (cell.Look.Canvas) {
+            throw CLI::ValidationError("--settings", "a contact sheet shows 256 x 128 frames; a code with "
+                                                     "canvas= is rendered with 'render' or 'vary --out-dir'");
+        }
         if (!cell.NamedFont.empty() && !HasFontFile(renderer.FontsDir(), cell.NamedFont)) {
             fail("the settings name the font '" + cell.NamedFont + "', which the fonts folder '" +
                  renderer.FontsDir() + "' does not hold; copy it there, or choose the folder with --fonts");

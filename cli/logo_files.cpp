@@ -119,6 +119,10 @@ JobRendererFactory LogoFileRenderer(const LogoAssets& assets, const std::string&
             for (size_t s = 0; s < job.Scales.size(); ++s) {
                 request.Scale = job.Scales[s];
                 LogoImage image = RenderLogoImage(request, *shared, *scratch);
+                if (image.FrameTooLarge) {
+                    outcome.Error = "logo " + std::to_string(job.Number) + ": " + CheckFrameSize(job.Look, request.Scale);
+                    return outcome;
+                }
                 Collect(image, *shared, job.Scales[s], command, outcome);
                 const LogoLosses losses = LossesOf(image);
                 if (losses.Any()) {

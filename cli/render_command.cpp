@@ -114,6 +114,12 @@ void Run(const RenderOptions& options) {
         // font changes. A logo drawn in the built-in font recorded "".
         namedFont = logo.FontFile.value_or("");
     }
+    // A canvas times a scale may be more than a render draws; told before
+    // any file is written. Random styles draw no canvas.
+    for (int32_t scale : scales) {
+        const std::string tooLarge = CheckFrameSize(fixedStyle, scale);
+        if (!tooLarge.empty()) throw CLI::ValidationError("--scale", tooLarge);
+    }
     const std::vector<std::u16string> listedTitles =
         options.Titles.empty() ? std::vector<std::u16string>{} : ReadTitlesOption(options.Titles, "render");
 
@@ -214,7 +220,9 @@ void AddRenderCommand(CLI::App& app) {
         "A settings code may end in '@' and the name of a file of the fonts folder; that file is then used\n"
         "whatever its place in the folder. Codes printed here carry the font they were drawn in.\n"
         "A code may end in a style: CODE[@Font.ttf]~outline=W:C,fill=gradient:A:B,plate=C:R (any of them; W 1\n"
-        "to 4, palette columns 0 to 7, corner radius 0 to 64). --random-style draws one for each logo from a\n"
+        "to 4, palette columns 0 to 7, corner radius 0 to 64), and canvas=WxH (64 to 4096 each) draws on a W x H\n"
+        "frame times the scale instead of 256 x 128 (frames of at most 8192 pixels a side and 8192 x 4096 in\n"
+        "all). --random-style draws outline, fill and plate for each logo from a\n"
         "generator of its own, so the settings of a seed stay what they were.\n"
         "With --seed N, logo 1 uses the settings of 'glyphmint-cli settings --seed N' and the random titles are\n"
         "those of 'glyphmint-cli title --seed N --count K'; without it both come from the clock.\n"

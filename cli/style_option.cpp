@@ -8,10 +8,6 @@ StyledCode ParseStyledCode(const std::string& text, const std::string& option) {
     if (!settings.Settings) throw CLI::ValidationError(option, settings.Error);
     StyleResult style = ParseStyle(split.StyleText);
     if (!style.Parsed) throw CLI::ValidationError(option, style.Error);
-    // The renderer draws every frame at 256 x 128 times the scale for now.
-    if (style.Parsed->Canvas) {
-        throw CLI::ValidationError(option, "style key 'canvas' is not drawn by this version yet; leave it out");
-    }
     return {*settings.Settings, settings.FontFile, *style.Parsed, split.HasSuffix};
 }
 

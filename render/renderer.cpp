@@ -143,6 +143,40 @@ Canvas& RenderScratch::Surface() {
     return *canvas_;
 }
 
+Canvas& RenderScratch::Surface(int32_t width, int32_t height) {
+    if (canvas_ && !own_) return *canvas_;
+    const int32_t wantWidth = std::max(width, Canvas::DefaultWidth);
+    const int32_t wantHeight = std::max(height, Canvas::DefaultHeight);
+    if (!own_ || own_->Width() < wantWidth || own_->Height() < wantHeight ||
+        (wantWidth == Canvas::DefaultWidth && wantHeight == Canvas::DefaultHeight &&
+         (own_->Width() != wantWidth || own_->Height() != wantHeight))) {
+        own_.reset(); // the old buffer goes before the new one is made
+        own_ = std::make_unique<Canvas>(wantWidth, wantHeight);
+        canvas_ = own_.get();
+    }
+    return *canvas_;
+}
+
+FrameSize FrameSizeFor(const Style& look, int32_t scale) {
+    const int32_t s = std::clamp(scale, 1, 8);
+    // Canvas sides are 64..4096, so the products stay far from overflow.
+    if (look.Canvas) return {look.Canvas->Width * s, look.Canvas->Height * s};
+    return {256 * s, 128 * s};
+}
+
+std::string CheckFrameSize(const Style& look, int32_t scale) {
+    const FrameSize frame = FrameSizeFor(look, scale);
+    if (frame.Width <= MaxFrameSide && frame.Height <= MaxFrameSide &&
+        int64_t{frame.Width} * frame.Height <= MaxFramePixels) {
+        return "";
+    }
+    return "a frame of " + std::to_string(frame.Width) + " x " + std::to_string(frame.Height) + " pixels (canvas " +
+           std::to_string(look.Canvas ? look.Canvas->Width : 256) + " x " +
+           std::to_string(look.Canvas ? look.Canvas->Height : 128) + " at scale " +
+           std::to_string(std::clamp(scale, 1, 8)) + ") is too large: at most " + std::to_string(MaxFrameSide) +
+           " pixels a side and " + std::to_string(MaxFramePixels) + " pixels in all";
+}
+
 LogoImage RenderLogoImage(const LogoRequest& request, const LogoAssets& assets, RenderScratch& scratch,
                           const RenderObserver* observer) {
     const SettingsVector& settings = request.Settings;
@@ -150,12 +184,23 @@ LogoImage RenderLogoImage(const LogoRequest& request, const LogoAssets& assets, 
     RandomGenerator rng;
 
     const int32_t scale = std::clamp(request.Scale, 1, 8);
-    const int32_t frameWidth = scale * 256;
-    const int32_t frameHeight = scale * 128;
+    const FrameSize frameSize = FrameSizeFor(request.Look, scale);
+    const int32_t frameWidth = frameSize.Width;
+    const int32_t frameHeight = frameSize.Height;
     const PixelRect frame{0, 0, frameWidth, frameHeight};
+    if (!CheckFrameSize(request.Look, scale).empty()) {
+        image.FrameTooLarge = true;
+        return image;
+    }
+    // A custom canvas grows the font sizes, the shadow and the margin with
+    // its height, as the scale grows them with 128; the usual frame keeps
+    // the plain integer rules.
+    const int32_t canvasHeight = request.Look.Canvas ? request.Look.Canvas->Height : UsualCanvasHeight;
+    const int32_t margin = ScaleToFrame(PlacementMargin, canvasHeight);
 
     const Shadow shadow = ShadowFromSetting(settings[ShadowKind]);
-    const int32_t shadowSpan = WrappingMultiply(settings[ShadowSize], scale);
+    const int32_t shadowSpan = request.Look.Canvas ? ScaleToFrame(settings[ShadowSize], frameHeight)
+                                                   : WrappingMultiply(settings[ShadowSize], scale);
 
     std::vector<std::u16string> titleWords = SplitTitle(request.Title, settings);
     const auto wordCount = static_cast<int32_t>(titleWords.size());
@@ -168,7 +213,7 @@ LogoImage RenderLogoImage(const LogoRequest& request, const LogoAssets& assets, 
     }
     image.Pixels = Pixmap(frameWidth, frameHeight, 0);
 
-    Canvas& canvas = scratch.Surface();
+    Canvas& canvas = scratch.Surface(frameWidth, frameHeight);
     FontLadder& ladder = scratch.Ladder;
     const bool straightforward = request.Path == RenderPath::Straightforward;
     const auto clearCanvas = [&canvas, straightforward] {
@@ -179,9 +224,9 @@ LogoImage RenderLogoImage(const LogoRequest& request, const LogoAssets& assets, 
     if (image.FontFile.empty()) {
         image.NoFontFound = true;
     } else if (straightforward) {
-        LoadFontLadder(ladder, assets.FontsDir, image.FontFile, scale);
+        LoadFontLadder(ladder, assets.FontsDir, image.FontFile, scale, canvasHeight);
     } else {
-        LoadFontLadderOnDemand(ladder, assets.FontsDir, image.FontFile, scale);
+        LoadFontLadderOnDemand(ladder, assets.FontsDir, image.FontFile, scale, canvasHeight);
     }
     clearCanvas();
 
@@ -226,12 +271,12 @@ LogoImage RenderLogoImage(const LogoRequest& request, const LogoAssets& assets, 
         const int32_t sizeIndex = std::clamp(32 + sizeStep, SmallestSizeIndex, 32);
         const WordPlacement placement =
             PlaceWord(canvas, ladder, geometry.Text, idx, geometry.LayoutMode, sizeIndex, frameWidth, frameHeight,
-                      metrics, straightforward ? WordMeasuring::RenderedGlyphs : WordMeasuring::LoadedGlyphs);
+                      metrics, straightforward ? WordMeasuring::RenderedGlyphs : WordMeasuring::LoadedGlyphs, margin);
         geometry.SizeIndex = placement.SizeIndex;
         geometry.X = placement.X;
         geometry.Y = placement.Y;
         geometry.Fitted = !IsOutOfBounds(placement.X, placement.Y, placement.Measure.Width, placement.Measure.Height,
-                                         frameWidth, frameHeight);
+                                         frameWidth, frameHeight, margin);
         if (!image.FontFile.empty() && ladder.At(placement.SizeIndex) == nullptr) image.FontUnusable = true;
         geometry.Characters = MeasureCharacters(canvas.CurrentFont(), geometry.Text, placement.X, placement.Y, frame,
                                                 geometry.CutByFrame);

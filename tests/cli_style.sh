@@ -35,6 +35,17 @@ check "--from keeps the style at another scale" "$styled" "$("$cli" info "$work/
 check "keys in any order" "$named~outline=2:3,plate=7:12" \
   "$("$cli" render --settings "$named~plate=7:12,outline=2:3" --scale 1 --output "$work/order.png" | cut -f3)"
 
+# A custom canvas: the file has the frame's size times the scale, and the
+# code travels with it.
+png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ print $3 * 256 + $4 "x" $7 * 256 + $8 }'; }
+card="$named~plate=7:12,canvas=600x315"
+check "canvas report" "$work/card.png	Text Goes Here	$card" \
+  "$("$cli" render --settings "$card" --scale 2 --output "$work/card.png")"
+check "canvas frame size" "1200x630" "$(png_size "$work/card.png")"
+"$cli" render --from "$work/card.png" --scale 1 --output "$work/card1.png" >/dev/null
+check "--from keeps the canvas" "600x315" "$(png_size "$work/card1.png")"
+check "canvas in info" "$card" "$("$cli" info "$work/card1.png" | cut -f3)"
+
 # Random styles come from their own generator: the settings of a seed stay.
 "$cli" render --random-title --seed 777 --count 4 --scale 1 --out-dir "$work/plain" >"$work/plain.txt"
 "$cli" render --random-title --seed 777 --count 4 --scale 1 --out-dir "$work/random" --random-style >"$work/random.txt"
@@ -57,12 +68,16 @@ check "sheet settings unchanged by random styles" \
   "$("$cli" sheet --seed 5 --count 8 --output "$work/sheet-plain.png" | cut -f3)" "$(cut -f3 "$work/sheet-out.txt" | sed 's/~.*//')"
 
 # Bad suffixes are usage errors that name the key.
-for bad in "outline=9:1" "fill=solid:1" "plate=1:99" "glow=1" "outline=1:1,outline=1:1" "canvas=1200x630"; do
+for bad in "outline=9:1" "fill=solid:1" "plate=1:99" "glow=1" "outline=1:1,outline=1:1" "canvas=63x100" "canvas=1200x"; do
   err="$("$cli" render --settings "$code~$bad" --scale 1 --output "$work/bad.png" 2>&1 >/dev/null)"
   check "exit of ~$bad" 2 $?
   key="${bad%%=*}"
   case "$err" in *"'$key'"*) ;; *) fail "error for ~$bad does not name '$key': $err" ;; esac
 done
+# A canvas times the scale beyond 8192 a side or 8192 x 4096 in all.
+err="$("$cli" render --settings "$code~canvas=4096x4096" --scale 2 --output "$work/bad.png" 2>&1 >/dev/null)"
+check "too large a frame" 2 $?
+case "$err" in *"8192 x 8192"*) ;; *) fail "the refusal does not give the frame's size: $err" ;; esac
 check "--random-style with a suffix" 2 \
   "$(status_of "$cli" render --settings "$styled" --random-style --scale 1 --output "$work/bad.png")"
 check "--random-style with --from" 2 \

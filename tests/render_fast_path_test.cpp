@@ -207,8 +207,8 @@ TEST(CompositeWordLayer, FramesAsLargeAsTheCanvas) {
     Canvas canvas;
     RandomGenerator rng;
     rng.SeedRandom(4242);
-    Pixmap expected(Canvas::Width, Canvas::Height, 0);
-    Pixmap got(Canvas::Width, Canvas::Height, 0);
+    Pixmap expected(Canvas::DefaultWidth, Canvas::DefaultHeight, 0);
+    Pixmap got(Canvas::DefaultWidth, Canvas::DefaultHeight, 0);
     PixelRect faint;
     const struct {
         int32_t X, Y, Kind, Span;
@@ -218,7 +218,7 @@ TEST(CompositeWordLayer, FramesAsLargeAsTheCanvas) {
         canvas.Clear();
         Pixmap patch = Scattered(rng, 60, 40);
         canvas.DrawImage(patch, word.X, word.Y);
-        Pixmap layer = GrabLayer(canvas, Canvas::Width, Canvas::Height);
+        Pixmap layer = GrabLayer(canvas, Canvas::DefaultWidth, Canvas::DefaultHeight);
         ApplyShadow(layer, ShadowFromSetting(word.Kind), word.Span);
         CompositeLayer(layer, expected);
         CompositeWordLayer(canvas, ShadowFromSetting(word.Kind), word.Span, got, faint);
@@ -429,6 +429,11 @@ TEST(FastRenderPath, StylesGiveTheSamePixelsOnBothPaths) {
         {"outline=2:0,fill=gradient:5:2,plate=3:20", "2.4.21.5.8812003.4410927.733021.111000000000000000000", 1},
         {"outline=2:3", "1.2.9.30.3131.2020.7.100000000000000000000", 4},
         {"outline=1:7,fill=gradient:0:4,plate=6:64", "2.3.15.11.600613.88.4.010000000000000000000", 4},
+        // Custom canvases: a wide card, a square with every look at scale 4,
+        // and a frame beyond the default scratch canvas (2400 x 1260).
+        {"canvas=1200x630", "1.2.9.30.3131.2020.7.100000000000000000000", 1},
+        {"outline=1:3,fill=gradient:1:6,plate=7:12,canvas=200x200", "2.2.12.9.77.1234.5.010000000000000000000", 4},
+        {"plate=3:10,canvas=1200x630", "1.1.7.4.5511.921.33.100000000000000000000", 2},
     };
     LogoAssets assets;
     std::string error;
@@ -447,14 +452,81 @@ TEST(FastRenderPath, StylesGiveTheSamePixelsOnBothPaths) {
         const LogoImage fast = RenderLogoImage(request, assets, fastScratch);
         request.Path = RenderPath::Straightforward;
         const LogoImage plain = RenderLogoImage(request, assets, plainScratch);
+        const FrameSize frame = FrameSizeFor(request.Look, c.Scale);
+        ASSERT_EQ(fast.Pixels.Width, frame.Width) << c.StyleText;
+        ASSERT_EQ(fast.Pixels.Height, frame.Height) << c.StyleText;
         ASSERT_EQ(fast.Pixels, plain.Pixels)
             << c.StyleText << " at scale " << c.Scale << ": " << Difference(fast.Pixels, plain.Pixels);
         EXPECT_NE(fast.Pixels, unstyled) << c.StyleText;
+        EXPECT_GT(testing::CountNonZero(fast.Pixels), 0u) << c.StyleText;
         for (size_t w = 0; w < fast.Words.size(); ++w) {
             EXPECT_EQ(fast.Words[w].Box, plain.Words[w].Box) << c.StyleText << " word " << w;
             EXPECT_EQ(fast.Words[w].ShadowBox, plain.Words[w].ShadowBox) << c.StyleText << " word " << w;
         }
     }
+}
+
+TEST(FastRenderPath, TheUsualCanvasNamedIsTheUsualFrame) {
+    if (!RepositoryFontsPresent()) GTEST_SKIP() << "fonts/ is not filled; run scripts/install-fonts.sh";
+    // canvas=256x128 scales margin, fonts and shadow by 128 / 128: the very
+    // pixels and geometry of the code without it, at a small and a large
+    // scale, with both shadow kinds.
+    LogoAssets assets;
+    std::string error;
+    ASSERT_TRUE(LoadPaletteTable(testing::RepositoryDir() + "/colours.png", assets.Palette, error)) << error;
+    assets.FontsDir = testing::RepositoryDir() + "/fonts/";
+    RenderScratch scratch;
+    for (const char* code : {"1.4.3.12.97.4451.21.101000000000000000000", "2.3.18.7.6021.311.8.110000000000000000000"}) {
+        for (int32_t scale : {1, 4}) {
+            LogoRequest request;
+            request.Title = u"Same Frame Again";
+            request.Settings = *ParseSettingsCode(code).Settings;
+            request.Scale = scale;
+            const LogoImage usual = RenderLogoImage(request, assets, scratch);
+            request.Look.Canvas = CanvasLook{256, 128};
+            const LogoImage named = RenderLogoImage(request, assets, scratch);
+            ASSERT_EQ(named.Pixels, usual.Pixels) << code << " at scale " << scale << ": "
+                                                  << Difference(named.Pixels, usual.Pixels);
+            ASSERT_EQ(named.Words.size(), usual.Words.size());
+            for (size_t w = 0; w < usual.Words.size(); ++w) {
+                EXPECT_EQ(named.Words[w].SizeIndex, usual.Words[w].SizeIndex) << code << " word " << w;
+                EXPECT_EQ(named.Words[w].ShadowBox, usual.Words[w].ShadowBox) << code << " word " << w;
+                EXPECT_EQ(named.Words[w].Fitted, usual.Words[w].Fitted) << code << " word " << w;
+            }
+        }
+    }
+}
+
+TEST(FastRenderPath, FramesBeyondTheLimitsAreRefusedUndrawn) {
+    const struct {
+        int32_t Width, Height, Scale;
+        bool Fits;
+    } cases[] = {
+        {4096, 2048, 2, true},   // 8192 x 4096: the largest frame
+        {1024, 4096, 2, true},   // 2048 x 8192
+        {4096, 4096, 2, false},  // 8192 x 8192: too many pixels
+        {4096, 64, 3, false},    // 12288 wide
+        {1200, 630, 8, false},   // 9600 wide
+        {64, 64, 8, true},
+    };
+    for (const auto& c : cases) {
+        Style look;
+        look.Canvas = CanvasLook{c.Width, c.Height};
+        const std::string why = CheckFrameSize(look, c.Scale);
+        EXPECT_EQ(why.empty(), c.Fits) << c.Width << "x" << c.Height << " at " << c.Scale << ": " << why;
+        if (!c.Fits) {
+            const std::string size = std::to_string(c.Width * c.Scale) + " x " + std::to_string(c.Height * c.Scale);
+            EXPECT_NE(why.find(size), std::string::npos) << why;
+        }
+    }
+    // The render itself refuses without touching its scratch.
+    LogoRequest request;
+    request.Scale = 8;
+    request.Look.Canvas = CanvasLook{4096, 4096};
+    RenderScratch scratch;
+    const LogoImage image = RenderLogoImage(request, LogoAssets{}, scratch);
+    EXPECT_TRUE(image.FrameTooLarge);
+    EXPECT_TRUE(image.Pixels.Empty());
 }
 
 TEST(FastRenderPath, SavedFilesAndPreviewHoldTheSamePixels) {

@@ -80,7 +80,7 @@ WordLayerBoxes CompositeStyledWordLayer(const Canvas& canvas, Shadow kind, int32
     // The layer over the area only, keyed as GrabLayer keys it: what lies
     // beyond the canvas grabs as black, which keys to 0.
     Pixmap layer(area.Width(), area.Height(), 0);
-    const PixelRect onCanvas = Intersect(area, PixelRect{0, 0, Canvas::Width, Canvas::Height});
+    const PixelRect onCanvas = Intersect(area, PixelRect{0, 0, canvas.Width(), canvas.Height()});
     for (int32_t y = onCanvas.Y0; y < onCanvas.Y1; ++y) {
         const uint32_t* src = canvas.Buffer().Row(y);
         uint32_t* dst = layer.Row(y - area.Y0);

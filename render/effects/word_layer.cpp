@@ -77,7 +77,7 @@ WordLayerBoxes CompositeWordLayer(const Canvas& canvas, Shadow kind, int32_t spa
 
     // The canvas may be smaller than the frame; what lies beyond it grabs
     // as black.
-    const PixelRect onCanvas = Intersect(area, PixelRect{0, 0, Canvas::Width, Canvas::Height});
+    const PixelRect onCanvas = Intersect(area, PixelRect{0, 0, canvas.Width(), canvas.Height()});
     const bool wholeRowsOnCanvas = onCanvas.X0 == area.X0 && onCanvas.X1 == area.X1;
     const int32_t keyedWidth = onCanvas.Width();
     // Without a shadow the layer's box is the word's.
