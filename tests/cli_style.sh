@@ -67,6 +67,43 @@ looks="$(cut -f3 "$work/sheet-out.txt" | grep -o '~.*' | sort -u | wc -l | tr -d
 check "sheet settings unchanged by random styles" \
   "$("$cli" sheet --seed 5 --count 8 --output "$work/sheet-plain.png" | cut -f3)" "$(cut -f3 "$work/sheet-out.txt" | sed 's/~.*//')"
 
+# vary: the style is a part of its own (or --random-style); the settings
+# of the variations stay those of the seed, and the original keeps its look.
+"$cli" vary --settings "$named" --vary font --count 5 --seed 9 --output "$work/vary-plain.png" >"$work/vary-plain.out"
+"$cli" vary --settings "$named" --vary font,style --count 5 --seed 9 --output "$work/vary-style.png" >"$work/vary-style.out"
+check "vary --vary font,style exit" 0 $?
+check "vary settings unchanged by the style part" "$(cut -f3 "$work/vary-plain.out")" \
+  "$(cut -f3 "$work/vary-style.out" | sed 's/~.*//')"
+check "vary keeps the original's look" "$named" "$(head -1 "$work/vary-style.out" | cut -f3)"
+[ "$(grep -c '~' "$work/vary-style.out")" -ge 2 ] || fail "too few variations drew a style"
+"$cli" vary --settings "$named" --vary font --random-style --count 5 --seed 9 --output "$work/vary-flag.png" >"$work/vary-flag.out"
+check "--random-style is --vary ...,style" "$(cat "$work/vary-style.out" | cut -f2-)" "$(cut -f2- "$work/vary-flag.out")"
+# Only the style varied: every code is the original's, with a look each.
+"$cli" vary --settings "$styled" --vary style --count 3 --seed 9 --out-dir "$work/vary-files" --scale 1 >"$work/vary-files.out"
+check "vary --vary style exit" 0 $?
+check "vary style keeps the settings" "$named
+$named
+$named
+$named" "$(cut -f3 "$work/vary-files.out" | sed 's/~.*//')"
+IFS=$'\t' read -r vpath vtitle vcode < <(sed -n 2p "$work/vary-files.out")
+check "a varied file remembers its style" "$vcode" "$("$cli" info "$vpath" | cut -f3)"
+"$cli" render --from "$vpath" --scale 1 --output "$work/vary-again.png" >/dev/null
+cmp -s "$vpath" "$work/vary-again.png" || fail "--from did not make a varied styled logo again"
+
+# dataset: random styles leave each image's settings and title alone, the
+# labels and the PNG text carry the suffix, and the masks follow the looks.
+"$cli" dataset --count 6 --seed 4 --out "$work/ds-plain" >/dev/null
+"$cli" dataset --count 6 --seed 4 --out "$work/ds-style" --random-style >/dev/null
+check "dataset --random-style exit" 0 $?
+label_codes() { grep -o '"settings":"[^"]*"' "$1/labels.jsonl" | cut -d'"' -f4; }
+check "dataset settings unchanged by random styles" "$(label_codes "$work/ds-plain")" \
+  "$(label_codes "$work/ds-style" | sed 's/~.*//')"
+[ "$(label_codes "$work/ds-style" | grep -c '~')" -ge 2 ] || fail "too few dataset images drew a style"
+check "a dataset image remembers its style" "$(label_codes "$work/ds-style" | sed -n 3p)" \
+  "$("$cli" info "$work/ds-style/images/0000003.png" | cut -f3 | sed 's/@[^~]*//')"
+"$cli" dataset-export "$work/ds-style" --masks --output "$work/ds-style.json" >/dev/null
+check "masks of a styled dataset" 0 $?
+
 # Bad suffixes are usage errors that name the key.
 for bad in "outline=9:1" "fill=solid:1" "plate=1:99" "glow=1" "outline=1:1,outline=1:1" "canvas=63x100" "canvas=1200x"; do
   err="$("$cli" render --settings "$code~$bad" --scale 1 --output "$work/bad.png" 2>&1 >/dev/null)"
@@ -78,6 +115,8 @@ done
 err="$("$cli" render --settings "$code~canvas=4096x4096" --scale 2 --output "$work/bad.png" 2>&1 >/dev/null)"
 check "too large a frame" 2 $?
 case "$err" in *"8192 x 8192"*) ;; *) fail "the refusal does not give the frame's size: $err" ;; esac
+check "a sheet of canvas codes" 2 \
+  "$(status_of "$cli" vary --settings "$code~canvas=300x300" --vary font --count 2 --output "$work/bad.png")"
 check "--random-style with a suffix" 2 \
   "$(status_of "$cli" render --settings "$styled" --random-style --scale 1 --output "$work/bad.png")"
 check "--random-style with --from" 2 \
