@@ -80,7 +80,7 @@ home="$scratch/home"
 work="$home/.local/share/glyphmint"
 mkdir -p "$work"
 cp "$src/colours.png" "$work/colours.png"
-start_xvfb
+start_display
 cd "$home"
 env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" "$root/bin/glyphmint" >"$scratch/launcher.log" 2>&1 &
 app_pid=$!
