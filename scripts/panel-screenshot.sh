@@ -8,9 +8,7 @@
 # Usage: scripts/panel-screenshot.sh [glyphmint binary] [output png]
 set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-source "$repo/tests/xvfb_display.sh"
-# The window helpers (their start_xvfb replaces the one above, as in the
-# desktop tests) and a scratch folder removed on exit.
+# The virtual display, the window helpers and a scratch folder removed on exit.
 source "$repo/tests/desktop_helpers.sh"
 
 bash "$repo/scripts/install-missing.sh" xvfb xdotool imagemagick
@@ -29,7 +27,7 @@ mkdir -p "$run/Output"
 cp -r "$repo/fonts" "$repo/colours.png" "$repo/assets/Istok-Bold.ttf" "$run/"
 failure_log="$run/stderr.log"
 
-start_xvfb
+start_display
 cd "$run"
 "$bin" >"$run/stdout.log" 2>"$run/stderr.log" &
 app_pid=$!
