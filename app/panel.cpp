@@ -16,6 +16,18 @@ int32_t AddWrapping(int32_t value, int32_t delta) {
     return static_cast<int32_t>(static_cast<uint32_t>(value) + static_cast<uint32_t>(delta));
 }
 
+// A character outside the 16-bit range is held in the title as a high
+// surrogate followed by a low one; removing only the low half would leave a
+// lone half that no font draws and that UTF-8 cannot carry into the log
+// line, so the pair goes as a whole. Lone or reversed halves go one by one.
+void RemoveLastCharacter(std::u16string& title) {
+    const auto isHigh = [](char16_t ch) { return ch >= 0xD800 && ch <= 0xDBFF; };
+    const auto isLow = [](char16_t ch) { return ch >= 0xDC00 && ch <= 0xDFFF; };
+    const size_t size = title.size();
+    const bool pair = size >= 2 && isLow(title[size - 1]) && isHigh(title[size - 2]);
+    if (size != 0) title.resize(size - (pair ? 2 : 1));
+}
+
 bool Pressed(AppState& app, Canvas& canvas, int32_t x, int32_t y, std::u16string_view label) {
     return DrawButton(app, canvas, x, y, label) != 0;
 }
@@ -268,7 +280,7 @@ void EditTitle(AppState& app, InputState& input) {
     if (presses == 0) presses = input.TakeKeyPresses(KeyDelete);
     if (presses != 0) {
         if (title.size() < 2 || input.KeyHeld(KeyLeftShift) || input.KeyHeld(KeyRightShift)) title.clear();
-        if (title.size() > 1) title.pop_back();
+        if (title.size() > 1) RemoveLastCharacter(title);
     }
 }
 

@@ -61,8 +61,9 @@ void RunRenderSequence(AppState& app, Canvas& canvas, const AppHost& host, Rende
 void DrawTitleLine(AppState& app, Canvas& canvas);
 
 // One typed character appended (codes above 31 only), then one Backspace or
-// Delete press applied: removes the last character, empties a one-character
-// title, and with a Shift key held clears the title.
+// Delete press applied: removes the last character (a surrogate pair as a
+// whole), empties a one-character title, and with a Shift key held clears
+// the title.
 void EditTitle(AppState& app, InputState& input);
 
 // The whole panel pass of one frame, in order: title line, generator seeded

@@ -97,7 +97,9 @@ int RunBatchRates(const Options& options, const std::string& cli, const std::str
         int32_t Value;
         int32_t Logos;
     };
-    static constexpr Scale Scales[] = {{1, 48}, {4, 16}, {8, 6}};
+    // Enough logos that start-up (word lists, palette, fonts folder) is a small
+    // part of the run, or the serial start hides what the second core adds.
+    static constexpr Scale Scales[] = {{1, 96}, {4, 48}, {8, 16}};
     const int runs = options.Quick ? 1 : 3;
     const long cores = sysconf(_SC_NPROCESSORS_ONLN);
     const std::string fonts = options.SourceDir + "/fonts/";

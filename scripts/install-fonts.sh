@@ -2,8 +2,10 @@
 # Installs the render fonts: the Debian font packages of assets/fonts.txt (only those that
 # are missing) and copies one or more TrueType faces of each into fonts/ of
 # the repository under clear names. The fonts are not part of the repository;
-# run this once per machine. Idempotent: prints nothing when everything is in
-# place already.
+# run this once per machine. Also puts the panel's font, assets/Istok-Bold.ttf,
+# in the repository's root, where the desktop program looks for it, unless an
+# Istok-Bold.ttf is there already (a face of your own stays). Idempotent:
+# prints nothing when everything is in place already.
 set -euo pipefail
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -53,3 +55,11 @@ for file in "$target"/*.ttf; do
     echo "install-fonts: removed $(basename "$file"), no longer one of the render fonts"
   fi
 done
+
+# The panel's font, copied rather than linked so that the folder can be moved
+# or copied elsewhere as a whole.
+if [[ ! -e "$repo/Istok-Bold.ttf" && ! -L "$repo/Istok-Bold.ttf" ]]; then
+  cp "$repo/assets/Istok-Bold.ttf" "$repo/Istok-Bold.ttf.tmp"
+  mv "$repo/Istok-Bold.ttf.tmp" "$repo/Istok-Bold.ttf"
+  echo "install-fonts: copied the panel's font to $repo/Istok-Bold.ttf"
+fi

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building and running Glyphmint needs (only what is missing),
 # builds the two programs (not the tests), and starts the desktop program in
-# the repository folder (where fonts/, colours.png and Output/ live). Extra
+# the repository folder (where fonts/, colours.png, the panel's font
+# Istok-Bold.ttf and Output/ live; install-fonts.sh puts the fonts there). Extra
 # arguments go to the program: `./scripts/run.sh --version` builds and prints
 # the version without opening a window.
 set -euo pipefail

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <algorithm>
 #include <cctype>
 #include <string>
@@ -337,6 +339,100 @@ TEST_F(StartUpTest, LoadsThePanelFontAtBothSizes) {
     ASSERT_TRUE(app->UiFontSmall);
     EXPECT_EQ(app->UiFontLarge->PixelSize(), 24);
     EXPECT_EQ(app->UiFontSmall->PixelSize(), 14);
+}
+
+// The panel's font as shipped in assets/ (the start command and the install
+// put it where the program looks): it loads, covers what the panel and a
+// typed Latin title need, and is what the panel draws with.
+class ShippedPanelFont : public StartUpTest {
+protected:
+    const std::string Assets = std::string(GLYPHMINT_SOURCE_DIR) + "/assets/";
+};
+
+TEST_F(ShippedPanelFont, CoversThePanelLabelsAndLatinTitles) {
+    const std::unique_ptr<Font> large = Font::Load(Assets + "Istok-Bold.ttf", 24);
+    const std::unique_ptr<Font> small = Font::Load(Assets + "Istok-Bold.ttf", 14);
+    ASSERT_TRUE(large && small);
+    std::u16string needed = u"Title: |-"
+                            u"Random Gaps Random Title Redraw Draw Random Randomise All Random Font Next Font "
+                            u"Prev Font Random Shadow Thin Medium Large Epic Shadow No Drop Full Random Palette "
+                            u"Next Palette Prev Palette Random Colours Next Colours Prev Colours Random Layout "
+                            u"Next Layout Prev Layout Random Layers Next Layers Prev Layers Render Logo "
+                            u"Render Random Render Insane HD Logo HD Random HD Insane";
+    // Latin-1's printable characters, and a sample of Latin Extended-A.
+    for (char16_t ch = 0x20; ch <= 0xFF; ++ch) {
+        if (ch < 0x7F || ch >= 0xA0) needed.push_back(ch);
+    }
+    needed += u"\u0100\u0104\u0106\u010C\u0118\u011B\u0141\u0143\u0150\u0151\u015A\u0160\u0161\u0170\u0179"
+              u"\u017B\u017D\u017E";
+    for (const char16_t ch : needed) {
+        EXPECT_TRUE(large->GlyphFor(ch).Present) << "U+" << std::hex << static_cast<int>(ch);
+        EXPECT_TRUE(small->GlyphFor(ch).Present) << "U+" << std::hex << static_cast<int>(ch);
+    }
+    // Its licence ships beside it.
+    std::ifstream licence(Assets + "Istok-OFL.txt");
+    const std::string text((std::istreambuf_iterator<char>(licence)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("SIL OPEN FONT LICENSE Version 1.1"), std::string::npos);
+    EXPECT_NE(text.find("Reserved Font Name Istok"), std::string::npos);
+}
+
+TEST_F(ShippedPanelFont, StartUpLoadsItAndThePanelDrawsWithIt) {
+    StartupFiles files;
+    files.PanelFont = Assets + "Istok-Bold.ttf";
+    files.PaletteSheet = WritePalette();
+    app->Logo.CurrentSettings[ShadowKind] = 0;
+    std::string error;
+    ASSERT_TRUE(StartUp(*app, *canvas, host, files, error)) << error;
+    ASSERT_TRUE(app->UiFontLarge && app->UiFontSmall);
+
+    // Its widths are its own, not the built-in face's, and the title line's
+    // size is larger than the labels'.
+    const std::unique_ptr<Font> builtInLarge = Font::LoadBuiltIn(24);
+    const Font& builtInSmall = Font::BuiltIn();
+    ASSERT_EQ(builtInSmall.PixelSize(), 14);
+    const std::pair<const char*, std::u16string_view> texts[] = {
+        {"title label", u"Title: "}, {"label", u"Random Colours"}, {"label", u"Render Insane"},
+        {"title", u"Text Goes Here"}};
+    for (const auto& [name, text] : texts) {
+        EXPECT_NE(app->UiFontSmall->TextWidth(text), builtInSmall.TextWidth(text)) << name;
+        EXPECT_NE(app->UiFontLarge->TextWidth(text), builtInLarge->TextWidth(text)) << name;
+        EXPECT_GT(app->UiFontLarge->TextWidth(text), app->UiFontSmall->TextWidth(text)) << name;
+    }
+
+    // One panel pass over a grey canvas: the title line's "Title: " and the
+    // "Redraw" button are what the shipped face draws alone at 24 and 14
+    // pixels, and not what the built-in face draws.
+    const auto greyCanvas = [] {
+        auto grey = std::make_unique<Canvas>();
+        grey->SetColour(128, 128, 128);
+        grey->FillRect(0, 0, WindowWidth, WindowHeight + 32);
+        return grey;
+    };
+    canvas = greyCanvas();
+    app->Logo.Title = u"Logo";
+    IdlePass();
+    constexpr int32_t titleWidth = 120, titleHeight = 40; // the title runs from x 120; Random Gaps starts at y 50
+    const auto titleAlone = [&](const Font* font) {
+        auto reference = greyCanvas();
+        reference->SelectFont(font);
+        reference->SetColour(0, 0, 0);
+        reference->DrawText(u"Title: ", 10, 10);
+        return reference->Grab(0, 0, titleWidth, titleHeight);
+    };
+    const auto redrawAlone = [&](const Font* font) {
+        auto reference = greyCanvas();
+        AppState idle;
+        reference->SelectFont(font);
+        DrawButton(idle, *reference, 724, 10, u"Redraw");
+        return reference->Grab(724, 10, ButtonWidth, ButtonHeight);
+    };
+    const Pixmap shownTitle = canvas->Grab(0, 0, titleWidth, titleHeight);
+    EXPECT_EQ(shownTitle, titleAlone(app->UiFontLarge.get()));
+    EXPECT_NE(shownTitle, titleAlone(builtInLarge.get()));
+    EXPECT_NE(shownTitle, titleAlone(nullptr));
+    const Pixmap shownRedraw = canvas->Grab(724, 10, ButtonWidth, ButtonHeight);
+    EXPECT_EQ(shownRedraw, redrawAlone(app->UiFontSmall.get()));
+    EXPECT_NE(shownRedraw, redrawAlone(nullptr));
 }
 
 TEST(SaveLogLine, PathTitleAndSettingsCodeSeparatedByTabs) {

@@ -419,6 +419,15 @@ TEST_F(Panel, KeyboardEditsTheTitle) {
         {"one character empties", u"L", u"", 1, 0, 0, u""},
         {"empty stays empty", u"", u"", 1, 0, 0, u""},
         {"typed then removed in one frame", u"Logo", u"x", 1, 0, 0, u"Logo"},
+        // U+1F600 is held as the pair D83D DE00 and goes as one character.
+        {"backspace removes a whole pair", u"Smile\xD83D\xDE00", u"", 1, 0, 0, u"Smile"},
+        {"delete removes a whole pair", u"Smile\xD83D\xDE00", u"", 0, 1, 0, u"Smile"},
+        {"a title of one pair empties", u"\xD83D\xDE00", u"", 1, 0, 0, u""},
+        {"plain text after a pair loses one", u"\xD83D\xDE00" u"ab", u"", 1, 0, 0, u"\xD83D\xDE00" u"a"},
+        {"a lone high half goes alone", u"Ab\xD83D", u"", 1, 0, 0, u"Ab"},
+        {"a lone low half goes alone", u"Ab\xDE00", u"", 1, 0, 0, u"Ab"},
+        {"a reversed pair loses its last half", u"A\xDE00\xD83D", u"", 1, 0, 0, u"A\xDE00"},
+        {"two pairs lose the last", u"\xD83D\xDE00\xD83D\xDE01", u"", 1, 0, 0, u"\xD83D\xDE00"},
     };
     for (const Case& c : cases) {
         input = InputState{};

@@ -4,6 +4,8 @@
 # failure_log to a file that fail() shows; the helpers set DISPLAY,
 # xvfb_pid, window, X and Y.
 
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb_display.sh"
+
 scratch=$(mktemp -d)
 xvfb_pid=""
 app_pid=""
@@ -33,17 +35,9 @@ require_desktop_tools() {
     ((${#missing[@]} == 0)) || fail "not installed: ${missing[*]} (scripts/setup-tests.sh installs them)"
 }
 
-# A display of our own: Xvfb picks a free number and writes it to fd 3.
-start_xvfb() {
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
-    xvfb_pid=$!
-    for _ in $(seq 100); do
-        [[ -s "$scratch/display" ]] && break
-        sleep 0.1
-    done
-    [[ -s "$scratch/display" ]] || fail "Xvfb did not start"
-    export DISPLAY=":$(head -n1 "$scratch/display")"
-}
+# A display of our own (start_xvfb from xvfb_display.sh); the test fails when
+# none appears.
+start_display() { start_xvfb "$scratch" || fail "Xvfb did not start"; }
 
 screen_pixel() { # x y
     import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-Fa-f]\{6\}' | head -n1
@@ -52,10 +46,11 @@ screen_pixel() { # x y
 # Waits for the visible window named Glyphmint of the process $1 and for its
 # panel: a click only reaches the program once its window is on the screen
 # and under the pointer; the panel's grey background at client (2, 300)
-# shows that the main loop is running.
+# shows that the main loop is running. Two minutes at most: a loaded machine
+# and a sanitizer build together can take half a minute to show the window.
 wait_for_window() { # pid
     window=""
-    for _ in $(seq 300); do
+    for _ in $(seq 1200); do
         window=$(xdotool search --onlyvisible --name '^Glyphmint$' 2>/dev/null | head -n1 || true)
         [[ -n "$window" ]] && break
         kill -0 "$1" 2>/dev/null || fail "the program ended at start-up"
@@ -63,7 +58,7 @@ wait_for_window() { # pid
     done
     [[ -n "$window" ]] || fail "no visible window named Glyphmint"
     eval "$(xdotool getwindowgeometry --shell "$window")"
-    for _ in $(seq 300); do
+    for _ in $(seq 1200); do
         [[ "$(screen_pixel $((X + 2)) $((Y + 300)))" == "#808080" ]] && break
         kill -0 "$1" 2>/dev/null || fail "the program ended at start-up"
         sleep 0.1

@@ -8,8 +8,6 @@
 # Usage: e2e_desktop.sh <glyphmint binary> <source dir>
 # A needed tool that is missing fails the test, naming it.
 set -euo pipefail
-# idle_cpu_percent; desktop_helpers.sh, sourced after it, brings the start_xvfb used here.
-source "$(dirname "${BASH_SOURCE[0]}")/xvfb_display.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/desktop_helpers.sh"
 
 bin=$(realpath "$1")
@@ -33,7 +31,7 @@ else
     convert -size 32x8 'gradient:#ff3030-#3060ff' -rotate 90 -depth 8 "PNG24:$run/colours.png"
 fi
 
-start_xvfb
+start_display
 
 cd "$run"
 GLYPHMINT_FRAME_STATS=1 "$bin" >"$run/stdout.log" 2>"$run/stderr.log" &

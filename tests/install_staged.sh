@@ -27,6 +27,9 @@ for file in bin/glyphmint bin/glyphmint-cli libexec/glyphmint/glyphmint; do
     [[ -x "$root/$file" ]] || fail "$file is not installed as a program"
 done
 cmp -s "$root/share/glyphmint/colours.png" "$src/colours.png" || fail "share/glyphmint/colours.png differs"
+for file in Istok-Bold.ttf Istok-OFL.txt; do
+    cmp -s "$root/share/glyphmint/$file" "$src/assets/$file" || fail "share/glyphmint/$file differs from assets/$file"
+done
 desktop-file-validate "$root/share/applications/glyphmint.desktop" || fail "the desktop entry is not valid"
 for size in 16 24 32 48 64 128 256; do
     icon="$root/share/icons/hicolor/${size}x${size}/apps/glyphmint.png"
@@ -80,7 +83,7 @@ home="$scratch/home"
 work="$home/.local/share/glyphmint"
 mkdir -p "$work"
 cp "$src/colours.png" "$work/colours.png"
-start_xvfb
+start_display
 cd "$home"
 env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" "$root/bin/glyphmint" >"$scratch/launcher.log" 2>&1 &
 app_pid=$!
@@ -88,6 +91,8 @@ wait_for_window "$app_pid"
 [[ -L "$work/fonts" && "$(realpath "$work/fonts")" == "$(realpath "$root/share/glyphmint/fonts")" ]] \
     || fail "the working folder has no link to the installed fonts"
 [[ -f "$work/colours.png" && ! -L "$work/colours.png" ]] || fail "the user's own colours.png was replaced"
+[[ -L "$work/Istok-Bold.ttf" && "$(realpath "$work/Istok-Bold.ttf")" == "$(realpath "$root/share/glyphmint/Istok-Bold.ttf")" ]] \
+    || fail "the working folder has no link to the installed panel font"
 [[ "$(realpath "$work/Output")" == "$home/Pictures/Glyphmint" ]] || fail "Output/ does not lead to ~/Pictures/Glyphmint"
 click 86 484 # "Render Logo", at (16, 472)
 pictures="$home/Pictures/Glyphmint"

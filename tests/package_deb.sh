@@ -33,11 +33,17 @@ done <"$src/assets/fonts.txt"
 contents=$(dpkg-deb -c "$deb" | awk '{ print $6 }')
 for path in ./usr/bin/glyphmint ./usr/bin/glyphmint-cli ./usr/libexec/glyphmint/glyphmint \
         ./usr/share/glyphmint/colours.png ./usr/share/glyphmint/fonts/LiberationMono-Bold.ttf \
+        ./usr/share/glyphmint/Istok-Bold.ttf ./usr/share/glyphmint/Istok-OFL.txt \
         ./usr/share/applications/glyphmint.desktop ./usr/share/icons/hicolor/48x48/apps/glyphmint.png \
         ./usr/share/man/man1/glyphmint.1.gz ./usr/share/man/man1/glyphmint-cli.1.gz \
         ./usr/share/doc/glyphmint/copyright; do
     grep -qxF "$path" <<<"$contents" || fail "the package lacks $path"
 done
+# The copyright file carries the panel font's licence in full, as shipped.
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/glyphmint/copyright >"$scratch/copyright"
+grep -qF 'SIL OPEN FONT LICENSE Version 1.1' "$scratch/copyright" || fail "the copyright file lacks the font's licence"
+tail -n "$(wc -l <"$src/assets/Istok-OFL.txt")" "$scratch/copyright" | cmp -s - "$src/assets/Istok-OFL.txt" \
+    || fail "the copyright file does not end with assets/Istok-OFL.txt"
 # The fonts are relative links into the font packages' folders.
 link=$(dpkg-deb -c "$deb" | awk '$6 == "./usr/share/glyphmint/fonts/LiberationMono-Bold.ttf" { print $8 }')
 [[ "$link" == ../../fonts/truetype/liberation/LiberationMono-Bold.ttf ]] || fail "odd font link: $link"

@@ -89,6 +89,11 @@ NodeName=glyphnode NodeHostname=$(hostname -s) NodeAddr=127.0.0.1 CPUs=$node_cpu
 PartitionName=main Nodes=glyphnode Default=YES MaxTime=INFINITE State=UP
 EOF
   export SLURM_CONF="$slurm_dir/slurm.conf"
+  # slurmd sets up its cgroup plugin even when nothing uses it, and finding
+  # which one to load fails where no cgroup file system is mounted (a chroot,
+  # a container). Naming the plugin skips that search; with process tracking
+  # by /proc and no task plugin it then never touches a cgroup.
+  echo "CgroupPlugin=cgroup/v1" >"$slurm_dir/cgroup.conf"
 
   # Wait for munged's socket before the Slurm daemons ask it for credentials.
   local tries=0
