@@ -82,11 +82,7 @@ WordLayerBoxes CompositeStyledWordLayer(const Canvas& canvas, Shadow kind, int32
     Pixmap layer(area.Width(), area.Height(), 0);
     const PixelRect onCanvas = Intersect(area, PixelRect{0, 0, canvas.Width(), canvas.Height()});
     for (int32_t y = onCanvas.Y0; y < onCanvas.Y1; ++y) {
-        const uint32_t* src = canvas.Buffer().Row(y);
-        uint32_t* dst = layer.Row(y - area.Y0);
-        for (int32_t x = onCanvas.X0; x < onCanvas.X1; ++x) {
-            dst[x - area.X0] = (src[x] & 0x00FFFFFFu) == 0 ? 0 : src[x];
-        }
+        KeyRow(canvas.Buffer().Row(y) + onCanvas.X0, layer.Row(y - area.Y0) + (onCanvas.X0 - area.X0), onCanvas.Width());
     }
     const PixelRect local{word.X0 - area.X0, word.Y0 - area.Y0, word.X1 - area.X0, word.Y1 - area.Y0};
     if (look.Gradient) ApplyGradientFillInBox(layer, local, look.GradientTop, look.GradientBottom);
