@@ -59,8 +59,10 @@ bool LineDescribes(const std::string& line, const BatchJob& job) {
     const Json entry = Json::parse(line, nullptr, false);
     if (entry.is_discarded() || !entry.is_object()) return false;
     const std::string code = entry.value("code", "");
-    const std::string bare = code.substr(0, code.find('@'));
+    const StyleSplit split = SplitStyleSuffix(code);
+    const std::string_view bare = split.Code.substr(0, split.Code.find('@'));
     return entry.value("title", "") == Utf16ToUtf8(job.Title) && bare == job.Code &&
+           split.StyleText == FormatStyle(job.Look) &&
            (job.NamedFont.empty() || entry.value("font", "") == job.NamedFont) && entry.contains("paths") &&
            entry["paths"] == Json(job.Paths);
 }
@@ -161,7 +163,7 @@ std::string ManifestLine(const BatchJob& job, const JobOutcome& outcome) {
     Json entry;
     entry["number"] = job.Number;
     entry["title"] = Utf16ToUtf8(job.Title);
-    entry["code"] = FormatSettingsCode(job.Settings, outcome.FontFile);
+    entry["code"] = AppendStyleSuffix(FormatSettingsCode(job.Settings, outcome.FontFile), job.Look);
     entry["font"] = outcome.FontFile;
     entry["scales"] = job.Scales;
     // A logo --strict left out has no files.

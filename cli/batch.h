@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "state/settings.h"
+#include "state/style.h"
 
 namespace glyphmint::cli {
 
@@ -26,8 +27,9 @@ struct BatchJob {
     int32_t Number = 0; // 1.. over the whole batch
     std::u16string Title;
     SettingsVector Settings;
-    std::string Code;      // without the font's name: the font is known after the render
+    std::string Code;      // without the font's name and style: the font is known after the render
     std::string NamedFont; // the font file the code named ("" picks by the settings' index)
+    Style Look;            // the looks beyond the settings; plain for none
     std::vector<int32_t> Scales;
     std::vector<std::string> Paths; // one a scale, in the same order
 };
@@ -110,7 +112,8 @@ constexpr int64_t MaxBatchSize = 10000000;
 int32_t BatchSize(size_t titles, int32_t perTitle);
 
 // The manifest line of a job (without the line end). Its code names the
-// font the render used, as every code Glyphmint prints does.
+// font the render used, as every code Glyphmint prints does, and ends in
+// the job's style.
 std::string ManifestLine(const BatchJob& job, const JobOutcome& outcome);
 
 // Whether `path` is a whole PNG file: the signature at the start, the IEND

@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "state/random.h"
+#include "state/settings.h"
+#include "state/style.h"
+
 namespace glyphmint::cli {
 
 void AddTitleCommand(CLI::App& app);
@@ -36,6 +40,22 @@ void AddAssetOptions(CLI::App& sub, std::string& fontsDir, std::string& palette)
 // A clock reading given on the command line: an unsigned 32-bit decimal.
 // Throws CLI::ValidationError naming `option` for anything else.
 uint32_t ParseClockSeed(const std::string& text, const std::string& option);
+
+// A settings code from the command line, with the font name and the style
+// suffix it may carry: CODE[@Font.ttf][~style]. Throws CLI::ValidationError
+// naming `option` when either part does not parse.
+struct StyledCode {
+    SettingsVector Settings;
+    std::string FontFile; // the name after '@', "" without one
+    Style Look;
+    bool HasStyle = false; // the text carried a '~'
+};
+StyledCode ParseStyledCode(const std::string& text, const std::string& option);
+
+// The generator that --random-style draws from for the run seeded with
+// `seed`. It is a generator of its own, seeded away from the settings'
+// generator, so that drawing styles changes no settings a seed gives.
+RandomGenerator StyleRandomFor(uint32_t seed);
 
 // A folder from the command line as the start of file paths: '/' added
 // where it is missing, "./" for "".

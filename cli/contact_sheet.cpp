@@ -77,12 +77,18 @@ void WriteContactSheet(const std::vector<SheetCell>& cells, const ContactSheetOp
     std::vector<std::string> fontFiles;
     std::vector<std::string> codes;
     for (const SheetCell& cell : cells) {
+        // Cells are 2:1 like the usual frame; another canvas would be
+        // squeezed out of shape.
+        if (cell.Look.Canvas) {
+            throw CLI::ValidationError("--settings", "a contact sheet shows 256 x 128 frames; a code with "
+                                                     "canvas= is rendered with 'render' or 'vary --out-dir'");
+        }
         if (!cell.NamedFont.empty() && !HasFontFile(renderer.FontsDir(), cell.NamedFont)) {
             fail("the settings name the font '" + cell.NamedFont + "', which the fonts folder '" +
                  renderer.FontsDir() + "' does not hold; copy it there, or choose the folder with --fonts");
         }
         fontFiles.push_back(ChooseFontFile(renderer.FontsDir(), cell.Settings[FontIndex], cell.NamedFont));
-        codes.push_back(FormatSettingsCode(cell.Settings, fontFiles.back()));
+        codes.push_back(AppendStyleSuffix(FormatSettingsCode(cell.Settings, fontFiles.back()), cell.Look));
     }
 
     const std::unique_ptr<Font> titleFont = Font::LoadBuiltIn(TitleFontSize);
@@ -109,7 +115,7 @@ void WriteContactSheet(const std::vector<SheetCell>& cells, const ContactSheetOp
         const SheetCell& cell = cells[static_cast<size_t>(i)];
         const std::string& code = codes[static_cast<size_t>(i)];
         const LogoImage image =
-            renderer.Render(cell.Title, cell.Settings, options.ExportScale, fontFiles[static_cast<size_t>(i)]);
+            renderer.Render(cell.Title, cell.Settings, options.ExportScale, fontFiles[static_cast<size_t>(i)], cell.Look);
         const LogoLosses losses = LossesOf(image);
         if (losses.Any()) {
             if (showProgress) std::cerr << "\r" << std::string(30, ' ') << "\r";

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "state/settings.h"
+#include "state/style.h"
 
 namespace glyphmint::cli {
 
@@ -25,6 +26,7 @@ struct SheetCell {
     std::u16string Title;
     SettingsVector Settings;
     std::string NamedFont = {}; // a font a code named ("" picks by the settings' index)
+    Style Look = {};            // the looks beyond the settings
 };
 
 struct ContactSheetOptions {

@@ -54,6 +54,7 @@ struct DatasetOptions {
     int32_t Jobs = 1;
     std::string Shard;
     bool SkipExisting = false;
+    bool RandomStyle = false;
     std::string FontsDir = "fonts/";
     std::string Palette = "colours.png";
 };
@@ -62,6 +63,7 @@ struct DatasetJob {
     int32_t Number = 0;
     std::u16string Title;
     SettingsVector Settings;
+    Style Look;
 };
 
 [[noreturn]] void Fail(const std::string& message) {
@@ -152,7 +154,7 @@ bool CanKeep(const std::string& line, const DatasetJob& job, int32_t scale, cons
     ImageLabel label;
     std::string error;
     return ParseLabelLine(line, label, error) && label.Image == DatasetImagePath(job.Number) &&
-           label.Title == Utf16ToUtf8(job.Title) && label.Settings == FormatSettingsCode(job.Settings) &&
+           label.Title == Utf16ToUtf8(job.Title) && label.Settings == AppendStyleSuffix(FormatSettingsCode(job.Settings), job.Look) &&
            label.Scale == scale && IsWholePng(dir + label.Image);
 }
 
@@ -185,10 +187,15 @@ void Run(const DatasetOptions& options) {
     RandomGenerator settingsRandom;
     settingsRandom.SeedRandomFromClock(seed);
     RandomGenerator titleRandom;
+    // Styles, like settings, are drawn for every image in number order from
+    // a generator of their own: without --random-style nothing is drawn and
+    // the images are those of a plain dataset of the seed.
+    RandomGenerator styleRandom = StyleRandomFor(seed);
     for (int32_t number = 1; number <= options.Count; ++number) {
         DatasetJob job;
         job.Number = number;
         RandomiseSettings(job.Settings, settingsRandom);
+        if (options.RandomStyle) job.Look = RandomStyle(styleRandom);
         if (number % shardCount != shardIndex) continue;
         job.Title = titleList.empty() ? GenerateTitle(titleRandom, seed + static_cast<uint32_t>(number - 1))
                                       : titleList[static_cast<size_t>(number - 1) % titleList.size()];
@@ -228,14 +235,15 @@ void Run(const DatasetOptions& options) {
                 request.Title = job.Title;
                 request.Settings = job.Settings;
                 request.Scale = options.Scale;
+                request.Look = job.Look;
                 const LogoImage image = RenderLogoImage(request, assets, scratch);
                 std::string writeError;
                 if (!WriteLogoFile(dir + DatasetImagePath(job.Number), image.Pixels, job.Title, job.Settings,
-                                   image.FontFile, writeError)) {
+                                   image.FontFile, writeError, false, job.Look)) {
                     errors[slot] = writeError;
                     continue;
                 }
-                lines[slot] = FormatLabelLine(MakeImageLabel(job.Number, job.Title, job.Settings, options.Scale, image));
+                lines[slot] = FormatLabelLine(MakeImageLabel(job.Number, job.Title, job.Settings, options.Scale, image, job.Look));
             }
         };
         if (workers == 1) {
@@ -276,6 +284,8 @@ void AddDatasetCommand(CLI::App& app) {
         "--shard I/N makes only the images whose number is I modulo N and writes their labels to\n"
         "DIR/labels.part-I-of-N.jsonl; deploy/slurm/merge.sbatch joins the parts into labels.jsonl.\n"
         "--skip-existing keeps the images an earlier run of the same command finished.\n"
+        "--random-style gives each image a random style (outline, fill, plate) from a generator of its own, so\n"
+        "the settings and titles stay those of the seed; the label's settings code ends in its '~' suffix.\n"
         "'glyphmint-cli dataset-export' turns the labels into a COCO file or a recognition list.\n"
         "Exit status: 0 done, 1 a file could not be read or written, 2 bad arguments.");
     sub->add_option("--count", options->Count, "number of images")->required()->check(CLI::Range(1, 9999999));
@@ -288,6 +298,7 @@ void AddDatasetCommand(CLI::App& app) {
         ->check(CLI::Range(1, 256));
     sub->add_option("--shard", options->Shard, "I/N: make only the images whose number is I modulo N");
     sub->add_flag("--skip-existing", options->SkipExisting, "keep the images an earlier run finished");
+    sub->add_flag("--random-style", options->RandomStyle, "a random style (outline, fill, plate) for each image");
     sub->add_option("--fonts", options->FontsDir, "folder of .ttf fonts (default fonts/)");
     sub->add_option("--palette", options->Palette, "palette sheet PNG (default colours.png)");
     sub->callback([options] { Run(*options); });

@@ -137,9 +137,13 @@ void WriteMasks(const ExportOptions& options, const std::vector<ImageLabel>& lab
     if (ec || !IsDirectory(dir + "masks")) Fail("cannot create the folder '" + dir + "masks': " + ec.message());
     RenderScratch scratch;
     for (const ImageLabel& label : labels) {
-        const SettingsCodeResult settings = ParseSettingsCode(label.Settings);
+        const StyleSplit split = SplitStyleSuffix(label.Settings);
+        const SettingsCodeResult settings = ParseSettingsCode(split.Code);
         if (!settings.Settings) Fail(label.Image + ": " + settings.Error);
+        const StyleResult look = ParseStyle(split.StyleText);
+        if (!look.Parsed) Fail(label.Image + ": " + look.Error);
         LogoRequest request;
+        request.Look = *look.Parsed;
         request.Title = Utf8ToUtf16(label.Title);
         request.Settings = *settings.Settings;
         request.Scale = label.Scale;

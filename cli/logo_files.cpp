@@ -71,7 +71,7 @@ bool LeftByThisJob(const std::string& path, const BatchJob& job) {
     // Compared as codes: a file records only the slots a code holds, while a
     // random job's vector also fills slots that nothing reads.
     return ReadRememberedLogo(path, logo, ignored) && logo.Title == job.Title &&
-           FormatSettingsCode(logo.Settings) == FormatSettingsCode(job.Settings);
+           FormatSettingsCode(logo.Settings) == FormatSettingsCode(job.Settings) && logo.Look == job.Look;
 }
 
 // Writes one file of a job by `writing`'s rules; `path` becomes the name
@@ -79,7 +79,7 @@ bool LeftByThisJob(const std::string& path, const BatchJob& job) {
 bool WriteJobFile(const LogoWriting& writing, const BatchJob& job, const LogoImage& image, int32_t scale,
                   int32_t& counter, std::string& path, std::string& error) {
     PngWriteOptions png = LogoPngOptions();
-    png.Texts = LogoTexts(job.Title, job.Settings, image.FontFile);
+    png.Texts = LogoTexts(job.Title, job.Settings, image.FontFile, job.Look);
     if (!writing.Stamp.empty()) {
         return WriteLogoAtFreeCounter(image.Pixels, png, writing.OutputDir, writing.Stamp, counter, scale, path,
                                       error);
@@ -112,12 +112,17 @@ JobRendererFactory LogoFileRenderer(const LogoAssets& assets, const std::string&
             request.Title = job.Title;
             request.Settings = job.Settings;
             request.FontFile = job.NamedFont;
+            request.Look = job.Look;
             // Every scale first, so that --strict can leave out the whole logo.
             std::vector<LogoImage> images;
             bool lost = false;
             for (size_t s = 0; s < job.Scales.size(); ++s) {
                 request.Scale = job.Scales[s];
                 LogoImage image = RenderLogoImage(request, *shared, *scratch);
+                if (image.FrameTooLarge) {
+                    outcome.Error = "logo " + std::to_string(job.Number) + ": " + CheckFrameSize(job.Look, request.Scale);
+                    return outcome;
+                }
                 Collect(image, *shared, job.Scales[s], command, outcome);
                 const LogoLosses losses = LossesOf(image);
                 if (losses.Any()) {
@@ -156,7 +161,7 @@ JobRendererFactory LogoFileRenderer(const LogoAssets& assets, const std::string&
 
 void PrintFileLines(const BatchJob& job, const JobOutcome& outcome) {
     if (outcome.LeftOut) return;
-    const std::string code = FormatSettingsCode(job.Settings, outcome.FontFile);
+    const std::string code = AppendStyleSuffix(FormatSettingsCode(job.Settings, outcome.FontFile), job.Look);
     for (const std::string& path : outcome.Skipped || outcome.Paths.empty() ? job.Paths : outcome.Paths) {
         std::cout << path << "\t" << PrintableTitle(job.Title) << "\t" << code << "\n";
     }

@@ -42,6 +42,7 @@ namespace {
 struct RenderOptions {
     std::string Title = "Text Goes Here";
     bool RandomTitle = false;
+    bool RandomStyle = false;
     std::string SettingsCode;
     std::string From;
     std::string Seed;
@@ -89,11 +90,15 @@ void Run(const RenderOptions& options) {
     BatchOptions batch = ToBatchOptions(options.Batch);
     std::optional<SettingsVector> fixedSettings;
     std::string namedFont; // "" picks the font by the settings' index
+    Style fixedStyle;
     if (!options.SettingsCode.empty()) {
-        SettingsCodeResult parsed = ParseSettingsCode(options.SettingsCode);
-        if (!parsed.Settings) throw CLI::ValidationError("--settings", parsed.Error);
-        fixedSettings = *parsed.Settings;
+        const StyledCode parsed = ParseStyledCode(options.SettingsCode, "--settings");
+        if (parsed.HasStyle && options.RandomStyle) {
+            throw CLI::ValidationError("--random-style", "draws the style: give --settings without a '~' suffix");
+        }
+        fixedSettings = parsed.Settings;
         namedFont = parsed.FontFile;
+        fixedStyle = parsed.Look;
     }
     const uint32_t seed = options.Seed.empty() ? MillisecondClock() : ParseClockSeed(options.Seed, "--seed");
     std::u16string fixedTitle = Utf8ToUtf16(options.Title);
@@ -102,11 +107,18 @@ void Run(const RenderOptions& options) {
         RememberedLogo logo;
         if (!ReadRememberedLogo(options.From, logo, error)) Fail(error);
         fixedSettings = logo.Settings;
+        fixedStyle = logo.Look;
         fixedTitle = logo.Title;
         // The recorded font is used by name: the index alone would pick by
         // the folder's listing order, which another file system or an added
         // font changes. A logo drawn in the built-in font recorded "".
         namedFont = logo.FontFile.value_or("");
+    }
+    // A canvas times a scale may be more than a render draws; told before
+    // any file is written. Random styles draw no canvas.
+    for (int32_t scale : scales) {
+        const std::string tooLarge = CheckFrameSize(fixedStyle, scale);
+        if (!tooLarge.empty()) throw CLI::ValidationError("--scale", tooLarge);
     }
     const std::vector<std::u16string> listedTitles =
         options.Titles.empty() ? std::vector<std::u16string>{} : ReadTitlesOption(options.Titles, "render");
@@ -144,6 +156,9 @@ void Run(const RenderOptions& options) {
     RandomGenerator settingsRandom;
     settingsRandom.SeedRandomFromClock(seed);
     RandomGenerator titleRandom;
+    // Styles come from a generator of their own, so a seed's settings and
+    // titles stay what they are with or without --random-style.
+    RandomGenerator styleRandom = StyleRandomFor(seed);
     const int32_t total = BatchSize(listedTitles.size(), options.Count);
     std::vector<BatchJob> jobs(static_cast<size_t>(total));
     for (int32_t i = 0; i < total; ++i) {
@@ -157,6 +172,9 @@ void Run(const RenderOptions& options) {
         job.Title = !listedTitles.empty() ? listedTitles[static_cast<size_t>(i / options.Count)]
                     : options.RandomTitle ? GenerateTitle(titleRandom, seed + static_cast<uint32_t>(i))
                                           : fixedTitle;
+        job.Look = options.RandomStyle ? RandomStyle(styleRandom) : fixedStyle;
+        // File names keep to the settings code: the style's ':' and ','
+        // are not welcome in every file system.
         job.Code = FormatSettingsCode(job.Settings);
         job.NamedFont = namedFont;
         job.Scales = scales;
@@ -201,6 +219,11 @@ void AddRenderCommand(CLI::App& app) {
         "For every file one line goes to standard output: path<TAB>title<TAB>settings code@font file.\n"
         "A settings code may end in '@' and the name of a file of the fonts folder; that file is then used\n"
         "whatever its place in the folder. Codes printed here carry the font they were drawn in.\n"
+        "A code may end in a style: CODE[@Font.ttf]~outline=W:C,fill=gradient:A:B,plate=C:R (any of them; W 1\n"
+        "to 4, palette columns 0 to 7, corner radius 0 to 64), and canvas=WxH (64 to 4096 each) draws on a W x H\n"
+        "frame times the scale instead of 256 x 128 (frames of at most 8192 pixels a side and 8192 x 4096 in\n"
+        "all). --random-style draws outline, fill and plate for each logo from a\n"
+        "generator of its own, so the settings of a seed stay what they were.\n"
         "With --seed N, logo 1 uses the settings of 'glyphmint-cli settings --seed N' and the random titles are\n"
         "those of 'glyphmint-cli title --seed N --count K'; without it both come from the clock.\n"
         "Every file remembers its title, settings code and font file in PNG text chunks ('glyphmint-cli info'\n"
@@ -219,12 +242,13 @@ void AddRenderCommand(CLI::App& app) {
                                    "a UTF-8 file of titles, one a line ('-': standard input); --count logos each");
     titles->excludes(title)->excludes(randomTitle);
     auto* code = sub->add_option("--settings", options->SettingsCode,
-                                 "settings code K.S.F.P.L.C.Y.G[@Font.ttf] for every logo");
+                                 "settings code K.S.F.P.L.C.Y.G[@Font.ttf][~style] for every logo");
+    auto* randomStyle = sub->add_flag("--random-style", options->RandomStyle, "a random style for each logo");
     auto* seed = sub->add_option("--seed", options->Seed, "clock reading N (unsigned 32-bit) for random settings");
     code->excludes(seed);
     auto* from = sub->add_option("--from", options->From,
                                  "the title and settings a logo PNG written by this command remembers");
-    from->excludes(title)->excludes(randomTitle)->excludes(code)->excludes(seed)->excludes(titles);
+    from->excludes(title)->excludes(randomTitle)->excludes(code)->excludes(seed)->excludes(titles)->excludes(randomStyle);
     from->check([](const std::string& path) { return path.empty() ? std::string("needs a file name") : std::string(); });
     sub->add_option("--scale", options->Scales, "render scale 1 to 8 (256 x 128 pixels times the scale); "
                                                 "repeatable; default 4")

@@ -17,11 +17,12 @@ CliRenderer::CliRenderer(std::string command, const std::string& fontsDir, const
 }
 
 LogoImage CliRenderer::Render(const std::u16string& title, const SettingsVector& settings, int32_t scale,
-                              const std::string& fontFile) {
+                              const std::string& fontFile, const Style& look) {
     LogoRequest request;
     request.Title = title;
     request.Settings = settings;
     request.FontFile = fontFile;
+    request.Look = look;
     request.Scale = scale;
     LogoImage image = RenderLogoImage(request, assets_, scratch_);
     // A batch would otherwise repeat these for every logo and scale.

@@ -8,6 +8,7 @@
 
 #include "render/renderer.h"
 #include "state/settings.h"
+#include "state/style.h"
 
 namespace glyphmint::cli {
 
@@ -23,9 +24,10 @@ public:
     // One logo at `scale` (1..8), exactly these settings. A fonts folder
     // without fonts is told once per run; a font that loads at no size once
     // per file.
-    // `fontFile` is a font a settings code named ("" picks by FontIndex).
+    // `fontFile` is a font a settings code named ("" picks by FontIndex),
+    // `look` the style the code carried.
     LogoImage Render(const std::u16string& title, const SettingsVector& settings, int32_t scale,
-                     const std::string& fontFile = "");
+                     const std::string& fontFile = "", const Style& look = Style{});
 
 private:
     std::string command_;

@@ -26,6 +26,7 @@ struct SheetOptions {
     int32_t Count = 48;
     std::string Title;
     bool FixedTitle = false;
+    bool RandomStyle = false;
     std::string Titles;
     std::string Seed;
     ContactSheetOptions Sheet;
@@ -41,6 +42,7 @@ void Run(const SheetOptions& options) {
     RandomGenerator settingsRandom;
     settingsRandom.SeedRandomFromClock(seed);
     RandomGenerator titleRandom;
+    RandomGenerator styleRandom = StyleRandomFor(seed);
     std::vector<SheetCell> cells(static_cast<size_t>(total));
     for (int32_t i = 0; i < total; ++i) {
         SheetCell& cell = cells[static_cast<size_t>(i)];
@@ -48,6 +50,7 @@ void Run(const SheetOptions& options) {
         cell.Title = !listedTitles.empty() ? listedTitles[static_cast<size_t>(i / options.Count)]
                      : options.FixedTitle  ? Utf8ToUtf16(options.Title)
                                            : GenerateTitle(titleRandom, seed + static_cast<uint32_t>(i));
+        if (options.RandomStyle) cell.Look = RandomStyle(styleRandom);
     }
     WriteContactSheet(cells, options.Sheet, "sheet");
 }
@@ -69,7 +72,8 @@ void AddSheetCommand(CLI::App& app) {
         "Characters that a logo's font has no glyph for and words not fitted inside the margin are reported on\n"
         "standard error; with --strict such a logo's cell stays empty, its list line is left out and the exit\n"
         "status is 1.\n"
-        "With --seed N the sheet holds the logos of 'glyphmint-cli render --random-title --seed N --count K'.\n"
+        "With --seed N the sheet holds the logos of 'glyphmint-cli render --random-title --seed N --count K'\n"
+        "(with --random-style on both, their styles too).\n"
         "Exit status: 0 done, 1 a file could not be read or written, 2 bad arguments.");
     CLI::Option* count =
         sub->add_option("--count", options->Count, "number of logos (default 48; of each title with --titles: 1)")
@@ -80,6 +84,7 @@ void AddSheetCommand(CLI::App& app) {
                     "a UTF-8 file of titles, one a line ('-': standard input); --count logos each")
         ->excludes(title);
     sub->add_option("--seed", options->Seed, "clock reading N (unsigned 32-bit) for a repeatable sheet");
+    sub->add_flag("--random-style", options->RandomStyle, "a random style (outline, gradient, plate) for each logo");
     AddContactSheetOptions(*sub, options->Sheet);
     sub->callback([options, title, count] {
         options->FixedTitle = title->count() > 0;

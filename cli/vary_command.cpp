@@ -34,6 +34,7 @@ struct VaryOptions {
     std::string Titles;
     std::string SettingsCode;
     std::string Parts;
+    bool RandomStyle = false;
     int32_t Count = 11;
     std::string Seed;
     std::vector<int32_t> Scales;
@@ -48,10 +49,10 @@ struct VaryOptions {
 }
 
 void Run(const VaryOptions& options, bool batchOptionGiven) {
-    const SettingsCodeResult original = ParseSettingsCode(options.SettingsCode);
-    if (!original.Settings) throw CLI::ValidationError("--settings", original.Error);
-    const VaryPartsResult parts = ParseVaryParts(options.Parts);
+    const StyledCode original = ParseStyledCode(options.SettingsCode, "--settings");
+    VaryPartsResult parts = ParseVaryParts(options.Parts);
     if (!parts.Error.empty()) throw CLI::ValidationError("--vary", parts.Error);
+    if (options.RandomStyle) parts.Parts |= VaryStyle;
     const bool toFiles = !options.OutDir.empty();
     if (!toFiles && batchOptionGiven) {
         throw CLI::ValidationError("--out-dir", "--jobs, --shard, --skip-existing and --manifest are for files: "
@@ -70,9 +71,20 @@ void Run(const VaryOptions& options, bool batchOptionGiven) {
                                                     ? std::vector<std::u16string>{Utf8ToUtf16(options.Title)}
                                                     : ReadTitlesOption(options.Titles, "vary");
 
-    std::vector<SettingsVector> settings{*original.Settings};
-    for (const SettingsVector& variation : MakeVariations(*original.Settings, parts.Parts, options.Count, seed)) {
+    std::vector<SettingsVector> settings{original.Settings};
+    for (const SettingsVector& variation : MakeVariations(original.Settings, parts.Parts, options.Count, seed)) {
         settings.push_back(variation);
+    }
+    // The style of each logo: the code's own, or for a variation with the
+    // style varied a random one from the style generator of the seed (the
+    // canvas, being what the logo is for, stays the code's).
+    std::vector<Style> looks(settings.size(), original.Look);
+    if ((parts.Parts & VaryStyle) != 0) {
+        RandomGenerator styleRandom = StyleRandomFor(seed);
+        for (size_t v = 1; v < looks.size(); ++v) {
+            looks[v] = RandomStyle(styleRandom);
+            looks[v].Canvas = original.Look.Canvas;
+        }
     }
     const int32_t total = BatchSize(titles.size(), static_cast<int32_t>(settings.size()));
     // A font the code named stays that font in every logo, unless the font
@@ -85,7 +97,7 @@ void Run(const VaryOptions& options, bool batchOptionGiven) {
     if (!toFiles) {
         std::vector<SheetCell> cells;
         for (const std::u16string& title : titles) {
-            for (size_t v = 0; v < settings.size(); ++v) cells.push_back({title, settings[v], namedFonts[v]});
+            for (size_t v = 0; v < settings.size(); ++v) cells.push_back({title, settings[v], namedFonts[v], looks[v]});
         }
         ContactSheetOptions sheet = options.Sheet;
         sheet.Scale = scales[0];
@@ -93,6 +105,10 @@ void Run(const VaryOptions& options, bool batchOptionGiven) {
         return;
     }
 
+    for (int32_t scale : scales) {
+        const std::string tooLarge = CheckFrameSize(original.Look, scale);
+        if (!tooLarge.empty()) throw CLI::ValidationError("--scale", tooLarge);
+    }
     LogoAssets assets;
     assets.FontsDir = WithSlash(options.Sheet.FontsDir);
     std::string error;
@@ -114,6 +130,7 @@ void Run(const VaryOptions& options, bool batchOptionGiven) {
             job.Settings = settings[v];
             job.Code = FormatSettingsCode(settings[v]);
             job.NamedFont = namedFonts[v];
+            job.Look = looks[v];
             job.Scales = scales;
             for (int32_t scale : scales) {
                 job.Paths.push_back(WithSlash(options.OutDir) +
@@ -149,14 +166,17 @@ void AddVaryCommand(CLI::App& app) {
         "Logo 1 is the original, logos 2 to N+1 the variations (with --titles: the same N+1 for every title).\n"
         "They go into a contact sheet and its list (number<TAB>title<TAB>settings code@font<TAB>font file), or\n"
         "with --out-dir into PNG files named and reported like those of 'render'. A font the code names is\n"
-        "kept in every variation unless the font is varied.\n"
+        "kept in every variation unless the font is varied. The part 'style' (or --random-style) gives each\n"
+        "variation a random style (outline, fill, plate) from a generator of its own; it is not in 'all', and\n"
+        "without it every variation keeps the code's '~' style.\n"
         "Exit status: 0 done, 1 a file could not be read or written, 2 bad arguments.");
     auto* title = sub->add_option("--title", options->Title, "the title, UTF-8 (default \"Text Goes Here\")");
     sub->add_option("--titles", options->Titles,
                     "a UTF-8 file of titles, one a line ('-': standard input); every variation of each")
         ->excludes(title);
-    sub->add_option("--settings", options->SettingsCode, "the settings code K.S.F.P.L.C.Y.G[@Font.ttf] to vary")
+    sub->add_option("--settings", options->SettingsCode, "the settings code K.S.F.P.L.C.Y.G[@Font.ttf][~style] to vary")
         ->required();
+    sub->add_flag("--random-style", options->RandomStyle, "a random style for each variation: '--vary ...,style'");
     sub->add_option("--vary", options->Parts, "the parts to draw afresh: PARTS, all or all-but:PARTS")->required();
     sub->add_option("--count", options->Count, "number of variations (default 11)")->check(CLI::Range(1, 100000));
     sub->add_option("--seed", options->Seed, "clock reading N (unsigned 32-bit) for repeatable variations");

@@ -26,7 +26,7 @@ std::optional<LabelBox> ToLabelBox(const PixelRect& rect) {
 } // namespace
 
 ImageLabel MakeImageLabel(int32_t number, const std::u16string& title, const SettingsVector& settings, int32_t scale,
-                          const LogoImage& image) {
+                          const LogoImage& image, const Style& look) {
     ImageLabel label;
     label.Image = DatasetImagePath(number);
     label.Number = number;
@@ -34,7 +34,7 @@ ImageLabel MakeImageLabel(int32_t number, const std::u16string& title, const Set
     label.Height = image.Pixels.Height;
     label.Scale = scale;
     label.Title = Utf16ToUtf8(title);
-    label.Settings = FormatSettingsCode(settings);
+    label.Settings = AppendStyleSuffix(FormatSettingsCode(settings), look);
     label.FontFile = image.FontFile;
     for (const WordGeometry& geometry : image.Words) {
         WordLabel word;

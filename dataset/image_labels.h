@@ -13,10 +13,12 @@
 #include "dataset/labels.h"
 #include "render/renderer.h"
 #include "state/settings.h"
+#include "state/style.h"
 
 namespace glyphmint::dataset {
 
+// The label's settings code ends in `look`'s '~' suffix when it has one.
 ImageLabel MakeImageLabel(int32_t number, const std::u16string& title, const SettingsVector& settings, int32_t scale,
-                          const LogoImage& image);
+                          const LogoImage& image, const Style& look = Style{});
 
 } // namespace glyphmint::dataset

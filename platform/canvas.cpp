@@ -9,20 +9,24 @@ namespace {
 constexpr uint32_t OpaqueBlack = 0xFF000000u;
 constexpr uint32_t MaskThreshold = DrawnCoverage; // alpha or coverage at or above this is drawn
 
-// The part of a w x h rectangle at (x, y) that lies inside the buffer, as
-// half-open ranges. Worked in 64 bits so that x + w cannot overflow.
-PixelRect ClipToBuffer(int64_t x, int64_t y, int64_t w, int64_t h) {
+// The part of a w x h rectangle at (x, y) that lies inside a buffer of
+// `width` x `height`, as half-open ranges. Worked in 64 bits so that x + w
+// cannot overflow.
+PixelRect ClipToBuffer(int64_t x, int64_t y, int64_t w, int64_t h, int32_t width, int32_t height) {
     PixelRect r;
-    r.X0 = static_cast<int32_t>(std::clamp<int64_t>(x, 0, Canvas::Width));
-    r.Y0 = static_cast<int32_t>(std::clamp<int64_t>(y, 0, Canvas::Height));
-    r.X1 = static_cast<int32_t>(std::clamp<int64_t>(x + std::max<int64_t>(w, 0), 0, Canvas::Width));
-    r.Y1 = static_cast<int32_t>(std::clamp<int64_t>(y + std::max<int64_t>(h, 0), 0, Canvas::Height));
+    r.X0 = static_cast<int32_t>(std::clamp<int64_t>(x, 0, width));
+    r.Y0 = static_cast<int32_t>(std::clamp<int64_t>(y, 0, height));
+    r.X1 = static_cast<int32_t>(std::clamp<int64_t>(x + std::max<int64_t>(w, 0), 0, width));
+    r.Y1 = static_cast<int32_t>(std::clamp<int64_t>(y + std::max<int64_t>(h, 0), 0, height));
     return r;
 }
 
 } // namespace
 
-Canvas::Canvas() : buffer_(Width, Height, OpaqueBlack), font_(&Font::BuiltIn()) {}
+Canvas::Canvas() : Canvas(DefaultWidth, DefaultHeight) {}
+
+Canvas::Canvas(int32_t width, int32_t height)
+    : buffer_(std::max(width, 1), std::max(height, 1), OpaqueBlack), font_(&Font::BuiltIn()) {}
 
 void Canvas::Clear() {
     for (int32_t row = touched_.Y0; row < touched_.Y1; ++row) {
@@ -42,7 +46,7 @@ void Canvas::SetColour(uint32_t red, uint32_t green, uint32_t blue) {
 }
 
 void Canvas::FillRect(int32_t x, int32_t y, int32_t w, int32_t h) {
-    const PixelRect r = ClipToBuffer(x, y, w, h);
+    const PixelRect r = ClipToBuffer(x, y, w, h, buffer_.Width, buffer_.Height);
     if (r.Empty()) return;
     Touch(r);
     for (int32_t row = r.Y0; row < r.Y1; ++row) {
@@ -52,7 +56,7 @@ void Canvas::FillRect(int32_t x, int32_t y, int32_t w, int32_t h) {
 }
 
 void Canvas::DrawImage(const Pixmap& image, int32_t x, int32_t y) {
-    const PixelRect r = ClipToBuffer(x, y, image.Width, image.Height);
+    const PixelRect r = ClipToBuffer(x, y, image.Width, image.Height, buffer_.Width, buffer_.Height);
     if (r.Empty() || image.Empty()) return;
     Touch(r);
     for (int32_t row = r.Y0; row < r.Y1; ++row) {
@@ -78,7 +82,7 @@ void Canvas::DrawText(std::u16string_view text, int32_t x, int32_t y) {
         if (!glyph.Present) continue; // no advance either
         const int64_t left = pen + glyph.Left;
         const int64_t top = baseline - glyph.Top;
-        const PixelRect r = ClipToBuffer(left, top, glyph.Width, glyph.Rows);
+        const PixelRect r = ClipToBuffer(left, top, glyph.Width, glyph.Rows, buffer_.Width, buffer_.Height);
         Touch(r);
         for (int32_t row = r.Y0; row < r.Y1; ++row) {
             const uint8_t* coverage =
@@ -95,7 +99,7 @@ void Canvas::DrawText(std::u16string_view text, int32_t x, int32_t y) {
 Pixmap Canvas::Grab(int32_t x, int32_t y, int32_t w, int32_t h) const {
     if (w <= 0 || h <= 0) return Pixmap();
     Pixmap out(w, h, OpaqueBlack);
-    const PixelRect r = ClipToBuffer(x, y, w, h);
+    const PixelRect r = ClipToBuffer(x, y, w, h, buffer_.Width, buffer_.Height);
     if (r.Empty()) return out;
     for (int32_t row = r.Y0; row < r.Y1; ++row) {
         const uint32_t* src = buffer_.Row(row);

@@ -1,5 +1,6 @@
-// The software canvas: a 2048 x 1024 back buffer and the small 2D drawing
-// layer that the panel and the renderer use.
+// The software canvas: a back buffer (2048 x 1024 unless made larger, for
+// frames beyond that) and the small 2D drawing layer that the panel and the
+// renderer use.
 //
 // Pixels are ARGB words, always opaque (alpha 255) in the buffer. The only
 // blending mode is mask blending: a source pixel whose alpha (or glyph
@@ -26,10 +27,16 @@ namespace glyphmint {
 
 class Canvas {
 public:
-    static constexpr int32_t Width = 2048;
-    static constexpr int32_t Height = 1024;
+    // The window's canvas and every frame of scale 8 or less fit this size.
+    static constexpr int32_t DefaultWidth = 2048;
+    static constexpr int32_t DefaultHeight = 1024;
 
     Canvas();
+    // A buffer of width x height (each at least 1).
+    Canvas(int32_t width, int32_t height);
+
+    int32_t Width() const { return buffer_.Width; }
+    int32_t Height() const { return buffer_.Height; }
 
     // Makes the whole buffer black. Only the touched rectangle is repainted:
     // everything else is black already.
@@ -60,7 +67,7 @@ public:
     // buffer read as opaque black.
     Pixmap Grab(int32_t x, int32_t y, int32_t w, int32_t h) const;
 
-    // The buffer itself, Width * Height words, row-major.
+    // The buffer itself, Width() * Height() words, row-major.
     const Pixmap& Buffer() const { return buffer_; }
 
 private:

@@ -1,11 +1,21 @@
 #include "render/assets.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "platform/files.h"
 #include "platform/png_io.h"
 #include "state/random.h"
 #include "state/settings.h"
 
 namespace glyphmint {
+
+uint32_t PaletteColour(const PaletteTable& palette, int32_t row, int32_t column) {
+    const int64_t entry = static_cast<int64_t>(row) * 8 + column;
+    const uint32_t colour =
+        entry >= 0 && entry < static_cast<int64_t>(palette.size()) ? static_cast<uint32_t>(palette[static_cast<size_t>(entry)]) : 0u;
+    return colour | 0xFF000000u;
+}
 
 namespace {
 
@@ -56,7 +66,13 @@ bool LoadPaletteTable(const std::string& path, PaletteTable& table, std::string&
     return LoadPaletteTableFromMemory(bytes.data(), bytes.size(), path, table, error);
 }
 
-int32_t LadderFontSize(int32_t slot, int32_t scale) {
+int32_t LadderFontSize(int32_t slot, int32_t scale, int32_t canvasHeight) {
+    if (canvasHeight != UsualCanvasHeight) {
+        // The same sizes grown with the frame's height, in integers: at a
+        // height of 128 this is the formula below.
+        const int64_t size = int64_t{3} * (slot + 8) * scale * canvasHeight / 256;
+        return static_cast<int32_t>(std::clamp<int64_t>(size, 1, INT32_MAX));
+    }
     // (slot + 8) * (scale * 1.5) is exact in double; truncation gives
     // 3 * (slot + 8) * scale / 2 rounded down.
     return TruncateToInt(static_cast<double>(slot + 8) * (static_cast<double>(scale) * 1.5));
@@ -101,12 +117,13 @@ bool HasFontFile(const std::string& fontsDir, const std::string& name) {
     return !name.empty() && FileExists(fontsDir + name);
 }
 
-void LoadFontLadder(FontLadder& ladder, const std::string& fontsDir, const std::string& name, int32_t scale) {
+void LoadFontLadder(FontLadder& ladder, const std::string& fontsDir, const std::string& name, int32_t scale,
+                    int32_t canvasHeight) {
     const std::string path = fontsDir + name;
     for (int32_t slot = FirstLadderSlot; slot <= LastLadderSlot; ++slot) {
         // A file that is no usable font leaves the slot empty: the built-in
         // font draws in its place.
-        ladder.Slots[LadderIndex(slot)] = Font::Load(path, LadderFontSize(slot, scale));
+        ladder.Slots[LadderIndex(slot)] = Font::Load(path, LadderFontSize(slot, scale, canvasHeight));
         ladder.Pending[LadderIndex(slot)] = false;
     }
 }
@@ -122,7 +139,7 @@ const Font* FontLadder::At(int32_t slot) const {
 }
 
 void LoadFontLadderOnDemand(FontLadder& ladder, const std::string& fontsDir, const std::string& name,
-                            int32_t scale) {
+                            int32_t scale, int32_t canvasHeight) {
     auto bytes = std::make_shared<std::vector<uint8_t>>();
     // A file that cannot be read gives what 32 failed loads give: empty
     // slots, drawn with the built-in font.
@@ -132,7 +149,7 @@ void LoadFontLadderOnDemand(FontLadder& ladder, const std::string& fontsDir, con
         const size_t index = LadderIndex(slot);
         ladder.Slots[index].reset();
         ladder.Pending[index] = readable;
-        ladder.PendingSizes[index] = LadderFontSize(slot, scale);
+        ladder.PendingSizes[index] = LadderFontSize(slot, scale, canvasHeight);
     }
 }
 

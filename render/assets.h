@@ -28,6 +28,10 @@ bool LoadPaletteTable(const std::string& path, PaletteTable& table, std::string&
 bool LoadPaletteTableFromMemory(const uint8_t* data, size_t size, const std::string& name, PaletteTable& table,
                                 std::string& error);
 
+// Column `column` of palette row `row` as an opaque colour. An entry outside
+// the table (never made by the settings' own writers) gives opaque black.
+uint32_t PaletteColour(const PaletteTable& palette, int32_t row, int32_t column);
+
 struct FontLadder {
     static constexpr int32_t SlotCount = 32; // slots 1..32, stored from index 0
     // Mutable because a slot that LoadFontLadderOnDemand prepared is loaded
@@ -45,8 +49,11 @@ struct FontLadder {
     const Font* At(int32_t slot) const;
 };
 
-// Pixel size of ladder slot 1..32 at a render scale of 1..8.
-int32_t LadderFontSize(int32_t slot, int32_t scale);
+// Pixel size of ladder slot 1..32 at a render scale of 1..8, for a frame
+// `canvasHeight` pixels high per scale step (128 but for a custom canvas):
+// 3 * (slot + 8) * scale * canvasHeight / 256, rounded down.
+constexpr int32_t UsualCanvasHeight = 128;
+int32_t LadderFontSize(int32_t slot, int32_t scale, int32_t canvasHeight = UsualCanvasHeight);
 
 // The bare name of the fontIndex-th ".ttf" entry (any case) of fontsDir,
 // counted from 1 in listing order and cyclically; an index of 1 or less gives
@@ -61,12 +68,13 @@ bool HasFontFile(const std::string& fontsDir, const std::string& name);
 // Fills slots 1..32 with fontsDir + name at LadderFontSize(slot, scale);
 // slots whose load fails stay empty. The plain form: the file is opened and
 // parsed 32 times.
-void LoadFontLadder(FontLadder& ladder, const std::string& fontsDir, const std::string& name, int32_t scale);
+void LoadFontLadder(FontLadder& ladder, const std::string& fontsDir, const std::string& name, int32_t scale,
+                    int32_t canvasHeight = UsualCanvasHeight);
 // The same ladder as LoadFontLadder, with the same fonts and the same empty
 // slots, but the file is read once and a slot's face is made only when the
 // slot is first used: a render touches a handful of its 32 sizes.
 void LoadFontLadderOnDemand(FontLadder& ladder, const std::string& fontsDir, const std::string& name,
-                            int32_t scale);
+                            int32_t scale, int32_t canvasHeight = UsualCanvasHeight);
 // Empties slots 1..32, loaded or pending, and lets go of the file's bytes.
 void ReleaseFontLadder(FontLadder& ladder);
 

@@ -16,9 +16,9 @@ const PngText* FindText(const std::vector<PngText>& texts, const char* keyword) 
 } // namespace
 
 std::vector<PngText> LogoTexts(const std::u16string& title, const SettingsVector& settings,
-                               const std::string& fontFile) {
+                               const std::string& fontFile, const Style& style) {
     return {{LogoTitleKeyword, Utf16ToUtf8(title)},
-            {LogoSettingsKeyword, FormatSettingsCode(settings, fontFile)},
+            {LogoSettingsKeyword, AppendStyleSuffix(FormatSettingsCode(settings, fontFile), style)},
             {LogoFontKeyword, fontFile}};
 }
 
@@ -35,14 +35,21 @@ bool RecallLogo(const std::vector<PngText>& texts, const std::string& fileName, 
         error = fileName + " holds a Glyphmint settings code but no title";
         return false;
     }
-    const SettingsCodeResult parsed = ParseSettingsCode(code->Text);
+    const StyleSplit split = SplitStyleSuffix(code->Text);
+    const SettingsCodeResult parsed = ParseSettingsCode(split.Code);
     if (!parsed.Settings) {
         error = fileName + " holds a damaged settings code: " + parsed.Error;
+        return false;
+    }
+    const StyleResult style = ParseStyle(split.StyleText);
+    if (!style.Parsed) {
+        error = fileName + " holds a damaged style: " + style.Error;
         return false;
     }
     RememberedLogo found;
     found.Title = Utf8ToUtf16(title->Text);
     found.Settings = *parsed.Settings;
+    found.Look = *style.Parsed;
     if (!parsed.FontFile.empty()) {
         found.FontFile = parsed.FontFile;
     } else if (const PngText* font = FindText(texts, LogoFontKeyword)) {
@@ -54,7 +61,7 @@ bool RecallLogo(const std::vector<PngText>& texts, const std::string& fileName, 
         }
         found.FontFile = font->Text;
     }
-    found.SettingsCode = FormatSettingsCode(found.Settings, found.FontFile.value_or(""));
+    found.SettingsCode = AppendStyleSuffix(FormatSettingsCode(found.Settings, found.FontFile.value_or("")), found.Look);
     logo = std::move(found);
     return true;
 }

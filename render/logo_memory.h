@@ -9,6 +9,9 @@
 // "Glyphmint-Font" (the bare name of the font file the render used, "" for
 // the built-in font). The pixels are not touched: these are text chunks only.
 //
+// A logo drawn with a style keeps it at the end of the settings code's
+// text, after a '~' (state/style.h); a code without one is the plain look.
+//
 // The font file name is an input: a logo is made again with the font of
 // that name, whatever its place in the fonts folder. Files written before
 // codes carried the name have it in "Glyphmint-Font" only.
@@ -20,6 +23,7 @@
 
 #include "platform/png_io.h"
 #include "state/settings.h"
+#include "state/style.h"
 
 namespace glyphmint {
 
@@ -29,12 +33,13 @@ inline constexpr const char* LogoFontKeyword = "Glyphmint-Font";
 
 // The three text chunks of a logo, title first.
 std::vector<PngText> LogoTexts(const std::u16string& title, const SettingsVector& settings,
-                               const std::string& fontFile);
+                               const std::string& fontFile, const Style& style = Style{});
 
 struct RememberedLogo {
     std::u16string Title;
-    std::string SettingsCode;            // with "@" and the font's name when FontFile names one
+    std::string SettingsCode;            // with "@" and the font's name when FontFile names one, then the style
     SettingsVector Settings;             // parsed from SettingsCode
+    Style Look;                          // parsed from SettingsCode's suffix; plain without one
     std::optional<std::string> FontFile; // empty when the file did not record it; "" the built-in font
 };
 

@@ -66,9 +66,9 @@ PngWriteOptions LogoPngOptions() {
 
 bool WriteLogoFile(const std::string& path, const Pixmap& pixels, const std::u16string& title,
                    const SettingsVector& settings, const std::string& fontFile, std::string& error,
-                   bool plainFilters) {
+                   bool plainFilters, const Style& style) {
     PngWriteOptions options = plainFilters ? PngWriteOptions{} : LogoPngOptions();
-    options.Texts = LogoTexts(title, settings, fontFile);
+    options.Texts = LogoTexts(title, settings, fontFile, style);
     return WritePngFile(path, pixels, error, options);
 }
 

@@ -31,6 +31,7 @@
 #include "platform/png_io.h"
 #include "platform/pixmap.h"
 #include "state/settings.h"
+#include "state/style.h"
 
 namespace glyphmint {
 
@@ -69,11 +70,12 @@ PngWriteOptions LogoPngOptions();
 // Writes one logo file atomically: `pixels` as an RGBA PNG with
 // LogoPngOptions (or libpng's own filter choice when `plainFilters` is set,
 // as the straightforward render path does) and the text chunks of `title`,
-// `settings` and `fontFile`. False with `error` naming the path and the
-// reason when it fails; an older file of that name is then left as it was.
+// `settings` (with the style's suffix) and `fontFile`. False with `error`
+// naming the path and the reason when it fails; an older file of that name
+// is then left as it was.
 bool WriteLogoFile(const std::string& path, const Pixmap& pixels, const std::u16string& title,
                    const SettingsVector& settings, const std::string& fontFile, std::string& error,
-                   bool plainFilters = false);
+                   bool plainFilters = false, const Style& style = Style{});
 
 // Writes `image` under LogoFileName(outputDir, stamp, counter, scale), or,
 // when that name is taken, under the first free name with a higher

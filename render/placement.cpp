@@ -58,16 +58,18 @@ int32_t PlaceWordY(const LineMetrics& metrics, int32_t idx, int32_t fontHeight) 
     return TruncateToInt(static_cast<double>(TruncateToInt(centred)) + static_cast<double>(metrics.BlockTop));
 }
 
-bool IsOutOfBounds(int32_t x, int32_t y, int32_t width, int32_t height, int32_t frameWidth, int32_t frameHeight) {
+bool IsOutOfBounds(int32_t x, int32_t y, int32_t width, int32_t height, int32_t frameWidth, int32_t frameHeight,
+                   int32_t margin) {
     // In 64 bits: a word far off the frame must not wrap back into it.
     const int64_t right = static_cast<int64_t>(x) + width;
     const int64_t bottom = static_cast<int64_t>(y) + height;
-    return x < PlacementMargin || right > static_cast<int64_t>(frameWidth) - PlacementMargin || y < PlacementMargin ||
-           bottom > static_cast<int64_t>(frameHeight) - PlacementMargin;
+    return x < margin || right > static_cast<int64_t>(frameWidth) - margin || y < margin ||
+           bottom > static_cast<int64_t>(frameHeight) - margin;
 }
 
 WordPlacement FitWord(int32_t sizeIndex, int32_t layoutMode, int32_t idx, int32_t frameWidth, int32_t frameHeight,
-                      const LineMetrics& metrics, const std::function<WordMeasure(int32_t sizeIndex)>& measure) {
+                      const LineMetrics& metrics, const std::function<WordMeasure(int32_t sizeIndex)>& measure,
+                      int32_t margin) {
     WordPlacement placement;
     placement.SizeIndex = sizeIndex;
     while (true) {
@@ -75,7 +77,7 @@ WordPlacement FitWord(int32_t sizeIndex, int32_t layoutMode, int32_t idx, int32_
         placement.X = PlaceWordX(layoutMode, frameWidth, placement.Measure.Width);
         placement.Y = PlaceWordY(metrics, idx, placement.Measure.Height);
         const bool outside = IsOutOfBounds(placement.X, placement.Y, placement.Measure.Width, placement.Measure.Height,
-                                           frameWidth, frameHeight);
+                                           frameWidth, frameHeight, margin);
         // Below slot 2 the word is drawn where the rules put it, in or out.
         if (!outside || placement.SizeIndex <= SmallestSizeIndex) return placement;
         --placement.SizeIndex;
@@ -99,7 +101,7 @@ int32_t RenderedTextWidth(const Font& font, std::u16string_view text) {
 
 WordPlacement PlaceWord(Canvas& canvas, const FontLadder& ladder, std::u16string_view word, int32_t idx,
                   int32_t layoutMode, int32_t sizeIndex, int32_t frameWidth, int32_t frameHeight,
-                  const LineMetrics& metrics, WordMeasuring measuring) {
+                  const LineMetrics& metrics, WordMeasuring measuring, int32_t margin) {
     const WordPlacement placement =
         FitWord(sizeIndex, layoutMode, idx, frameWidth, frameHeight, metrics, [&](int32_t slot) {
             canvas.SelectFont(ladder.At(slot));
@@ -107,7 +109,7 @@ WordPlacement PlaceWord(Canvas& canvas, const FontLadder& ladder, std::u16string
                                       ? RenderedTextWidth(canvas.CurrentFont(), word)
                                       : canvas.TextWidth(word);
             return WordMeasure{width, canvas.TextHeight()};
-        });
+        }, margin);
     // The loop's last measurement left exactly this slot selected.
     canvas.DrawText(word, placement.X, placement.Y);
     return placement;

@@ -26,6 +26,8 @@ constexpr double LineSpacingLow = 1.2000000476837158;
 constexpr double LineSpacingHigh = 2.5;
 
 // Frame margin that every word tries to keep, in pixels at every scale.
+// A frame of another height than 128 per scale step (a custom canvas)
+// passes its own margin, this one scaled to its height.
 constexpr int32_t PlacementMargin = 24;
 // The fit loop never goes below this ladder slot.
 constexpr int32_t SmallestSizeIndex = 2;
@@ -46,7 +48,8 @@ int32_t PlaceWordX(int32_t layoutMode, int32_t frameWidth, int32_t wordWidth);
 // whose line is `fontHeight` pixels high.
 int32_t PlaceWordY(const LineMetrics& metrics, int32_t idx, int32_t fontHeight);
 // Whether a box at (x, y) of width x height breaks the margin.
-bool IsOutOfBounds(int32_t x, int32_t y, int32_t width, int32_t height, int32_t frameWidth, int32_t frameHeight);
+bool IsOutOfBounds(int32_t x, int32_t y, int32_t width, int32_t height, int32_t frameWidth, int32_t frameHeight,
+                   int32_t margin = PlacementMargin);
 
 struct WordMeasure {
     int32_t Width = 0;  // the word's width in the font
@@ -65,7 +68,8 @@ struct WordPlacement {
 // wherever it lands there. `measure` gives the word's width and the font's
 // line height at a slot.
 WordPlacement FitWord(int32_t sizeIndex, int32_t layoutMode, int32_t idx, int32_t frameWidth, int32_t frameHeight,
-                      const LineMetrics& metrics, const std::function<WordMeasure(int32_t sizeIndex)>& measure);
+                      const LineMetrics& metrics, const std::function<WordMeasure(int32_t sizeIndex)>& measure,
+                      int32_t margin = PlacementMargin);
 
 // How the fit loop learns a word's width. Both give the same widths: the
 // rendered glyph's advance is fixed when the glyph is loaded, before it is
@@ -77,6 +81,7 @@ enum class WordMeasuring { LoadedGlyphs, RenderedGlyphs };
 // where and at which slot; the canvas is left with that slot's font selected.
 WordPlacement PlaceWord(Canvas& canvas, const FontLadder& ladder, std::u16string_view word, int32_t idx,
                   int32_t layoutMode, int32_t sizeIndex, int32_t frameWidth, int32_t frameHeight,
-                  const LineMetrics& metrics, WordMeasuring measuring = WordMeasuring::LoadedGlyphs);
+                  const LineMetrics& metrics, WordMeasuring measuring = WordMeasuring::LoadedGlyphs,
+                  int32_t margin = PlacementMargin);
 
 } // namespace glyphmint

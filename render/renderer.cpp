@@ -10,6 +10,7 @@
 #include "render/effects/blend.h"
 #include "render/effects/keying.h"
 #include "render/effects/shadow.h"
+#include "render/effects/styled_word.h"
 #include "render/effects/word_layer.h"
 #include "render/placement.h"
 
@@ -35,10 +36,7 @@ int32_t WrappingMultiply(int32_t a, int32_t b) {
 // outside the table (never made by the settings' own writers) draws black,
 // which the keying removes, rather than reading past the table.
 Colour WordColour(const PaletteTable& palette, int32_t row, int32_t column) {
-    const int64_t entry = static_cast<int64_t>(row) * 8 + column;
-    const uint32_t argb =
-        entry >= 0 && entry < static_cast<int64_t>(palette.size()) ? static_cast<uint32_t>(palette[static_cast<size_t>(entry)]) : 0u;
-    return Colour::FromArgb(MakeArgb(255, RedOf(argb), GreenOf(argb), BlueOf(argb)));
+    return Colour::FromArgb(PaletteColour(palette, row, column));
 }
 
 bool IsHighSurrogate(char16_t ch) { return ch >= 0xD800 && ch <= 0xDBFF; }
@@ -145,6 +143,40 @@ Canvas& RenderScratch::Surface() {
     return *canvas_;
 }
 
+Canvas& RenderScratch::Surface(int32_t width, int32_t height) {
+    if (canvas_ && !own_) return *canvas_;
+    const int32_t wantWidth = std::max(width, Canvas::DefaultWidth);
+    const int32_t wantHeight = std::max(height, Canvas::DefaultHeight);
+    if (!own_ || own_->Width() < wantWidth || own_->Height() < wantHeight ||
+        (wantWidth == Canvas::DefaultWidth && wantHeight == Canvas::DefaultHeight &&
+         (own_->Width() != wantWidth || own_->Height() != wantHeight))) {
+        own_.reset(); // the old buffer goes before the new one is made
+        own_ = std::make_unique<Canvas>(wantWidth, wantHeight);
+        canvas_ = own_.get();
+    }
+    return *canvas_;
+}
+
+FrameSize FrameSizeFor(const Style& look, int32_t scale) {
+    const int32_t s = std::clamp(scale, 1, 8);
+    // Canvas sides are 64..4096, so the products stay far from overflow.
+    if (look.Canvas) return {look.Canvas->Width * s, look.Canvas->Height * s};
+    return {256 * s, 128 * s};
+}
+
+std::string CheckFrameSize(const Style& look, int32_t scale) {
+    const FrameSize frame = FrameSizeFor(look, scale);
+    if (frame.Width <= MaxFrameSide && frame.Height <= MaxFrameSide &&
+        int64_t{frame.Width} * frame.Height <= MaxFramePixels) {
+        return "";
+    }
+    return "a frame of " + std::to_string(frame.Width) + " x " + std::to_string(frame.Height) + " pixels (canvas " +
+           std::to_string(look.Canvas ? look.Canvas->Width : 256) + " x " +
+           std::to_string(look.Canvas ? look.Canvas->Height : 128) + " at scale " +
+           std::to_string(std::clamp(scale, 1, 8)) + ") is too large: at most " + std::to_string(MaxFrameSide) +
+           " pixels a side and " + std::to_string(MaxFramePixels) + " pixels in all";
+}
+
 LogoImage RenderLogoImage(const LogoRequest& request, const LogoAssets& assets, RenderScratch& scratch,
                           const RenderObserver* observer) {
     const SettingsVector& settings = request.Settings;
@@ -152,12 +184,23 @@ LogoImage RenderLogoImage(const LogoRequest& request, const LogoAssets& assets, 
     RandomGenerator rng;
 
     const int32_t scale = std::clamp(request.Scale, 1, 8);
-    const int32_t frameWidth = scale * 256;
-    const int32_t frameHeight = scale * 128;
+    const FrameSize frameSize = FrameSizeFor(request.Look, scale);
+    const int32_t frameWidth = frameSize.Width;
+    const int32_t frameHeight = frameSize.Height;
     const PixelRect frame{0, 0, frameWidth, frameHeight};
+    if (!CheckFrameSize(request.Look, scale).empty()) {
+        image.FrameTooLarge = true;
+        return image;
+    }
+    // A custom canvas grows the font sizes, the shadow and the margin with
+    // its height, as the scale grows them with 128; the usual frame keeps
+    // the plain integer rules.
+    const int32_t canvasHeight = request.Look.Canvas ? request.Look.Canvas->Height : UsualCanvasHeight;
+    const int32_t margin = ScaleToFrame(PlacementMargin, canvasHeight);
 
     const Shadow shadow = ShadowFromSetting(settings[ShadowKind]);
-    const int32_t shadowSpan = WrappingMultiply(settings[ShadowSize], scale);
+    const int32_t shadowSpan = request.Look.Canvas ? ScaleToFrame(settings[ShadowSize], frameHeight)
+                                                   : WrappingMultiply(settings[ShadowSize], scale);
 
     std::vector<std::u16string> titleWords = SplitTitle(request.Title, settings);
     const auto wordCount = static_cast<int32_t>(titleWords.size());
@@ -170,7 +213,7 @@ LogoImage RenderLogoImage(const LogoRequest& request, const LogoAssets& assets, 
     }
     image.Pixels = Pixmap(frameWidth, frameHeight, 0);
 
-    Canvas& canvas = scratch.Surface();
+    Canvas& canvas = scratch.Surface(frameWidth, frameHeight);
     FontLadder& ladder = scratch.Ladder;
     const bool straightforward = request.Path == RenderPath::Straightforward;
     const auto clearCanvas = [&canvas, straightforward] {
@@ -181,9 +224,9 @@ LogoImage RenderLogoImage(const LogoRequest& request, const LogoAssets& assets, 
     if (image.FontFile.empty()) {
         image.NoFontFound = true;
     } else if (straightforward) {
-        LoadFontLadder(ladder, assets.FontsDir, image.FontFile, scale);
+        LoadFontLadder(ladder, assets.FontsDir, image.FontFile, scale, canvasHeight);
     } else {
-        LoadFontLadderOnDemand(ladder, assets.FontsDir, image.FontFile, scale);
+        LoadFontLadderOnDemand(ladder, assets.FontsDir, image.FontFile, scale, canvasHeight);
     }
     clearCanvas();
 
@@ -213,19 +256,27 @@ LogoImage RenderLogoImage(const LogoRequest& request, const LogoAssets& assets, 
         const int32_t column = rng.RandomInt(0, 7);
         rng.SeedRandom(WrappingAdd(settings[LayoutSeed], offset));
         geometry.Colour = WordColour(assets.Palette, settings[PaletteIndex], column);
-        canvas.SetColour(geometry.Colour.Red, geometry.Colour.Green, geometry.Colour.Blue);
+        const WordLook look =
+            WordLookFor(request.Look, assets.Palette, settings[PaletteIndex], geometry.Colour.Argb(), frameHeight);
+        // A styled word is recoloured after keying, so it is drawn in a
+        // colour that keying keeps.
+        if (look.IsPlain()) {
+            canvas.SetColour(geometry.Colour.Red, geometry.Colour.Green, geometry.Colour.Blue);
+        } else {
+            canvas.SetColour(255, 255, 255);
+        }
 
         geometry.LayoutMode = rng.RandomInt(0, 8);
         const int32_t sizeStep = rng.RandomInt(-2, 2);
         const int32_t sizeIndex = std::clamp(32 + sizeStep, SmallestSizeIndex, 32);
         const WordPlacement placement =
             PlaceWord(canvas, ladder, geometry.Text, idx, geometry.LayoutMode, sizeIndex, frameWidth, frameHeight,
-                      metrics, straightforward ? WordMeasuring::RenderedGlyphs : WordMeasuring::LoadedGlyphs);
+                      metrics, straightforward ? WordMeasuring::RenderedGlyphs : WordMeasuring::LoadedGlyphs, margin);
         geometry.SizeIndex = placement.SizeIndex;
         geometry.X = placement.X;
         geometry.Y = placement.Y;
         geometry.Fitted = !IsOutOfBounds(placement.X, placement.Y, placement.Measure.Width, placement.Measure.Height,
-                                         frameWidth, frameHeight);
+                                         frameWidth, frameHeight, margin);
         if (!image.FontFile.empty() && ladder.At(placement.SizeIndex) == nullptr) image.FontUnusable = true;
         geometry.Characters = MeasureCharacters(canvas.CurrentFont(), geometry.Text, placement.X, placement.Y, frame,
                                                 geometry.CutByFrame);
@@ -233,7 +284,14 @@ LogoImage RenderLogoImage(const LogoRequest& request, const LogoAssets& assets, 
             if (!character.Drawn) missing.push_back(character.Code);
         }
 
-        if (straightforward) {
+        if (!look.IsPlain()) {
+            const WordLayerBoxes boxes =
+                straightforward ? CompositeStyledLayer(canvas, shadow, shadowSpan, look, image.Pixels)
+                                : CompositeStyledWordLayer(canvas, shadow, shadowSpan, look, image.Pixels,
+                                                           faintPixels);
+            geometry.Box = boxes.Word;
+            geometry.ShadowBox = boxes.Shadowed;
+        } else if (straightforward) {
             Pixmap layer = GrabLayer(canvas, frameWidth, frameHeight);
             geometry.Box = NonZeroBox(layer);
             ApplyShadow(layer, shadow, shadowSpan);
@@ -247,6 +305,8 @@ LogoImage RenderLogoImage(const LogoRequest& request, const LogoAssets& assets, 
         }
         if (observer && observer->WordDone) observer->WordDone(canvas, ladder);
     }
+
+    PutStylePlate(image.Pixels, request.Look, assets.Palette, settings[PaletteIndex], straightforward);
 
     std::sort(missing.begin(), missing.end());
     missing.erase(std::unique(missing.begin(), missing.end()), missing.end());

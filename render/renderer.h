@@ -27,6 +27,7 @@
 #include "render/assets.h"
 #include "state/random.h"
 #include "state/settings.h"
+#include "state/style.h"
 
 namespace glyphmint {
 
@@ -44,7 +45,10 @@ struct LogoRequest {
     std::u16string Title = u"Text Goes Here";
     SettingsVector Settings;
     std::string FontFile; // a font file a settings code named; "" picks by the settings' FontIndex
-    int32_t Scale = 1; // clamped to 1..8; the frame is 256 x 128 times the scale
+    int32_t Scale = 1; // clamped to 1..8; the frame is 256 x 128 (or the style's canvas) times the scale
+    // Looks beyond the settings (outline, gradient, plate, canvas); the
+    // plain style draws exactly what the settings alone draw.
+    Style Look;
     RenderPath Path = RenderPath::Fast;
 };
 
@@ -56,8 +60,10 @@ struct LogoAssets {
 
 // Buffers a render reuses: the canvas words are drawn on and the font ladder.
 // One scratch serves one render at a time. It either owns its canvas (made
-// when first needed) or draws on a caller's, e.g. a window's back buffer,
-// which then holds the last word drawn when the render returns.
+// when first needed, at least the default size and as large as the frame
+// asks) or draws on a caller's, e.g. a window's back buffer, which then
+// holds the last word drawn when the render returns; a frame larger than a
+// borrowed canvas reads as black beyond it.
 class RenderScratch {
 public:
     RenderScratch();
@@ -66,6 +72,10 @@ public:
     RenderScratch& operator=(const RenderScratch&) = delete;
 
     Canvas& Surface();
+    // The canvas for a frame of width x height: an owned canvas is made
+    // again when it is smaller, or larger than the default for a frame that
+    // the default holds (so a batch does not keep a huge buffer).
+    Canvas& Surface(int32_t width, int32_t height);
     FontLadder Ladder;
 
 private:
@@ -103,14 +113,32 @@ struct WordGeometry {
     std::vector<CharacterBox> Characters;
 };
 
+// The largest frame a render draws: each side at most MaxFrameSide, and at
+// most MaxFramePixels pixels (8192 x 4096, 128 MB a frame-sized buffer; a
+// render holds a few). A canvas of up to 4096 x 4096 times a scale up to 8
+// can ask for more.
+constexpr int32_t MaxFrameSide = 8192;
+constexpr int64_t MaxFramePixels = int64_t{8192} * 4096;
+
+struct FrameSize {
+    int32_t Width = 0;
+    int32_t Height = 0;
+};
+// The frame of a render at `scale` (clamped to 1..8): the style's canvas,
+// or 256 x 128, times the scale.
+FrameSize FrameSizeFor(const Style& look, int32_t scale);
+// "" when that frame is within the limits above; else why not, with its size.
+std::string CheckFrameSize(const Style& look, int32_t scale);
+
 struct LogoImage {
-    Pixmap Pixels;          // the frame; empty when the render was stopped
+    Pixmap Pixels;          // the frame; empty when the render was stopped or the frame too large
     std::string FontFile;   // bare name of the font file picked, "" for the built-in font
     bool NoFontFound = false;  // the fonts folder holds no .ttf entry: the built-in font drew
     bool FontUnusable = false; // the picked file loaded at no size a word used: the built-in font drew
     std::vector<WordGeometry> Words;    // in title order
     std::vector<char32_t> MissingGlyphs; // distinct, ascending: characters drawn without a glyph
     bool Stopped = false;   // the observer's GoOn said no
+    bool FrameTooLarge = false; // the style's canvas at this scale exceeds the limits: nothing drawn
 };
 
 // Optional hooks for a front end that shows a render while it runs. Empty

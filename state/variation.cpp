@@ -2,9 +2,9 @@
 
 namespace glyphmint {
 
-const VaryPartName VaryPartNames[7] = {
+const VaryPartName VaryPartNames[8] = {
     {VaryShadow, "shadow"}, {VaryFont, "font"},     {VaryPalette, "palette"}, {VaryLayout, "layout"},
-    {VaryColours, "colours"}, {VaryLayers, "layers"}, {VaryGaps, "gaps"},
+    {VaryColours, "colours"}, {VaryLayers, "layers"}, {VaryGaps, "gaps"}, {VaryStyle, "style"},
 };
 
 namespace {

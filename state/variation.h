@@ -29,6 +29,10 @@ enum VaryPart : uint32_t {
     VaryLayers = 1u << 4,
     VaryShadow = 1u << 5,
     VaryGaps = 1u << 6,
+    // The looks of the style suffix (outline, fill, plate), drawn from a
+    // generator of their own; no slot belongs to it. Not part of "all",
+    // which keeps meaning the settings' parts.
+    VaryStyle = 1u << 7,
 };
 constexpr uint32_t VaryAllParts = (1u << 7) - 1;
 
@@ -37,7 +41,7 @@ struct VaryPartName {
     const char* Name;
 };
 // The parts by the names a user gives them, in slot order.
-extern const VaryPartName VaryPartNames[7];
+extern const VaryPartName VaryPartNames[8];
 
 struct VaryPartsResult {
     uint32_t Parts = 0; // never 0 when Error is empty

@@ -274,7 +274,7 @@ TEST(FontsFolderInput, DamagedGlyphsMeasureAsTheyDrawAndDrawNothing) {
         Canvas canvas;
         canvas.SelectFont(drawing.get());
         canvas.DrawText(u"AAgA", 10, 10);
-        EXPECT_TRUE(canvas.Buffer() == Pixmap(Canvas::Width, Canvas::Height, 0xFF000000u));
+        EXPECT_TRUE(canvas.Buffer() == Pixmap(Canvas::DefaultWidth, Canvas::DefaultHeight, 0xFF000000u));
     }
 }
 

@@ -49,12 +49,12 @@ void DrawTextReference(Pixmap& target, const Font& font, std::u16string_view tex
 
 TEST(Canvas, StartsBlackWhiteAndWithTheBuiltInFont) {
     Canvas canvas;
-    EXPECT_EQ(canvas.Buffer(), Pixmap(Canvas::Width, Canvas::Height, Black));
+    EXPECT_EQ(canvas.Buffer(), Pixmap(Canvas::DefaultWidth, Canvas::DefaultHeight, Black));
     EXPECT_EQ(&canvas.CurrentFont(), &Font::BuiltIn());
     canvas.FillRect(0, 0, 1, 1);
     EXPECT_EQ(canvas.Buffer().GetPixel(0, 0), 0xFFFFFFFFu);
     canvas.Clear();
-    EXPECT_EQ(canvas.Buffer(), Pixmap(Canvas::Width, Canvas::Height, Black));
+    EXPECT_EQ(canvas.Buffer(), Pixmap(Canvas::DefaultWidth, Canvas::DefaultHeight, Black));
 }
 
 TEST(Canvas, FillRectCoversExactlyTheClippedRectangle) {
@@ -78,9 +78,9 @@ TEST(Canvas, FillRectCoversExactlyTheClippedRectangle) {
         Canvas canvas;
         canvas.SetColour(12, 34, 56);
         canvas.FillRect(c.X, c.Y, c.W, c.H);
-        Pixmap expected(Canvas::Width, Canvas::Height, Black);
-        for (int64_t y = std::max<int64_t>(c.Y, 0); y < std::min<int64_t>(int64_t{c.Y} + c.H, Canvas::Height); ++y) {
-            for (int64_t x = std::max<int64_t>(c.X, 0); x < std::min<int64_t>(int64_t{c.X} + c.W, Canvas::Width);
+        Pixmap expected(Canvas::DefaultWidth, Canvas::DefaultHeight, Black);
+        for (int64_t y = std::max<int64_t>(c.Y, 0); y < std::min<int64_t>(int64_t{c.Y} + c.H, Canvas::DefaultHeight); ++y) {
+            for (int64_t x = std::max<int64_t>(c.X, 0); x < std::min<int64_t>(int64_t{c.X} + c.W, Canvas::DefaultWidth);
                  ++x) {
                 expected.SetPixel(static_cast<int32_t>(x), static_cast<int32_t>(y), 0xFF0C2238u);
             }
@@ -118,11 +118,11 @@ TEST(Canvas, DrawImageClipsAtEveryEdge) {
     for (const auto& p : places) {
         Canvas canvas;
         canvas.DrawImage(image, p.X, p.Y);
-        Pixmap expected(Canvas::Width, Canvas::Height, Black);
+        Pixmap expected(Canvas::DefaultWidth, Canvas::DefaultHeight, Black);
         for (int64_t y = 0; y < 3; ++y) {
             for (int64_t x = 0; x < 3; ++x) {
                 const int64_t bx = p.X + x, by = p.Y + y;
-                if (bx >= 0 && by >= 0 && bx < Canvas::Width && by < Canvas::Height) {
+                if (bx >= 0 && by >= 0 && bx < Canvas::DefaultWidth && by < Canvas::DefaultHeight) {
                     expected.SetPixel(static_cast<int32_t>(bx), static_cast<int32_t>(by),
                                       image.GetPixel(static_cast<int32_t>(x), static_cast<int32_t>(y)));
                 }
@@ -143,12 +143,12 @@ TEST(Canvas, DrawTextWritesOneColourWhereCoverageIsAtLeastHalf) {
     for (const auto& p : places) {
         Canvas canvas;
         canvas.SetColour(40, 50, 60);
-        canvas.FillRect(0, 0, Canvas::Width, Canvas::Height);
+        canvas.FillRect(0, 0, Canvas::DefaultWidth, Canvas::DefaultHeight);
         canvas.SetColour(200, 150, 100);
         canvas.SelectFont(font.get());
         canvas.DrawText(text, p.X, p.Y);
 
-        Pixmap expected(Canvas::Width, Canvas::Height, 0xFF28323Cu);
+        Pixmap expected(Canvas::DefaultWidth, Canvas::DefaultHeight, 0xFF28323Cu);
         DrawTextReference(expected, *font, text, p.X, p.Y, 0xFFC89664u);
         EXPECT_EQ(canvas.Buffer(), expected) << p.X << ", " << p.Y << ": "
                                              << FirstDifference(canvas.Buffer(), expected);
@@ -223,7 +223,7 @@ TEST(Canvas, GrabCopiesTheRectangleOpaqueAndReadsOutsideAsBlack) {
     EXPECT_EQ(canvas.Grab(5000, 5000, 2, 2), Pixmap(2, 2, Black));
     EXPECT_TRUE(canvas.Grab(0, 0, 0, 5).Empty());
     EXPECT_TRUE(canvas.Grab(0, 0, 5, -1).Empty());
-    EXPECT_EQ(canvas.Grab(0, 0, Canvas::Width, Canvas::Height), canvas.Buffer());
+    EXPECT_EQ(canvas.Grab(0, 0, Canvas::DefaultWidth, Canvas::DefaultHeight), canvas.Buffer());
 }
 
 } // namespace

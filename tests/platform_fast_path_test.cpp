@@ -57,7 +57,7 @@ TEST(CanvasTouched, CoversEverythingDrawnAndClearRepaintsIt) {
             }
         }
         const PixelRect touched = canvas.Touched();
-        EXPECT_TRUE(Intersect(touched, PixelRect{0, 0, Canvas::Width, Canvas::Height}) == touched);
+        EXPECT_TRUE(Intersect(touched, PixelRect{0, 0, Canvas::DefaultWidth, Canvas::DefaultHeight}) == touched);
         ASSERT_TRUE(AllBlackOutside(canvas, touched)) << "round " << round;
         if (round % 2 == 0) {
             canvas.Clear();

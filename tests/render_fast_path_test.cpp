@@ -22,36 +22,14 @@
 #include "app/desktop_render.h"
 #include "render/renderer.h"
 #include "render_test_support.h"
+#include "state/style.h"
 #include "text/title.h"
 
 namespace glyphmint {
 namespace {
 
 using testing::ByEffort;
-using testing::DumpAlpha;
-
-// Where two pixmaps first differ, for failure messages; the alpha grids too
-// when they are small enough to read.
-std::string Difference(const Pixmap& got, const Pixmap& expected) {
-    if (got.Width != expected.Width || got.Height != expected.Height) {
-        return "size " + std::to_string(got.Width) + "x" + std::to_string(got.Height) + " instead of " +
-               std::to_string(expected.Width) + "x" + std::to_string(expected.Height);
-    }
-    for (int32_t y = 0; y < got.Height; ++y) {
-        for (int32_t x = 0; x < got.Width; ++x) {
-            if (got.GetPixel(x, y) == expected.GetPixel(x, y)) continue;
-            char text[96];
-            std::snprintf(text, sizeof text, "first difference at (%d, %d): %08x instead of %08x", x, y,
-                          got.GetPixel(x, y), expected.GetPixel(x, y));
-            std::string out = text;
-            if (got.Width <= 40 && got.Height <= 40) {
-                out += "\ngot:" + DumpAlpha(got) + "expected:" + DumpAlpha(expected);
-            }
-            return out;
-        }
-    }
-    return "no difference";
-}
+using testing::Difference;
 
 uint32_t RandomOpaqueColour(RandomGenerator& rng) {
     return MakeArgb(255, static_cast<uint32_t>(rng.RandomInt(0, 255)), static_cast<uint32_t>(rng.RandomInt(0, 255)),
@@ -229,8 +207,8 @@ TEST(CompositeWordLayer, FramesAsLargeAsTheCanvas) {
     Canvas canvas;
     RandomGenerator rng;
     rng.SeedRandom(4242);
-    Pixmap expected(Canvas::Width, Canvas::Height, 0);
-    Pixmap got(Canvas::Width, Canvas::Height, 0);
+    Pixmap expected(Canvas::DefaultWidth, Canvas::DefaultHeight, 0);
+    Pixmap got(Canvas::DefaultWidth, Canvas::DefaultHeight, 0);
     PixelRect faint;
     const struct {
         int32_t X, Y, Kind, Span;
@@ -240,7 +218,7 @@ TEST(CompositeWordLayer, FramesAsLargeAsTheCanvas) {
         canvas.Clear();
         Pixmap patch = Scattered(rng, 60, 40);
         canvas.DrawImage(patch, word.X, word.Y);
-        Pixmap layer = GrabLayer(canvas, Canvas::Width, Canvas::Height);
+        Pixmap layer = GrabLayer(canvas, Canvas::DefaultWidth, Canvas::DefaultHeight);
         ApplyShadow(layer, ShadowFromSetting(word.Kind), word.Span);
         CompositeLayer(layer, expected);
         CompositeWordLayer(canvas, ShadowFromSetting(word.Kind), word.Span, got, faint);
@@ -432,6 +410,123 @@ TEST(FastRenderPath, LargestFullShadowAtTheLargeScales) {
         EXPECT_EQ(pair.Fast.LogoPixmap, pair.Plain.LogoPixmap)
             << "scale " << scale << ": " << Difference(pair.Fast.LogoPixmap, pair.Plain.LogoPixmap);
     }
+}
+
+TEST(FastRenderPath, StylesGiveTheSamePixelsOnBothPaths) {
+    if (!RepositoryFontsPresent()) GTEST_SKIP() << "fonts/ is not filled; run scripts/install-fonts.sh";
+    // Each look alone and all together, at scales 1 and 4, over shadows of
+    // every kind. (The per-pixel outline looks at (2r + 1)^2 offsets a
+    // pixel of the frame, hence the narrow outlines at scale 4.)
+    struct Case {
+        const char* StyleText;
+        const char* Code;
+        int32_t Scale;
+    };
+    const Case cases[] = {
+        {"outline=4:3", "1.3.7.4.5511.921.33.100000000000000000000", 1},
+        {"fill=gradient:1:6", "2.2.12.9.77.1234.5.010000000000000000000", 1},
+        {"plate=7:12", "0.1.3.17.424242.99.1.110000000000000000000", 1},
+        {"outline=2:0,fill=gradient:5:2,plate=3:20", "2.4.21.5.8812003.4410927.733021.111000000000000000000", 1},
+        {"outline=2:3", "1.2.9.30.3131.2020.7.100000000000000000000", 4},
+        {"outline=1:7,fill=gradient:0:4,plate=6:64", "2.3.15.11.600613.88.4.010000000000000000000", 4},
+        // Custom canvases: a wide card, a square with every look at scale 4,
+        // and a frame beyond the default scratch canvas (2400 x 1260).
+        {"canvas=1200x630", "1.2.9.30.3131.2020.7.100000000000000000000", 1},
+        {"outline=1:3,fill=gradient:1:6,plate=7:12,canvas=200x200", "2.2.12.9.77.1234.5.010000000000000000000", 4},
+        {"plate=3:10,canvas=1200x630", "1.1.7.4.5511.921.33.100000000000000000000", 2},
+    };
+    LogoAssets assets;
+    std::string error;
+    ASSERT_TRUE(LoadPaletteTable(testing::RepositoryDir() + "/colours.png", assets.Palette, error)) << error;
+    assets.FontsDir = testing::RepositoryDir() + "/fonts/";
+    RenderScratch fastScratch, plainScratch;
+    for (const Case& c : cases) {
+        const StyleResult style = ParseStyle(c.StyleText);
+        ASSERT_TRUE(style.Parsed) << c.StyleText << ": " << style.Error;
+        LogoRequest request;
+        request.Title = u"Outline Gradient Plate";
+        request.Settings = *ParseSettingsCode(c.Code).Settings;
+        request.Scale = c.Scale;
+        const Pixmap unstyled = RenderLogoImage(request, assets, fastScratch).Pixels;
+        request.Look = *style.Parsed;
+        const LogoImage fast = RenderLogoImage(request, assets, fastScratch);
+        request.Path = RenderPath::Straightforward;
+        const LogoImage plain = RenderLogoImage(request, assets, plainScratch);
+        const FrameSize frame = FrameSizeFor(request.Look, c.Scale);
+        ASSERT_EQ(fast.Pixels.Width, frame.Width) << c.StyleText;
+        ASSERT_EQ(fast.Pixels.Height, frame.Height) << c.StyleText;
+        ASSERT_EQ(fast.Pixels, plain.Pixels)
+            << c.StyleText << " at scale " << c.Scale << ": " << Difference(fast.Pixels, plain.Pixels);
+        EXPECT_NE(fast.Pixels, unstyled) << c.StyleText;
+        EXPECT_GT(testing::CountNonZero(fast.Pixels), 0u) << c.StyleText;
+        for (size_t w = 0; w < fast.Words.size(); ++w) {
+            EXPECT_EQ(fast.Words[w].Box, plain.Words[w].Box) << c.StyleText << " word " << w;
+            EXPECT_EQ(fast.Words[w].ShadowBox, plain.Words[w].ShadowBox) << c.StyleText << " word " << w;
+        }
+    }
+}
+
+TEST(FastRenderPath, TheUsualCanvasNamedIsTheUsualFrame) {
+    if (!RepositoryFontsPresent()) GTEST_SKIP() << "fonts/ is not filled; run scripts/install-fonts.sh";
+    // canvas=256x128 scales margin, fonts and shadow by 128 / 128: the very
+    // pixels and geometry of the code without it, at a small and a large
+    // scale, with both shadow kinds.
+    LogoAssets assets;
+    std::string error;
+    ASSERT_TRUE(LoadPaletteTable(testing::RepositoryDir() + "/colours.png", assets.Palette, error)) << error;
+    assets.FontsDir = testing::RepositoryDir() + "/fonts/";
+    RenderScratch scratch;
+    for (const char* code : {"1.4.3.12.97.4451.21.101000000000000000000", "2.3.18.7.6021.311.8.110000000000000000000"}) {
+        for (int32_t scale : {1, 4}) {
+            LogoRequest request;
+            request.Title = u"Same Frame Again";
+            request.Settings = *ParseSettingsCode(code).Settings;
+            request.Scale = scale;
+            const LogoImage usual = RenderLogoImage(request, assets, scratch);
+            request.Look.Canvas = CanvasLook{256, 128};
+            const LogoImage named = RenderLogoImage(request, assets, scratch);
+            ASSERT_EQ(named.Pixels, usual.Pixels) << code << " at scale " << scale << ": "
+                                                  << Difference(named.Pixels, usual.Pixels);
+            ASSERT_EQ(named.Words.size(), usual.Words.size());
+            for (size_t w = 0; w < usual.Words.size(); ++w) {
+                EXPECT_EQ(named.Words[w].SizeIndex, usual.Words[w].SizeIndex) << code << " word " << w;
+                EXPECT_EQ(named.Words[w].ShadowBox, usual.Words[w].ShadowBox) << code << " word " << w;
+                EXPECT_EQ(named.Words[w].Fitted, usual.Words[w].Fitted) << code << " word " << w;
+            }
+        }
+    }
+}
+
+TEST(FastRenderPath, FramesBeyondTheLimitsAreRefusedUndrawn) {
+    const struct {
+        int32_t Width, Height, Scale;
+        bool Fits;
+    } cases[] = {
+        {4096, 2048, 2, true},   // 8192 x 4096: the largest frame
+        {1024, 4096, 2, true},   // 2048 x 8192
+        {4096, 4096, 2, false},  // 8192 x 8192: too many pixels
+        {4096, 64, 3, false},    // 12288 wide
+        {1200, 630, 8, false},   // 9600 wide
+        {64, 64, 8, true},
+    };
+    for (const auto& c : cases) {
+        Style look;
+        look.Canvas = CanvasLook{c.Width, c.Height};
+        const std::string why = CheckFrameSize(look, c.Scale);
+        EXPECT_EQ(why.empty(), c.Fits) << c.Width << "x" << c.Height << " at " << c.Scale << ": " << why;
+        if (!c.Fits) {
+            const std::string size = std::to_string(c.Width * c.Scale) + " x " + std::to_string(c.Height * c.Scale);
+            EXPECT_NE(why.find(size), std::string::npos) << why;
+        }
+    }
+    // The render itself refuses without touching its scratch.
+    LogoRequest request;
+    request.Scale = 8;
+    request.Look.Canvas = CanvasLook{4096, 4096};
+    RenderScratch scratch;
+    const LogoImage image = RenderLogoImage(request, LogoAssets{}, scratch);
+    EXPECT_TRUE(image.FrameTooLarge);
+    EXPECT_TRUE(image.Pixels.Empty());
 }
 
 TEST(FastRenderPath, SavedFilesAndPreviewHoldTheSamePixels) {

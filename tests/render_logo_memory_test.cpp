@@ -29,17 +29,20 @@ TEST(LogoMemory, TitleSettingsAndFontSurviveAPngFile) {
         const char* Name;
         std::u16string Title;
         std::string Font;
+        std::string StyleText;
     } cases[] = {
-        {"ASCII title", u"Night Cuts", "Kristi.ttf"},
-        {"Latin-1 title", u"Caf\u00e9 \u00c9t\u00e9", "EBGaramond-Bold.ttf"},
-        {"title beyond Latin-1", u"\u96ea \u2603 \U0001F600", "F500.ttf"},
-        {"empty title, built-in font", u"", ""},
+        {"ASCII title", u"Night Cuts", "Kristi.ttf", ""},
+        {"Latin-1 title", u"Caf\u00e9 \u00c9t\u00e9", "EBGaramond-Bold.ttf", ""},
+        {"title beyond Latin-1", u"\u96ea \u2603 \U0001F600", "F500.ttf", ""},
+        {"empty title, built-in font", u"", "", ""},
+        {"a style", u"Night Cuts", "Kristi.ttf", "outline=2:3,fill=gradient:1:6,plate=7:12"},
     };
     uint32_t seed = 11;
     for (const auto& c : cases) {
         const SettingsVector settings = SeededSettings(seed++);
+        const Style style = *ParseStyle(c.StyleText).Parsed;
         PngWriteOptions options;
-        options.Texts = LogoTexts(c.Title, settings, c.Font);
+        options.Texts = LogoTexts(c.Title, settings, c.Font, style);
         std::vector<uint8_t> bytes;
         std::string error;
         ASSERT_TRUE(WritePngMemory(Pixmap(4, 2, 0x7F102030u), bytes, error, options)) << c.Name << ": " << error;
@@ -50,9 +53,12 @@ TEST(LogoMemory, TitleSettingsAndFontSurviveAPngFile) {
         ASSERT_TRUE(RecallLogo(texts, "logo.png", logo, error)) << c.Name << ": " << error;
         EXPECT_EQ(logo.Title, c.Title) << c.Name;
         EXPECT_EQ(logo.Settings, CodedPart(settings)) << c.Name;
-        // The stored code carries the font by name, none for the built-in font.
-        EXPECT_EQ(texts[1].Text, FormatSettingsCode(settings, c.Font)) << c.Name;
-        EXPECT_EQ(logo.SettingsCode, FormatSettingsCode(settings, c.Font)) << c.Name;
+        // The stored code carries the font by name (none for the built-in
+        // font), then the style.
+        const std::string expected = FormatSettingsCode(settings, c.Font) + (c.StyleText.empty() ? "" : "~" + c.StyleText);
+        EXPECT_EQ(texts[1].Text, expected) << c.Name;
+        EXPECT_EQ(logo.SettingsCode, expected) << c.Name;
+        EXPECT_EQ(logo.Look, style) << c.Name;
         EXPECT_EQ(logo.FontFile, std::optional<std::string>(c.Font)) << c.Name;
     }
 }
@@ -93,6 +99,9 @@ TEST(LogoMemory, FilesThatRememberNothingUsableSaySoByName) {
         {"another program's title", {{"Title", "Holiday"}, {"Software", "paint"}}, "no Glyphmint settings code;"},
         {"settings without a title", {{"Glyphmint-Settings", code}}, "but no title"},
         {"damaged code", {{"Title", "X"}, {"Glyphmint-Settings", "1.2.3"}}, "damaged settings code"},
+        {"damaged style", {{"Title", "X"}, {"Glyphmint-Settings", code + "~outline=7:1"}}, "damaged style: style key 'outline'"},
+        {"damaged code before a style", {{"Title", "X"}, {"Glyphmint-Settings", "1.2.3~outline=1:1"}},
+         "damaged settings code"},
         {"palette out of range", {{"Title", "X"}, {"Glyphmint-Settings", "0.1.1.32.0.0.0.000000000000000000000"}},
          "damaged settings code"},
         {"font name leading out of the folder", {{"Title", "X"}, {"Glyphmint-Settings", code + "@../x.ttf"}},

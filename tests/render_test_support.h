@@ -56,6 +56,29 @@ inline std::string DumpAlpha(const Pixmap& pixmap) {
     return out;
 }
 
+// Where two pixmaps first differ, for failure messages; the alpha grids too
+// when they are small enough to read.
+inline std::string Difference(const Pixmap& got, const Pixmap& expected) {
+    if (got.Width != expected.Width || got.Height != expected.Height) {
+        return "size " + std::to_string(got.Width) + "x" + std::to_string(got.Height) + " instead of " +
+               std::to_string(expected.Width) + "x" + std::to_string(expected.Height);
+    }
+    for (int32_t y = 0; y < got.Height; ++y) {
+        for (int32_t x = 0; x < got.Width; ++x) {
+            if (got.GetPixel(x, y) == expected.GetPixel(x, y)) continue;
+            char text[96];
+            std::snprintf(text, sizeof text, "first difference at (%d, %d): %08x instead of %08x", x, y,
+                          got.GetPixel(x, y), expected.GetPixel(x, y));
+            std::string out = text;
+            if (got.Width <= 40 && got.Height <= 40) {
+                out += "\ngot:" + DumpAlpha(got) + "expected:" + DumpAlpha(expected);
+            }
+            return out;
+        }
+    }
+    return "no difference";
+}
+
 inline size_t CountNonZero(const Pixmap& pixmap) {
     size_t count = 0;
     for (uint32_t p : pixmap.Pixels) count += p != 0;

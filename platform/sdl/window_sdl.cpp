@@ -79,8 +79,8 @@ bool SdlWindow::Open(const char* caption, int32_t x, int32_t y, int32_t outerWid
     }
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    clientWidth_ = w < Canvas::Width ? w : Canvas::Width;
-    clientHeight_ = h < Canvas::Height ? h : Canvas::Height;
+    clientWidth_ = w < Canvas::DefaultWidth ? w : Canvas::DefaultWidth;
+    clientHeight_ = h < Canvas::DefaultHeight ? h : Canvas::DefaultHeight;
 
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
@@ -128,7 +128,7 @@ void SdlWindow::CopyToScreen(const Canvas& canvas) {
     // The texture is the client area's size; the canvas rows are longer, so
     // the pitch skips the invisible right-hand part of each row.
     SDL_UpdateTexture(texture_, nullptr, canvas.Buffer().Pixels.data(),
-                      static_cast<int>(Canvas::Width * sizeof(uint32_t)));
+                      static_cast<int>(Canvas::DefaultWidth * sizeof(uint32_t)));
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
 }
 

@@ -17,31 +17,24 @@ void ClearFaint(uint32_t* logoRow, int32_t from, int32_t to) {
     }
 }
 
-} // namespace
-
-WordLayerBoxes CompositeWordLayer(const Canvas& canvas, Shadow kind, int32_t span, Pixmap& logo, PixelRect& faint) {
+// Shadows and blends the layer over `area` row by row into the logo, then
+// clears the faint pixels left outside the area. `fillRow(y, row)` writes
+// the layer's pixels of frame row y over the area's columns (0 or opaque).
+// Returns the box of the layer's non-zero pixels once shadowed when
+// `trackBox` is set, else an empty box.
+template <typename FillRow>
+PixelRect CompositeAreaRows(const PixelRect& area, bool shadowed, bool trackBox, Shadow kind, int32_t span,
+                            Pixmap& logo, PixelRect& faint, FillRow fillRow) {
     const PixelRect frame{0, 0, logo.Width, logo.Height};
-    const PixelRect word = FindWordBox(canvas, logo.Width, logo.Height);
-    const bool shadowed = CastsShadow(kind, span) && !word.Empty();
-    const PixelRect area = shadowed ? ShadowArea(word, span, logo.Width, logo.Height) : word;
     std::optional<ShadowRows> shadow;
     if (shadowed) shadow.emplace(kind, span, area);
-
-    // The canvas may be smaller than the frame; what lies beyond it grabs
-    // as black.
-    const PixelRect onCanvas = Intersect(area, PixelRect{0, 0, Canvas::Width, Canvas::Height});
-    const bool wholeRowsOnCanvas = onCanvas.X0 == area.X0 && onCanvas.X1 == area.X1;
-    const int32_t keyedWidth = onCanvas.Width();
     std::vector<uint32_t> layer(static_cast<size_t>(area.Width()), 0);
     PixelRect faintAfter;
-    PixelRect shadowBox; // only kept with a shadow; the word box otherwise
+    PixelRect layerBox;
     for (int32_t y = area.Y0; y < area.Y1; ++y) {
-        if (!wholeRowsOnCanvas || y < onCanvas.Y0 || y >= onCanvas.Y1) std::fill(layer.begin(), layer.end(), 0u);
-        if (y >= onCanvas.Y0 && y < onCanvas.Y1) {
-            KeyRow(canvas.Buffer().Row(y) + onCanvas.X0, layer.data() + (onCanvas.X0 - area.X0), keyedWidth);
-        }
-        if (shadow) {
-            shadow->ShadeRow(y, layer.data());
+        fillRow(y, layer.data());
+        if (shadow) shadow->ShadeRow(y, layer.data());
+        if (trackBox) {
             // Shadow pixels lie right of and below word pixels, so a row's
             // ends are found from both sides within a few pixels.
             const int32_t width = area.Width();
@@ -50,7 +43,7 @@ WordLayerBoxes CompositeWordLayer(const Canvas& canvas, Shadow kind, int32_t spa
             if (first < width) {
                 int32_t last = width - 1;
                 while (layer[static_cast<size_t>(last)] == 0) --last;
-                shadowBox = Union(shadowBox, PixelRect{area.X0 + first, y, area.X0 + last + 1, y + 1});
+                layerBox = Union(layerBox, PixelRect{area.X0 + first, y, area.X0 + last + 1, y + 1});
             }
         }
         const auto [faintFirst, faintEnd] = BlendRowBehind(layer.data(), logo.Row(y) + area.X0, area.Width());
@@ -72,7 +65,39 @@ WordLayerBoxes CompositeWordLayer(const Canvas& canvas, Shadow kind, int32_t spa
         }
     }
     faint = faintAfter;
-    return {word, shadow ? shadowBox : word};
+    return layerBox;
+}
+
+} // namespace
+
+WordLayerBoxes CompositeWordLayer(const Canvas& canvas, Shadow kind, int32_t span, Pixmap& logo, PixelRect& faint) {
+    const PixelRect word = FindWordBox(canvas, logo.Width, logo.Height);
+    const bool shadowed = CastsShadow(kind, span) && !word.Empty();
+    const PixelRect area = shadowed ? ShadowArea(word, span, logo.Width, logo.Height) : word;
+
+    // The canvas may be smaller than the frame; what lies beyond it grabs
+    // as black.
+    const PixelRect onCanvas = Intersect(area, PixelRect{0, 0, canvas.Width(), canvas.Height()});
+    const bool wholeRowsOnCanvas = onCanvas.X0 == area.X0 && onCanvas.X1 == area.X1;
+    const int32_t keyedWidth = onCanvas.Width();
+    // Without a shadow the layer's box is the word's.
+    const PixelRect shadowBox =
+        CompositeAreaRows(area, shadowed, shadowed, kind, span, logo, faint, [&](int32_t y, uint32_t* layer) {
+            if (!wholeRowsOnCanvas || y < onCanvas.Y0 || y >= onCanvas.Y1) std::fill(layer, layer + area.Width(), 0u);
+            if (y >= onCanvas.Y0 && y < onCanvas.Y1) {
+                KeyRow(canvas.Buffer().Row(y) + onCanvas.X0, layer + (onCanvas.X0 - area.X0), keyedWidth);
+            }
+        });
+    return {word, shadowed ? shadowBox : word};
+}
+
+PixelRect CompositeKeyedLayer(const Pixmap& layer, const PixelRect& area, Shadow kind, int32_t span, Pixmap& logo,
+                              PixelRect& faint) {
+    const bool shadowed = CastsShadow(kind, span) && !area.Empty();
+    return CompositeAreaRows(area, shadowed, true, kind, span, logo, faint, [&](int32_t y, uint32_t* row) {
+        const uint32_t* src = layer.Row(y - area.Y0);
+        std::copy(src, src + area.Width(), row);
+    });
 }
 
 } // namespace glyphmint

@@ -42,4 +42,13 @@ struct WordLayerBoxes {
 };
 WordLayerBoxes CompositeWordLayer(const Canvas& canvas, Shadow kind, int32_t span, Pixmap& logo, PixelRect& faint);
 
+// The same for a layer keyed (and perhaps restyled) elsewhere: `layer` is
+// area.Width() x area.Height() and holds the frame's layer over `area`,
+// every pixel 0 or opaque; outside `area` the layer is 0. `area` must hold
+// the shadow the layer can cast (ShadowArea of its pixels' box) and lie
+// inside the frame. Returns the box of the layer's non-zero pixels once
+// shadowed.
+PixelRect CompositeKeyedLayer(const Pixmap& layer, const PixelRect& area, Shadow kind, int32_t span, Pixmap& logo,
+                              PixelRect& faint);
+
 } // namespace glyphmint

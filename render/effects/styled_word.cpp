@@ -1,0 +1,97 @@
+#include "render/effects/styled_word.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "render/effects/blend.h"
+#include "render/effects/gradient_fill.h"
+#include "render/effects/keying.h"
+#include "render/effects/outline.h"
+#include "render/effects/plate.h"
+#include "render/effects/shadow.h"
+#include "render/effects/word_layer.h"
+
+namespace glyphmint {
+
+int32_t ScaleToFrame(int32_t length, int32_t frameHeight) {
+    if (length <= 0) return 0;
+    const int64_t scaled = (int64_t{length} * frameHeight + 64) / 128;
+    return static_cast<int32_t>(std::clamp<int64_t>(scaled, 1, INT32_MAX));
+}
+
+WordLook WordLookFor(const Style& style, const PaletteTable& palette, int32_t paletteRow, uint32_t wordColour,
+                     int32_t frameHeight) {
+    WordLook look;
+    if (!style.Outline && !style.Gradient) return look;
+    look.Gradient = true;
+    if (style.Gradient) {
+        look.GradientTop = PaletteColour(palette, paletteRow, style.Gradient->TopColumn);
+        look.GradientBottom = PaletteColour(palette, paletteRow, style.Gradient->BottomColumn);
+    } else {
+        look.GradientTop = look.GradientBottom = wordColour | 0xFF000000u;
+    }
+    if (style.Outline) {
+        look.OutlineRadius = ScaleToFrame(style.Outline->Width, frameHeight);
+        look.OutlineColour = PaletteColour(palette, paletteRow, style.Outline->Column);
+    }
+    return look;
+}
+
+void PutStylePlate(Pixmap& logo, const Style& style, const PaletteTable& palette, int32_t paletteRow, bool perPixel) {
+    if (!style.Plate) return;
+    const uint32_t colour = PaletteColour(palette, paletteRow, style.Plate->Column);
+    const int32_t radius = ScaleToFrame(style.Plate->Radius, logo.Height);
+    const PixelRect rect = PlateRect(DrawnArea(logo), ScaleToFrame(PlateMargin, logo.Height));
+    perPixel ? PutPlateBehind(logo, rect, radius, colour) : PutPlateBehindByRows(logo, rect, radius, colour);
+}
+
+namespace {
+
+PixelRect Offset(const PixelRect& box, int32_t dx, int32_t dy) {
+    if (box.Empty()) return {};
+    return {box.X0 + dx, box.Y0 + dy, box.X1 + dx, box.Y1 + dy};
+}
+
+} // namespace
+
+WordLayerBoxes CompositeStyledLayer(const Canvas& canvas, Shadow kind, int32_t span, const WordLook& look,
+                                    Pixmap& logo) {
+    Pixmap layer = GrabLayer(canvas, logo.Width, logo.Height);
+    if (look.Gradient) ApplyGradientFill(layer, look.GradientTop, look.GradientBottom);
+    if (look.OutlineRadius >= 1) ApplyOutline(layer, look.OutlineRadius, look.OutlineColour);
+    WordLayerBoxes boxes;
+    boxes.Word = DrawnArea(layer);
+    ApplyShadow(layer, kind, span);
+    boxes.Shadowed = DrawnArea(layer);
+    CompositeLayer(layer, logo);
+    return boxes;
+}
+
+WordLayerBoxes CompositeStyledWordLayer(const Canvas& canvas, Shadow kind, int32_t span, const WordLook& look,
+                                        Pixmap& logo, PixelRect& faint) {
+    if (look.IsPlain()) return CompositeWordLayer(canvas, kind, span, logo, faint);
+    const PixelRect word = FindWordBox(canvas, logo.Width, logo.Height);
+    const PixelRect outlined =
+        look.OutlineRadius >= 1 ? OutlineArea(word, look.OutlineRadius, logo.Width, logo.Height) : word;
+    const PixelRect area = CastsShadow(kind, span) && !word.Empty()
+                               ? ShadowArea(outlined, span, logo.Width, logo.Height)
+                               : outlined;
+
+    // The layer over the area only, keyed as GrabLayer keys it: what lies
+    // beyond the canvas grabs as black, which keys to 0.
+    Pixmap layer(area.Width(), area.Height(), 0);
+    const PixelRect onCanvas = Intersect(area, PixelRect{0, 0, canvas.Width(), canvas.Height()});
+    for (int32_t y = onCanvas.Y0; y < onCanvas.Y1; ++y) {
+        KeyRow(canvas.Buffer().Row(y) + onCanvas.X0, layer.Row(y - area.Y0) + (onCanvas.X0 - area.X0), onCanvas.Width());
+    }
+    const PixelRect local{word.X0 - area.X0, word.Y0 - area.Y0, word.X1 - area.X0, word.Y1 - area.Y0};
+    if (look.Gradient) ApplyGradientFillInBox(layer, local, look.GradientTop, look.GradientBottom);
+    if (look.OutlineRadius >= 1) ApplyOutlineInBox(layer, local, look.OutlineRadius, look.OutlineColour);
+    // The area holds the whole styled layer, so its box is found there.
+    WordLayerBoxes boxes;
+    boxes.Word = Offset(DrawnArea(layer), area.X0, area.Y0);
+    boxes.Shadowed = CompositeKeyedLayer(layer, area, kind, span, logo, faint);
+    return boxes;
+}
+
+} // namespace glyphmint
