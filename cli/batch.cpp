@@ -283,15 +283,19 @@ BatchResult RunBatch(const std::vector<BatchJob>& jobs, const BatchOptions& opti
     std::vector<std::optional<JobOutcome>> outcomes(mine.size());
     std::atomic<size_t> next{0};
     std::atomic<bool> stop{false};
+    size_t emitted = 0; // jobs emitted so far, under `mutex`
     const auto store = [&](size_t i, JobOutcome outcome) {
-        if (!outcome.Error.empty()) stop = true;
         const std::lock_guard<std::mutex> lock(mutex);
+        if (!outcome.Error.empty()) stop = true;
         outcomes[i] = std::move(outcome);
         finished.notify_all();
     };
     // One worker renders; with a lane the rest of each job follows there, in
     // job order, while the worker goes on. After a failure the jobs already
-    // rendered are not written, as if they had not started.
+    // rendered are not written, as if they had not started. A job's files
+    // are written once every job before it is emitted (and in the manifest),
+    // so a killed batch leaves at most one job's files that its manifest
+    // does not name, as when the worker writes them itself.
     auto work = [&](FollowUpLane* lane) {
         JobRenderer render;
         while (!stop) {
@@ -311,7 +315,11 @@ BatchResult RunBatch(const std::vector<BatchJob>& jobs, const BatchOptions& opti
                 continue;
             }
             auto held = std::make_shared<JobOutcome>(std::move(outcome));
-            lane->Post([&store, &stop, held, i] {
+            lane->Post([&, held, i] {
+                {
+                    std::unique_lock<std::mutex> lock(mutex);
+                    finished.wait(lock, [&] { return emitted >= i || stop; });
+                }
                 if (stop) return;
                 if (held->Rest) std::exchange(held->Rest, nullptr)(*held);
                 store(i, std::move(*held));
@@ -367,10 +375,14 @@ BatchResult RunBatch(const std::vector<BatchJob>& jobs, const BatchOptions& opti
             manifest << (outcome.Skipped ? keptLines[i] : ManifestLine(*mine[i], outcome)) << '\n' << std::flush;
             if (!manifest) {
                 result.Error = "cannot write the manifest " + options.ManifestPath;
-                stop = true;
                 break;
             }
         }
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            emitted = i + 1;
+        }
+        finished.notify_all();
         if (options.Progress) {
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             const size_t done = i + 1;
@@ -383,7 +395,12 @@ BatchResult RunBatch(const std::vector<BatchJob>& jobs, const BatchOptions& opti
             std::cerr << "   " << std::flush;
         }
     }
-    stop = true;
+    {
+        // Under the lock: a lane task may be waiting for a job to be emitted.
+        const std::lock_guard<std::mutex> lock(mutex);
+        stop = true;
+    }
+    finished.notify_all();
     for (std::thread& worker : workers) worker.join();
     if (options.Progress) std::cerr << "\r" << std::string(50, ' ') << "\r" << std::flush;
     return result;
