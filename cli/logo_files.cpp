@@ -152,6 +152,7 @@ JobRendererFactory LogoFileRenderer(const LogoAssets& assets, const std::string&
                 request.Scale = job.Scales[s];
                 LogoImage image = RenderLogoImage(request, *shared, *scratch);
                 if (image.FrameTooLarge) {
+                    files->Abandoned = true;
                     outcome.Error = "logo " + std::to_string(job.Number) + ": " + CheckFrameSize(job.Look, request.Scale);
                     return outcome;
                 }
