@@ -90,8 +90,9 @@ std::string Format(const char* format, double a, double b = 0) {
 }
 
 // Logos a second of `glyphmint-cli render` batches saved at each scale, on
-// one thread and on every core, as whole processes (wall-clock time, the
-// median of the runs), and the scale-4 speed-up target.
+// one core and on every core, as whole processes (wall-clock time, the
+// median of the runs), and the scale-4 speed-up target. One core is --jobs 1
+// held to one processor: unheld, --jobs 1 compresses on a second thread.
 int RunBatchRates(const Options& options, const std::string& cli, const std::string& scratch) {
     struct Scale {
         int32_t Value;
@@ -107,7 +108,7 @@ int RunBatchRates(const Options& options, const std::string& cli, const std::str
     std::printf("batch rate: glyphmint-cli render --random-title --seed 2024, files saved; logos per second "
                 "(wall clock, median of %d), peak RSS\n",
                 runs);
-    std::printf("%-10s %8s %18s %18s %9s\n", "scale", "logos", "--jobs 1", "--jobs all", "speed-up");
+    std::printf("%-10s %8s %18s %18s %9s\n", "scale", "logos", "one core", "--jobs all", "speed-up");
     double scale4SpeedUp = 0;
     for (const Scale& scale : Scales) {
         double rates[2] = {0, 0};
@@ -117,7 +118,8 @@ int RunBatchRates(const Options& options, const std::string& cli, const std::str
             const Measurement m = MeasureProgram(
                 runs, {cli, "render", "--random-title", "--seed", "2024", "--count", std::to_string(scale.Logos),
                        "--scale", std::to_string(scale.Value), "--fonts", fonts, "--palette", palette, "--out-dir",
-                       scratch + "batch", "--jobs", jobCounts[j], "--force"});
+                       scratch + "batch", "--jobs", jobCounts[j], "--force"},
+                /*oneCore=*/j == 0);
             if (!m.Ok) {
                 std::printf("glyphmint-cli render could not be run from %s (use --cli)\n", cli.c_str());
                 return 1;

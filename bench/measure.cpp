@@ -1,6 +1,7 @@
 #include "bench/measure.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -87,7 +88,7 @@ Measurement MeasureInChild(int runs, const std::function<double()>& work) {
     return result;
 }
 
-Measurement MeasureProgram(int runs, const std::vector<std::string>& argv) {
+Measurement MeasureProgram(int runs, const std::vector<std::string>& argv, bool oneCore) {
     Measurement result;
     result.Ok = true;
     std::vector<char*> args;
@@ -102,6 +103,17 @@ Measurement MeasureProgram(int runs, const std::vector<std::string>& argv) {
             break;
         }
         if (child == 0) {
+            cpu_set_t allowed;
+            if (oneCore && sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+                for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+                    if (!CPU_ISSET(cpu, &allowed)) continue;
+                    cpu_set_t one;
+                    CPU_ZERO(&one);
+                    CPU_SET(cpu, &one);
+                    sched_setaffinity(0, sizeof one, &one);
+                    break;
+                }
+            }
             const int devNull = open("/dev/null", O_WRONLY);
             if (devNull >= 0) dup2(devNull, STDOUT_FILENO);
             execv(args[0], args.data());

@@ -39,7 +39,8 @@ Measurement MeasureInChild(int runs, const std::function<double()>& work);
 
 // Runs a program `runs` times and measures each run's user + system CPU
 // time and wall-clock time; PeakRssMb is the largest peak of the runs. Its
-// output is discarded.
-Measurement MeasureProgram(int runs, const std::vector<std::string>& argv);
+// output is discarded. With `oneCore` each run may use only the first
+// processor this process may use, with every thread it starts.
+Measurement MeasureProgram(int runs, const std::vector<std::string>& argv, bool oneCore = false);
 
 } // namespace glyphmint::bench

@@ -34,14 +34,18 @@ std::string InstalledAssetsDir() {
 } // namespace
 
 void AddAssetOptions(CLI::App& sub, std::string& fontsDir, std::string& palette) {
-    fontsDir = "fonts/";
-    palette = "colours.png";
-    const std::string installed = InstalledAssetsDir();
-    if (!installed.empty()) {
-        if (!IsDirectory("fonts")) fontsDir = installed + "fonts/";
-        std::error_code ec;
-        if (!std::filesystem::exists("colours.png", ec)) palette = installed + "colours.png";
-    }
+    // The defaults are looked for only when this subcommand runs: other
+    // subcommands, --version and --help need no file system probes.
+    sub.preparse_callback([&fontsDir, &palette](size_t) {
+        fontsDir = "fonts/";
+        palette = "colours.png";
+        const std::string installed = InstalledAssetsDir();
+        if (!installed.empty()) {
+            if (!IsDirectory("fonts")) fontsDir = installed + "fonts/";
+            std::error_code ec;
+            if (!std::filesystem::exists("colours.png", ec)) palette = installed + "colours.png";
+        }
+    });
     // A misspelt folder or file must not quietly give other logos.
     sub.add_option("--fonts", fontsDir,
                    "folder of .ttf fonts (default: fonts/ in the current folder if it has one, else the installed "

@@ -12,10 +12,12 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <thread>
+#include <utility>
 
 #include "platform/files.h"
 #include "render/logo_memory.h"
@@ -108,6 +110,40 @@ std::string Minutes(double seconds) {
 
 } // namespace
 
+FollowUpLane::FollowUpLane(size_t waitingLimit)
+    : waitingLimit_(waitingLimit == 0 ? 1 : waitingLimit), worker_([this] { Work(); }) {}
+
+FollowUpLane::~FollowUpLane() {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    worker_.join();
+}
+
+void FollowUpLane::Post(std::function<void()> task) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return waiting_.size() < waitingLimit_; });
+    waiting_.push_back(std::move(task));
+    changed_.notify_all();
+}
+
+void FollowUpLane::Work() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return !waiting_.empty() || stopping_; });
+        if (waiting_.empty()) return; // stopping, and every task has run
+        std::function<void()> task = std::move(waiting_.front());
+        waiting_.pop_front();
+        changed_.notify_all(); // room for another
+        lock.unlock();
+        task();
+        task = nullptr; // frees what it held before waiting
+        lock.lock();
+    }
+}
+
 std::optional<Shard> ParseShard(std::string_view text, std::string& error) {
     const size_t slash = text.find('/');
     const std::optional<int32_t> index =
@@ -126,7 +162,9 @@ std::optional<Shard> ParseShard(std::string_view text, std::string& error) {
 }
 
 void AddBatchOptions(CLI::App& sub, BatchArguments& arguments) {
-    sub.add_option("--jobs", arguments.Jobs, "render on N threads (default: every core this process may use)")
+    sub.add_option("--jobs", arguments.Jobs,
+                   "render on N threads (default: every core this process may use); with 1, files are compressed "
+                   "on a second thread while the next logo renders")
         ->check(CLI::Range(1, 1024));
     sub.add_option("--shard", arguments.Shard,
                    "I/N: render only the logos whose number is I modulo N, for N machines with I = 0..N-1");
@@ -245,7 +283,20 @@ BatchResult RunBatch(const std::vector<BatchJob>& jobs, const BatchOptions& opti
     std::vector<std::optional<JobOutcome>> outcomes(mine.size());
     std::atomic<size_t> next{0};
     std::atomic<bool> stop{false};
-    auto work = [&] {
+    size_t emitted = 0; // jobs emitted so far, under `mutex`
+    const auto store = [&](size_t i, JobOutcome outcome) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (!outcome.Error.empty()) stop = true;
+        outcomes[i] = std::move(outcome);
+        finished.notify_all();
+    };
+    // One worker renders; with a lane the rest of each job follows there, in
+    // job order, while the worker goes on. After a failure the jobs already
+    // rendered are not written, as if they had not started. A job's files
+    // are written once every job before it is emitted (and in the manifest),
+    // so a killed batch leaves at most one job's files that its manifest
+    // does not name, as when the worker writes them itself.
+    auto work = [&](FollowUpLane* lane) {
         JobRenderer render;
         while (!stop) {
             const size_t i = next++;
@@ -256,24 +307,39 @@ BatchResult RunBatch(const std::vector<BatchJob>& jobs, const BatchOptions& opti
                 outcome.FontFile = keptFonts[i];
             } else {
                 if (!render) render = makeRenderer();
-                outcome = render(*mine[i]);
-                if (!outcome.Error.empty()) stop = true;
+                outcome = render(*mine[i], lane);
             }
-            const std::lock_guard<std::mutex> lock(mutex);
-            outcomes[i] = std::move(outcome);
-            finished.notify_all();
+            if (lane == nullptr) {
+                if (outcome.Rest) std::exchange(outcome.Rest, nullptr)(outcome);
+                store(i, std::move(outcome));
+                continue;
+            }
+            auto held = std::make_shared<JobOutcome>(std::move(outcome));
+            lane->Post([&, held, i] {
+                {
+                    std::unique_lock<std::mutex> lock(mutex);
+                    finished.wait(lock, [&] { return emitted >= i || stop; });
+                }
+                if (stop) return;
+                if (held->Rest) std::exchange(held->Rest, nullptr)(*held);
+                store(i, std::move(*held));
+            });
         }
-        // Wakes the emitter when a stop leaves slots that will never fill.
-        const std::lock_guard<std::mutex> lock(mutex);
-        finished.notify_all();
     };
     const int32_t threads = std::max<int32_t>(1, std::min<int32_t>(options.Jobs, static_cast<int32_t>(mine.size())));
     std::vector<std::thread> workers;
     std::atomic<int32_t> running{threads};
     for (int32_t t = 0; t < threads; ++t) {
         workers.emplace_back([&] {
-            work();
+            if (threads == 1) {
+                FollowUpLane lane;
+                work(&lane);
+                // Leaving the scope runs every task posted.
+            } else {
+                work(nullptr);
+            }
             --running;
+            // Wakes the emitter when a stop leaves slots that will never fill.
             const std::lock_guard<std::mutex> lock(mutex);
             finished.notify_all();
         });
@@ -309,10 +375,14 @@ BatchResult RunBatch(const std::vector<BatchJob>& jobs, const BatchOptions& opti
             manifest << (outcome.Skipped ? keptLines[i] : ManifestLine(*mine[i], outcome)) << '\n' << std::flush;
             if (!manifest) {
                 result.Error = "cannot write the manifest " + options.ManifestPath;
-                stop = true;
                 break;
             }
         }
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            emitted = i + 1;
+        }
+        finished.notify_all();
         if (options.Progress) {
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             const size_t done = i + 1;
@@ -325,7 +395,12 @@ BatchResult RunBatch(const std::vector<BatchJob>& jobs, const BatchOptions& opti
             std::cerr << "   " << std::flush;
         }
     }
-    stop = true;
+    {
+        // Under the lock: a lane task may be waiting for a job to be emitted.
+        const std::lock_guard<std::mutex> lock(mutex);
+        stop = true;
+    }
+    finished.notify_all();
     for (std::thread& worker : workers) worker.join();
     if (options.Progress) std::cerr << "\r" << std::string(50, ' ') << "\r" << std::flush;
     return result;

@@ -5,17 +5,27 @@
 // A batch is the full list of its jobs, numbered from 1, built the same way
 // on every machine, so a logo's number, title, settings and file names are
 // those of the whole batch whichever shard renders it. Each job is rendered
-// and written by one worker; whatever goes to standard output and the
-// manifest is emitted on the calling thread in job-number order, so files,
-// list and manifest are byte for byte the same for any number of threads.
+// by one worker; whatever goes to standard output and the manifest is
+// emitted on the calling thread in job-number order, so files, list and
+// manifest are byte for byte the same for any number of threads.
+//
+// Compressing a large logo costs about as much as rendering it. With
+// several workers each compresses and writes its own files, the cores
+// being busy already; a batch of one worker (--jobs 1, or a single logo)
+// hands that work to a second thread, a FollowUpLane, so the next size or
+// logo renders meanwhile.
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "state/settings.h"
@@ -44,12 +54,43 @@ struct JobOutcome {
     std::vector<std::string> Paths;  // the files written; Output/ names may have moved past taken ones
     bool Skipped = false;            // left as it was by --skip-existing
     bool LeftOut = false;            // not written: --strict and something was lost
+    // What is left of the job once rendered (compressing and writing its
+    // files), which fills Error and Paths; none when nothing is left. It
+    // runs after every task the renderer gave the lane, or at once on the
+    // worker when there is no lane, and never once the batch has failed.
+    std::function<void(JobOutcome&)> Rest;
 };
 
-// Renders and writes every file of a job. A worker thread makes one with the
-// factory and keeps it for all its jobs, so it may keep a canvas and caches;
-// it is never called from two threads.
-using JobRenderer = std::function<JobOutcome(const BatchJob&)>;
+// A second thread that runs tasks one at a time in the order posted. Post
+// waits while `waitingLimit` tasks wait, which bounds what they hold (a
+// scale-8 logo's pixels are 8 MB). The destructor runs every task posted,
+// then ends the thread.
+class FollowUpLane {
+public:
+    explicit FollowUpLane(size_t waitingLimit = 3);
+    ~FollowUpLane();
+    FollowUpLane(const FollowUpLane&) = delete;
+    FollowUpLane& operator=(const FollowUpLane&) = delete;
+
+    void Post(std::function<void()> task);
+
+private:
+    void Work();
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::function<void()>> waiting_;
+    size_t waitingLimit_;
+    bool stopping_ = false;
+    std::thread worker_; // last: starts once the members above exist
+};
+
+// Renders a job and writes its files, or leaves that to the outcome's Rest.
+// With a lane it may post work there (compressing a size while the next
+// renders); tasks must not touch the job after Rest has run. A worker
+// thread makes one renderer with the factory and keeps it for all its jobs,
+// so it may keep a canvas and caches; it is never called from two threads.
+using JobRenderer = std::function<JobOutcome(const BatchJob&, FollowUpLane* lane)>;
 using JobRendererFactory = std::function<JobRenderer()>;
 
 // The logos of machine `Index` out of `Count`: those whose number is Index
@@ -63,7 +104,7 @@ struct Shard {
 std::optional<Shard> ParseShard(std::string_view text, std::string& error);
 
 struct BatchOptions {
-    int32_t Jobs = 1; // worker threads
+    int32_t Jobs = 1; // render threads; with one, a FollowUpLane besides
     Shard Part;
     bool SkipExisting = false;
     std::string ManifestPath; // "": no manifest

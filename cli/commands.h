@@ -1,6 +1,11 @@
 // The subcommands of glyphmint-cli. Each Add*Command registers one
 // subcommand with its options and callback on the parent app.
 //
+// The subcommands that render call ReuseFreedMemory (platform/process_memory.h)
+// first: renders at several scales and batches free and allocate frame-sized
+// buffers over and over, and reusing the freed memory spares fresh pages.
+// The others start without it, as --version and --help do.
+//
 // Exit statuses: 0 success; 1 the work failed (a file could not be read or
 // written); 2 the arguments were wrong. A callback reports a bad argument by
 // throwing CLI::ValidationError and a failure by throwing CLI::RuntimeError(1)
@@ -12,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/process_memory.h"
 #include "state/random.h"
 #include "state/settings.h"
 #include "state/style.h"

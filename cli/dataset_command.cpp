@@ -301,7 +301,10 @@ void AddDatasetCommand(CLI::App& app) {
     sub->add_flag("--random-style", options->RandomStyle, "a random style (outline, fill, plate) for each image");
     sub->add_option("--fonts", options->FontsDir, "folder of .ttf fonts (default fonts/)");
     sub->add_option("--palette", options->Palette, "palette sheet PNG (default colours.png)");
-    sub->callback([options] { Run(*options); });
+    sub->callback([options] {
+        ReuseFreedMemory();
+        Run(*options);
+    });
 }
 
 } // namespace glyphmint::cli

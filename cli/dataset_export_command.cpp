@@ -205,6 +205,7 @@ void AddDatasetExportCommand(CLI::App& app) {
     sub->add_option("--fonts", options->FontsDir, "--masks: folder of .ttf fonts (default fonts/)");
     sub->add_option("--palette", options->Palette, "--masks: palette sheet PNG (default colours.png)");
     sub->callback([options, chars] {
+        ReuseFreedMemory();
         if (options->Format != "coco" && chars->count() > 0) {
             throw CLI::ValidationError("--chars", "applies to --format coco only");
         }

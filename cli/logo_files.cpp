@@ -1,8 +1,10 @@
 #include "cli/logo_files.h"
 
 #include <algorithm>
+#include <atomic>
 #include <iostream>
 #include <memory>
+#include <vector>
 
 #include "cli/commands.h"
 #include "platform/files.h"
@@ -74,18 +76,44 @@ bool LeftByThisJob(const std::string& path, const BatchJob& job) {
            FormatSettingsCode(logo.Settings) == FormatSettingsCode(job.Settings) && logo.Look == job.Look;
 }
 
-// Writes one file of a job by `writing`'s rules; `path` becomes the name
-// written. False with `error` set otherwise.
-bool WriteJobFile(const LogoWriting& writing, const BatchJob& job, const LogoImage& image, int32_t scale,
-                  int32_t& counter, std::string& path, std::string& error) {
-    PngWriteOptions png = LogoPngOptions();
-    png.Texts = LogoTexts(job.Title, job.Settings, image.FontFile, job.Look);
-    if (!writing.Stamp.empty()) {
-        return WriteLogoAtFreeCounter(image.Pixels, png, writing.OutputDir, writing.Stamp, counter, scale, path,
-                                      error);
+// A job's files between its render and their writing: each size's pixels
+// and PNG options until it is encoded, then its bytes. A lane task and the
+// worker touch different sizes, and the vectors never change length.
+struct PendingFiles {
+    std::vector<Pixmap> Pixels;
+    std::vector<PngWriteOptions> Png;
+    std::vector<std::vector<uint8_t>> Bytes;
+    std::vector<std::string> Errors; // "" when encoded
+    std::vector<uint8_t> Encoded; // not vector<bool>: its bits share bytes
+    std::atomic<bool> Abandoned{false}; // --strict left the job out: nothing to encode
+
+    explicit PendingFiles(size_t sizes)
+        : Pixels(sizes), Png(sizes), Bytes(sizes), Errors(sizes), Encoded(sizes, 0) {}
+
+    void Encode(size_t s) {
+        if (!WritePngMemory(Pixels[s], Bytes[s], Errors[s], Png[s]) && Errors[s].empty()) Errors[s] = "cannot encode";
+        Encoded[s] = 1;
+        Pixels[s] = Pixmap(); // its memory goes back before the next size is encoded
     }
-    if (writing.Force) return WritePngFile(path, image.Pixels, error, png);
-    switch (WritePngNewFile(path, image.Pixels, error, png)) {
+};
+
+// Writes one encoded file of a job by `writing`'s rules; `path` becomes the
+// name written. False with `error` set otherwise.
+bool WriteJobFile(const LogoWriting& writing, const BatchJob& job, const PendingFiles& files, size_t s,
+                  int32_t& counter, std::string& path, std::string& error) {
+    const int32_t scale = job.Scales[s];
+    if (!files.Errors[s].empty()) {
+        // Named as the file would have been, as the writers that encode do.
+        error = (writing.Stamp.empty() ? path : LogoFileName(writing.OutputDir, writing.Stamp, counter, scale)) +
+                ": " + files.Errors[s];
+        return false;
+    }
+    const std::vector<uint8_t>& bytes = files.Bytes[s];
+    if (!writing.Stamp.empty()) {
+        return WriteEncodedLogoAtFreeCounter(bytes, writing.OutputDir, writing.Stamp, counter, scale, path, error);
+    }
+    if (writing.Force) return WriteFileAtomically(path, bytes.data(), bytes.size(), error);
+    switch (WriteNewFile(path, bytes.data(), bytes.size(), error)) {
     case WriteOutcome::Written:
         return true;
     case WriteOutcome::Failed:
@@ -93,7 +121,9 @@ bool WriteJobFile(const LogoWriting& writing, const BatchJob& job, const LogoIma
     case WriteOutcome::Taken:
         break;
     }
-    if (writing.ResumeUnfinished && LeftByThisJob(path, job)) return WritePngFile(path, image.Pixels, error, png);
+    if (writing.ResumeUnfinished && LeftByThisJob(path, job)) {
+        return WriteFileAtomically(path, bytes.data(), bytes.size(), error);
+    }
     error = path + " exists; it was left as it is (choose another name, or add --force to replace it)";
     return false;
 }
@@ -106,20 +136,23 @@ JobRendererFactory LogoFileRenderer(const LogoAssets& assets, const std::string&
     return [shared, command, writing]() -> JobRenderer {
         // Renders only read the assets; each worker has a scratch of its own.
         auto scratch = std::make_shared<RenderScratch>();
-        return [shared, scratch, command, writing](const BatchJob& job) {
+        return [shared, scratch, command, writing](const BatchJob& job, FollowUpLane* lane) {
             JobOutcome outcome;
             LogoRequest request;
             request.Title = job.Title;
             request.Settings = job.Settings;
             request.FontFile = job.NamedFont;
             request.Look = job.Look;
-            // Every scale first, so that --strict can leave out the whole logo.
-            std::vector<LogoImage> images;
+            // Every scale is rendered before any file is written, so that
+            // --strict can leave out the whole logo; with a lane each size
+            // is encoded there while the next renders.
+            auto files = std::make_shared<PendingFiles>(job.Scales.size());
             bool lost = false;
             for (size_t s = 0; s < job.Scales.size(); ++s) {
                 request.Scale = job.Scales[s];
                 LogoImage image = RenderLogoImage(request, *shared, *scratch);
                 if (image.FrameTooLarge) {
+                    files->Abandoned = true;
                     outcome.Error = "logo " + std::to_string(job.Number) + ": " + CheckFrameSize(job.Look, request.Scale);
                     return outcome;
                 }
@@ -134,26 +167,38 @@ JobRendererFactory LogoFileRenderer(const LogoAssets& assets, const std::string&
                                                   DescribeLosses(losses, image.FontFile));
                 }
                 outcome.FontFile = image.FontFile;
-                images.push_back(std::move(image));
+                files->Png[s] = LogoPngOptions();
+                files->Png[s].Texts = LogoTexts(job.Title, job.Settings, image.FontFile, job.Look);
+                files->Pixels[s] = std::move(image.Pixels);
+                if (lane != nullptr) {
+                    lane->Post([files, s] {
+                        if (!files->Abandoned) files->Encode(s);
+                    });
+                }
             }
             if (lost && writing.Strict) {
+                files->Abandoned = true;
                 outcome.LeftOut = true;
                 return outcome;
             }
-            // The files of one Output/ logo share a counter: the first free
-            // one from the job's own, moved on past names others took.
-            int32_t counter = job.Number - 1;
-            for (size_t s = 0; s < job.Scales.size(); ++s) {
-                std::string path = job.Paths[s];
-                // Set only on failure: a taken Output/ name tried on the way
-                // to a free one is no error.
-                std::string error;
-                if (!WriteJobFile(writing, job, images[s], job.Scales[s], counter, path, error)) {
-                    outcome.Error = error;
-                    return outcome;
+            // `job` lives as long as the batch, which runs every Rest before it ends.
+            outcome.Rest = [files, &job, writing](JobOutcome& done) {
+                // The files of one Output/ logo share a counter: the first
+                // free one from the job's own, moved on past names others took.
+                int32_t counter = job.Number - 1;
+                for (size_t s = 0; s < job.Scales.size(); ++s) {
+                    if (!files->Encoded[s]) files->Encode(s);
+                    std::string path = job.Paths[s];
+                    // Set only on failure: a taken Output/ name tried on the
+                    // way to a free one is no error.
+                    std::string error;
+                    if (!WriteJobFile(writing, job, *files, s, counter, path, error)) {
+                        done.Error = error;
+                        return;
+                    }
+                    done.Paths.push_back(path);
                 }
-                outcome.Paths.push_back(path);
-            }
+            };
             return outcome;
         };
     };

@@ -4,12 +4,8 @@
 #include <iostream>
 
 #include "cli/commands.h"
-#include "platform/process_memory.h"
 
 int main(int argc, char** argv) {
-    // Renders at several scales and batches free and allocate frame-sized
-    // buffers over and over; reusing the freed memory spares fresh pages.
-    glyphmint::ReuseFreedMemory();
     CLI::App app{"Glyphmint: random title logos from the command line.", "glyphmint-cli"};
     app.set_version_flag("--version", std::string("glyphmint-cli ") + GLYPHMINT_VERSION);
     app.require_subcommand(1);

@@ -265,7 +265,10 @@ void AddRenderCommand(CLI::App& app) {
     sub->add_flag("--strict", options->Strict,
                   "write no file of a logo whose title has characters the font lacks or words that do not fit "
                   "the margin, and exit with status 1 at the end");
-    sub->callback([options] { Run(*options); });
+    sub->callback([options] {
+        ReuseFreedMemory();
+        Run(*options);
+    });
 }
 
 } // namespace glyphmint::cli

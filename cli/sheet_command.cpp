@@ -87,6 +87,7 @@ void AddSheetCommand(CLI::App& app) {
     sub->add_flag("--random-style", options->RandomStyle, "a random style (outline, gradient, plate) for each logo");
     AddContactSheetOptions(*sub, options->Sheet);
     sub->callback([options, title, count] {
+        ReuseFreedMemory();
         options->FixedTitle = title->count() > 0;
         if (!options->Titles.empty() && count->count() == 0) options->Count = 1;
         Run(*options);

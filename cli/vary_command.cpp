@@ -187,6 +187,7 @@ void AddVaryCommand(CLI::App& app) {
     AddContactSheetOptions(*sub, options->Sheet, false);
     AddBatchOptions(*sub, options->Batch);
     sub->callback([options, sub] {
+        ReuseFreedMemory();
         const bool batchOptionGiven = sub->count("--jobs") + sub->count("--shard") + sub->count("--skip-existing") +
                                           sub->count("--manifest") > 0;
         Run(*options, batchOptionGiven);

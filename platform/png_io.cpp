@@ -484,6 +484,10 @@ bool EncodeWithLibdeflate(const Pixmap& image, const std::vector<PreparedText>& 
         error = "out of memory";
         return false;
     }
+    // Written once from start to end: backed at once rather than a fault a
+    // page (the compressed buffer is sized for the worst case and mostly
+    // left untouched, so it is not).
+    BackLargeBuffer(filtered.get(), filteredSize);
     FilterRowsUp(image, filtered.get());
     const size_t compressedSize =
         libdeflate_zlib_compress(compressor.get(), filtered.get(), filteredSize, compressed.get(), bound);

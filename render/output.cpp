@@ -80,6 +80,12 @@ bool WriteLogoAtFreeCounter(const Pixmap& image, const PngWriteOptions& options,
         error = LogoFileName(outputDir, stamp, counter, scale) + ": " + error;
         return false;
     }
+    return WriteEncodedLogoAtFreeCounter(bytes, outputDir, stamp, counter, scale, path, error);
+}
+
+bool WriteEncodedLogoAtFreeCounter(const std::vector<uint8_t>& bytes, const std::string& outputDir,
+                                   const std::string& stamp, int32_t& counter, int32_t scale, std::string& path,
+                                   std::string& error) {
     // A name is taken when another run started in the same second, or the
     // user kept a file of that name: both stay, and this logo takes the next
     // number. The bound only keeps a folder full of names from looping long.

@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/png_io.h"
 #include "platform/pixmap.h"
@@ -85,6 +86,10 @@ bool WriteLogoFile(const std::string& path, const Pixmap& pixels, const std::u16
 bool WriteLogoAtFreeCounter(const Pixmap& image, const PngWriteOptions& options, const std::string& outputDir,
                             const std::string& stamp, int32_t& counter, int32_t scale, std::string& path,
                             std::string& error);
+// The same with the file already encoded.
+bool WriteEncodedLogoAtFreeCounter(const std::vector<uint8_t>& bytes, const std::string& outputDir,
+                                   const std::string& stamp, int32_t& counter, int32_t scale, std::string& path,
+                                   std::string& error);
 
 // The start-up stamp from a date formatted "%d %b %Y" and a time formatted
 // "%H:%M:%S": joined without a gap, every ':' and '-' made a space, e.g.

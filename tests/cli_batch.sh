@@ -90,9 +90,12 @@ check "manifest: a word that does not fit is a loss" \
   "$(python3 -c 'import json; print(json.dumps(json.loads(open("lost.jsonl").readline())["losses"]))')"
 
 # ---- Threads: the same bytes for any number ----
+# With --jobs 1 the files are compressed on a second thread while the next
+# size or logo renders; with more each worker compresses its own.
 printf 'One\nTwo Words\nThree Word Title\n' >three.txt
 shapes=(
   "render --random-title --seed 31 --count 5 --scale 1 --scale 2"
+  "render --random-title --seed 12 --count 2 --scale 8 --scale 4 --scale 1"
   "render --titles three.txt --seed 8 --count 3 --scale 1"
   "render --settings $code --title Fixed --count 4 --scale 1"
   "vary --settings $code --vary colours,layout --seed 3 --count 4 --scale 1"
@@ -123,6 +126,21 @@ for jobs in 1 2; do
     "$(python3 -c 'import json,sys; print(*[json.loads(l)["number"] for l in open(sys.argv[1])])' "fail$jobs.jsonl")"
   grep -q "logo 3: " fail.err || fail "failed batch, --jobs $jobs: message $(cat fail.err)"
 done
+# One render thread runs ahead of the writing: what it rendered after the
+# failed logo is not written.
+check "failed batch, --jobs 1: no file after the failure" "001 002" \
+  "$(find fail1 -maxdepth 1 -type f -name '*.png' | sed 's|.*/||' | cut -c1-3 | sort | paste -sd' ')"
+
+# ---- One logo at three sizes: each file as a render of that size alone ----
+mkdir -p Output
+"$cli" render --settings "$code" --title "Three Sizes" --scale 8 --scale 4 --scale 1 >sizes.txt
+check "three sizes: exit" 0 $?
+for scale in 8 4 1; do
+  "$cli" render --settings "$code" --title "Three Sizes" --scale "$scale" --output "alone$scale.png" >/dev/null
+  cmp -s "$(sed -n "/_${scale}\.png/s/\t.*//p" sizes.txt)" "alone$scale.png" || fail "three sizes: the ${scale}x file differs"
+done
+check "three sizes: one counter" 1 "$(cut -f1 sizes.txt | sed 's/_[0-9]*\.png$//' | sort -u | wc -l | tr -d ' ')"
+rm -rf Output
 
 # ---- Progress: a line on a terminal, nothing on a pipe ----
 "$cli" render --random-title --seed 1 --count 3 --scale 1 --jobs 2 --out-dir quiet >/dev/null 2>piped.err
