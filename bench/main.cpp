@@ -245,8 +245,11 @@ int Run(const Options& options) {
     const double encodingMs = Median(encoding.CpuMs);
     std::printf("\npreview in a running program (state and canvas kept): %.2f ms median of %zu\n",
                 Median(warmPreview.CpuMs), warmPreview.CpuMs.size());
-    std::printf("HD Logo, in process: PNG encoding %.1f ms of %.1f ms, everything else %.1f ms\n", encodingMs,
-                Median(hdLogo.Fast.CpuMs), Median(hdLogo.Fast.CpuMs) - encodingMs);
+    // Two separate measurements (the encoding one into memory, in a child of
+    // its own), so their difference is no figure: near-equal medians could
+    // even make it negative.
+    std::printf("HD Logo, in process: %.1f ms; PNG encoding of its three logos, measured on its own: %.1f ms\n",
+                Median(hdLogo.Fast.CpuMs), encodingMs);
     if (cliHdLogo.Ok) {
         std::printf("glyphmint-cli render, HD Logo (3 files): %.1f ms CPU (user + sys) median of %zu, "
                     "peak RSS %.1f MB\n",
