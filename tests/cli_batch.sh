@@ -9,10 +9,7 @@ work="$(mktemp -d)"
 trap 'kill -9 "${batch_pid:-}" 2>/dev/null; rm -rf "$work"' EXIT
 
 # A working folder like the program's: a few fonts and colours.png.
-mkdir -p "$work/run/fonts"
-cp /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf /usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf \
-  /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf "$work/run/fonts/"
-cp "$source_dir/colours.png" "$work/run/"
+make_run_folder "$work/run" "$source_dir" /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf
 cd "$work/run" || exit 1
 code="2.2.1.3.100.200.300.010000000000000000000"
 

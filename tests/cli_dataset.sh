@@ -10,9 +10,7 @@ source_dir="$(cd "$2" && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-mkdir -p "$work/run/fonts"
-cp /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf /usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf "$work/run/fonts/"
-cp "$source_dir/colours.png" "$work/run/"
+make_run_folder "$work/run" "$source_dir"
 cd "$work/run" || exit 1
 
 same_dataset() { # name, folder, reference folder

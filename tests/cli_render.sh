@@ -21,9 +21,8 @@ PY
 }
 
 # A working folder like the program's: fonts/, colours.png, Output/.
-mkdir -p "$work/run/fonts" "$work/run/Output"
-cp /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf /usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf "$work/run/fonts/"
-cp "$source_dir/colours.png" "$work/run/"
+make_run_folder "$work/run" "$source_dir"
+mkdir -p "$work/run/Output"
 cd "$work/run" || exit 1
 code="2.2.1.3.100.200.300.010000000000000000000"
 # The .ttf entries of a folder in the file system's own listing order.

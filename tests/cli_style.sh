@@ -9,9 +9,7 @@ source_dir="$2"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-mkdir -p "$work/run/fonts"
-cp /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf /usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf "$work/run/fonts/"
-cp "$source_dir/colours.png" "$work/run/"
+make_run_folder "$work/run" "$source_dir"
 cd "$work/run" || exit 1
 code="2.2.1.3.100.200.300.010000000000000000000"
 # Codes are reported with the font they were drawn in; naming it keeps the

@@ -53,9 +53,7 @@ state="$(wait_for_job "$merge" 120)"
 
 # The real thing: a dataset made by a 4-task array and its merge, submitted
 # the way the README shows, equals one serial run byte for byte.
-mkdir -p "$work/run/fonts"
-cp /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf /usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf "$work/run/fonts/"
-cp "$source_dir/colours.png" "$work/run/"
+make_run_folder "$work/run" "$source_dir"
 cd "$work/run" || exit 1
 export GLYPHMINT_CLI="$cli" # sbatch hands the environment on to the tasks
 merge="$(bash "$source_dir/deploy/slurm/submit.sh" cluster-set 14 9090 4 --scale 2)"
