@@ -13,6 +13,7 @@
 
 #include "cli/commands.h"
 #include "platform/files.h"
+#include "render/assets.h"
 
 namespace glyphmint::cli {
 
@@ -55,6 +56,12 @@ void AddAssetOptions(CLI::App& sub, std::string& fontsDir, std::string& palette)
                    "palette sheet PNG (default: colours.png in the current folder if it has one, else the installed "
                    "share/glyphmint/colours.png, or the source folder's for a binary in the build tree)")
         ->check(CLI::ExistingFile);
+}
+
+std::string MissingNamedFont(const std::string& fontsDir, const std::string& fontFile) {
+    if (fontFile.empty() || HasFontFile(fontsDir, fontFile)) return "";
+    return "the settings name the font '" + fontFile + "', which the fonts folder '" + fontsDir +
+           "' does not hold; copy it there, or choose the folder with --fonts";
 }
 
 } // namespace glyphmint::cli

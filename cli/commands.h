@@ -43,6 +43,10 @@ constexpr int WorkFailed = 1;
 // error.
 void AddAssetOptions(CLI::App& sub, std::string& fontsDir, std::string& palette);
 
+// Why a font a settings code named cannot be used: the fonts folder does not
+// hold it. "" when it does, or when no font was named.
+std::string MissingNamedFont(const std::string& fontsDir, const std::string& fontFile);
+
 // A clock reading given on the command line: an unsigned 32-bit decimal.
 // Throws CLI::ValidationError naming `option` for anything else.
 uint32_t ParseClockSeed(const std::string& text, const std::string& option);

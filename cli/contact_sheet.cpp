@@ -83,9 +83,8 @@ void WriteContactSheet(const std::vector<SheetCell>& cells, const ContactSheetOp
             throw CLI::ValidationError("--settings", "a contact sheet shows 256 x 128 frames; a code with "
                                                      "canvas= is rendered with 'render' or 'vary --out-dir'");
         }
-        if (!cell.NamedFont.empty() && !HasFontFile(renderer.FontsDir(), cell.NamedFont)) {
-            fail("the settings name the font '" + cell.NamedFont + "', which the fonts folder '" +
-                 renderer.FontsDir() + "' does not hold; copy it there, or choose the folder with --fonts");
+        if (const std::string missing = MissingNamedFont(renderer.FontsDir(), cell.NamedFont); !missing.empty()) {
+            fail(missing);
         }
         fontFiles.push_back(ChooseFontFile(renderer.FontsDir(), cell.Settings[FontIndex], cell.NamedFont));
         codes.push_back(AppendStyleSuffix(FormatSettingsCode(cell.Settings, fontFiles.back()), cell.Look));

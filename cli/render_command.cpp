@@ -126,10 +126,7 @@ void Run(const RenderOptions& options) {
     LogoAssets assets;
     assets.FontsDir = WithSlash(options.FontsDir);
     if (!LoadPaletteTable(options.Palette, assets.Palette, error)) Fail(error);
-    if (!namedFont.empty() && !HasFontFile(assets.FontsDir, namedFont)) {
-        Fail("the settings name the font '" + namedFont + "', which the fonts folder '" + assets.FontsDir +
-             "' does not hold; copy it there, or choose the folder with --fonts");
-    }
+    if (const std::string missing = MissingNamedFont(assets.FontsDir, namedFont); !missing.empty()) Fail(missing);
 
     // Told before any work, though only the write itself decides: another
     // process may take the name meanwhile.

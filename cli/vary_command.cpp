@@ -113,9 +113,8 @@ void Run(const VaryOptions& options, bool batchOptionGiven) {
     assets.FontsDir = WithSlash(options.Sheet.FontsDir);
     std::string error;
     if (!LoadPaletteTable(options.Sheet.Palette, assets.Palette, error)) Fail(error);
-    if (!original.FontFile.empty() && !HasFontFile(assets.FontsDir, original.FontFile)) {
-        Fail("the settings name the font '" + original.FontFile + "', which the fonts folder '" + assets.FontsDir +
-             "' does not hold; copy it there, or choose the folder with --fonts");
+    if (const std::string missing = MissingNamedFont(assets.FontsDir, original.FontFile); !missing.empty()) {
+        Fail(missing);
     }
     std::error_code ec;
     std::filesystem::create_directories(options.OutDir, ec);
