@@ -40,6 +40,10 @@ struct ShownFrameKey {
     bool operator==(const ShownFrameKey&) const = default;
 };
 
+// A preview the panel asks the main loop for: none, one from
+// CurrentSettings, or one from fresh random settings.
+enum class Redraw { None, Current, Random };
+
 struct AppState {
     LogoState Logo;
 
@@ -49,9 +53,9 @@ struct AppState {
     int32_t PanelMouseY = 0;
     int32_t PanelClick = 0;
 
-    // 0 nothing, 1 re-render the preview from CurrentSettings, 2 render one
-    // from fresh random settings; the last assignment of a frame counts.
-    int32_t RedrawRequest = 0;
+    // What the main loop renders after the flip; the last assignment of a
+    // frame counts.
+    Redraw RedrawRequest = Redraw::None;
     int32_t CloseRequested = 0;
 
     // The key of the frame on screen, set only after a frame that took no

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "platform/files.h"
@@ -38,11 +37,10 @@ void RenderLogo(LogoState& state, Canvas& canvas, const RenderHost& host, int32_
     const bool straightforward = state.Path == RenderPath::Straightforward;
     const bool shown = saving == Saving::SaveWithProgress && static_cast<bool>(host.Present);
     RenderObserver observer;
-    observer.GoOn = [&host] {
+    observer.GoOn = [&host, &state] {
         if (!host.EscapeHeld || !host.EscapeHeld()) return true;
-        if (!host.EndProcess) std::exit(0);
-        host.EndProcess();
-        return false; // only reached when the host's EndProcess returns (tests)
+        state.EndRequested = true;
+        return false;
     };
     // The counter is drawn after the word went into the logo, so it never
     // enters it. Unless it is presented now, the next clear removes it before

@@ -56,6 +56,11 @@ struct LogoState {
     std::string LastSaveError;         // why the last save failed ("" after a success)
     bool MissingOutputReported = false; // the missing output folder was reported since the last success
     bool NoFontReported = false;        // the empty fonts folder was reported by this state
+    // Escape was held when a render reached its early test: that render
+    // stopped before loading a font or saving, and the program is to end
+    // before anything else is drawn, rendered or printed. Whoever called
+    // RenderLogo returns at once; the main loop then ends with status 0.
+    bool EndRequested = false;
 };
 
 struct RenderHost {
@@ -63,7 +68,6 @@ struct RenderHost {
     std::function<bool()> EscapeHeld;         // empty: never held
     std::function<void(const Canvas&)> Present; // present without waiting; empty: headless
     std::function<void(int32_t)> Sleep;       // empty: no pause
-    std::function<void()> EndProcess;         // ends with exit status 0; empty: std::exit(0)
     std::function<void(const std::string&)> Saved; // told each written file's path; may be empty
 };
 
@@ -72,7 +76,8 @@ struct RenderHost {
 // named by SaveLogo. RenderMode::Current renders CurrentSettings,
 // RenderMode::Random fresh random settings, RenderMode::Working
 // WorkingSettings as they stand. The canvas is the window's: it holds the
-// last word (and, when presented, the counter) afterwards.
+// last word (and, when presented, the counter) afterwards. Escape held at
+// the render's early test stops it and sets state.EndRequested.
 void RenderLogo(LogoState& state, Canvas& canvas, const RenderHost& host, int32_t scale, Saving saving,
                 RenderMode mode);
 

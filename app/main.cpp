@@ -44,7 +44,6 @@ int main(int argc, char** argv) {
     host.Render.EscapeHeld = [&input] { return input.KeyHeld(KeyEscape); };
     host.Render.Present = [&window](const Canvas& c) { window.PresentNow(c); };
     host.Render.Sleep = SleepMilliseconds;
-    host.Render.EndProcess = [] { EndProcess(0); };
     // Every saved file is logged with what it takes to make it again.
     host.Render.Saved = [&app](const std::string& path) {
         std::cout << FormatSaveLogLine(path, app->Logo) << std::endl;
@@ -66,6 +65,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "glyphmint: %s\n", error.c_str());
         EndProcess(1);
     }
+    // Escape held during the first render ends the program before any frame.
+    if (app->Logo.EndRequested) EndProcess(0);
     int64_t frames = 0;
     uint32_t statsStart = MillisecondClock(); // wraps after 49 days: differences stay right
     while (!RunFrame(*app, *canvas, input, host)) {

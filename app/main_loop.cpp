@@ -13,7 +13,7 @@ namespace {
 // variations included, can be made again.
 void RenderPreview(AppState& app, Canvas& canvas, const AppHost& host, RenderMode mode) {
     RenderLogo(app.Logo, canvas, host.Render, 2, Saving::Preview, mode);
-    if (host.Previewed) host.Previewed(app.Logo);
+    if (host.Previewed && !app.Logo.EndRequested) host.Previewed(app.Logo);
 }
 
 } // namespace
@@ -58,7 +58,7 @@ bool RunFrame(AppState& app, Canvas& canvas, InputState& input, const AppHost& h
         app.PanelMouseY = input.MouseY();
         app.PanelClick = 0;
         app.Logo.Random.SeedRandomFromClock(host.Render.Clock());
-        app.RedrawRequest = 0;
+        app.RedrawRequest = Redraw::None;
         if (host.WaitForRefresh) host.WaitForRefresh();
         return false;
     }
@@ -83,21 +83,25 @@ bool RunFrame(AppState& app, Canvas& canvas, InputState& input, const AppHost& h
     app.PanelClick = input.TakeMousePresses(MouseLeft);
 
     RunPanel(app, canvas, input, host);
+    // Escape stopped a render of the panel's: the program ends now, before
+    // this frame is presented.
+    if (app.Logo.EndRequested) return true;
 
     if (host.Flip) host.Flip(canvas);
 
     // The second Enter query sees only presses made after the first one
     // (for instance while its render ran), so one press gives one render.
     bool rendered = false;
-    if (input.TakeKeyPresses(KeyEnter) != 0 || app.RedrawRequest == 1) {
+    if (input.TakeKeyPresses(KeyEnter) != 0 || app.RedrawRequest == Redraw::Current) {
         RenderPreview(app, canvas, host, RenderMode::Current);
         rendered = true;
     }
-    if (input.TakeKeyPresses(KeyEnter) != 0 || app.RedrawRequest == 2) {
+    if (!app.Logo.EndRequested && (input.TakeKeyPresses(KeyEnter) != 0 || app.RedrawRequest == Redraw::Random)) {
         RenderPreview(app, canvas, host, RenderMode::Random);
         rendered = true;
     }
-    app.RedrawRequest = 0;
+    app.RedrawRequest = Redraw::None;
+    if (app.Logo.EndRequested) return true;
     // A render draws its progress over the canvas after the flip, and any
     // input may have changed what the panel shows: the next frame is drawn.
     if (quiet && !rendered && ShownFrameOf(app) == key) app.Shown = key;

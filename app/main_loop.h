@@ -27,7 +27,9 @@ bool StartUp(AppState& app, Canvas& canvas, const AppHost& host, const StartupFi
 // One frame: background, preview frame and preview; one event taken; the
 // mouse captured; the panel pass; the flip; the preview re-rendered on Enter
 // or on the panel's request. True when the frame's quit test asks the program
-// to end (Escape or F4 pressed, or a close event taken).
+// to end (Escape or F4 pressed, or a close event taken), and at once, without
+// presenting or printing anything more, when Escape stopped a render
+// (LogoState::EndRequested).
 bool RunFrame(AppState& app, Canvas& canvas, InputState& input, const AppHost& host);
 
 } // namespace glyphmint

@@ -29,7 +29,7 @@ void RemoveLastCharacter(std::u16string& title) {
 }
 
 bool Pressed(AppState& app, Canvas& canvas, int32_t x, int32_t y, std::u16string_view label) {
-    return DrawButton(app, canvas, x, y, label) != 0;
+    return DrawButton(app, canvas, x, y, label);
 }
 
 // The three buttons of one seed row and the row's fixed step. Prev steps
@@ -40,15 +40,15 @@ void SeedRow(AppState& app, Canvas& canvas, int32_t y, int slot, std::u16string_
     SettingsVector& settings = app.Logo.CurrentSettings;
     if (Pressed(app, canvas, WindowWidth - 150, y, randomLabel)) {
         settings[slot] = app.Logo.Random.RandomInt(0, SeedLimit);
-        app.RedrawRequest = 1;
+        app.RedrawRequest = Redraw::Current;
     }
     if (Pressed(app, canvas, WindowWidth - 300, y, nextLabel)) {
         settings[slot] = AddWrapping(settings[slot], 1) % SeedLimit;
-        app.RedrawRequest = 1;
+        app.RedrawRequest = Redraw::Current;
     }
     if (Pressed(app, canvas, WindowWidth - 450, y, prevLabel)) {
         settings[slot] = AddWrapping(settings[slot], -1);
-        app.RedrawRequest = 1;
+        app.RedrawRequest = Redraw::Current;
     }
     if (settings[slot] < 0) settings[slot] = SeedLimit;
     if (settings[slot] > SeedLimit) settings[slot] = 0;
@@ -73,62 +73,62 @@ void RunButtons(AppState& app, Canvas& canvas, const AppHost& host) {
 
     if (Pressed(app, canvas, 16, 50, u"Random Gaps")) {
         for (int slot = FirstGapFlag; slot <= LastGapFlag; ++slot) settings[slot] = rng.RandomInt(0, 1);
-        app.RedrawRequest = 1;
+        app.RedrawRequest = Redraw::Current;
     }
     if (Pressed(app, canvas, 166, 50, u"Random Title")) {
         app.Logo.Title = GenerateTitle(rng, host.Render.Clock());
         RandomiseCurrentSettings(settings, app.Logo.WorkingSettings, rng);
-        app.RedrawRequest = 1;
+        app.RedrawRequest = Redraw::Current;
     }
-    if (Pressed(app, canvas, W - 300, 10, u"Redraw")) app.RedrawRequest = 1;
-    if (Pressed(app, canvas, W - 150, 10, u"Draw Random")) app.RedrawRequest = 2;
+    if (Pressed(app, canvas, W - 300, 10, u"Redraw")) app.RedrawRequest = Redraw::Current;
+    if (Pressed(app, canvas, W - 150, 10, u"Draw Random")) app.RedrawRequest = Redraw::Random;
     if (Pressed(app, canvas, W - 150, H - 40, u"Randomise All")) {
         RandomiseCurrentSettings(settings, app.Logo.WorkingSettings, rng);
-        app.RedrawRequest = 1;
+        app.RedrawRequest = Redraw::Current;
     }
 
     if (Pressed(app, canvas, W - 150, H - 80, u"Random Font")) {
         settings[FontIndex] = rng.RandomInt(1024, FontIndexWrap);
-        app.RedrawRequest = 1;
+        app.RedrawRequest = Redraw::Current;
     }
     if (Pressed(app, canvas, W - 300, H - 80, u"Next Font")) {
         settings[FontIndex] = AddWrapping(settings[FontIndex], 1) % FontIndexWrap;
-        app.RedrawRequest = 1;
+        app.RedrawRequest = Redraw::Current;
     }
     if (Pressed(app, canvas, W - 450, H - 80, u"Prev Font")) {
         settings[FontIndex] = AddWrapping(settings[FontIndex], -1) % FontIndexWrap;
-        app.RedrawRequest = 1;
+        app.RedrawRequest = Redraw::Current;
     }
     if (settings[FontIndex] < 0) settings[FontIndex] = AddWrapping(settings[FontIndex], FontIndexWrap);
 
     if (Pressed(app, canvas, W - 150, H - 120, u"Random Shadow")) {
         settings[ShadowKind] = rng.RandomInt(0, 2);
         settings[ShadowSize] = rng.RandomInt(1, 4);
-        app.RedrawRequest = 1;
+        app.RedrawRequest = Redraw::Current;
     }
     // Both labels come from the value before the click, so in the frame of a
     // click the button still shows the old setting.
     if (Pressed(app, canvas, W - 300, H - 120, ShadowSizeLabel(settings[ShadowSize]))) {
         settings[ShadowSize] = AddWrapping(settings[ShadowSize], 1);
         if (settings[ShadowSize] > 4) settings[ShadowSize] = 1;
-        app.RedrawRequest = 1;
+        app.RedrawRequest = Redraw::Current;
     }
     if (Pressed(app, canvas, W - 450, H - 120, ShadowKindLabel(settings[ShadowKind]))) {
         settings[ShadowKind] = AddWrapping(settings[ShadowKind], 1) % 3;
-        app.RedrawRequest = 1;
+        app.RedrawRequest = Redraw::Current;
     }
 
     if (Pressed(app, canvas, W - 150, H - 160, u"Random Palette")) {
         settings[PaletteIndex] = rng.RandomInt(0, PaletteCount - 1);
-        app.RedrawRequest = 1;
+        app.RedrawRequest = Redraw::Current;
     }
     if (Pressed(app, canvas, W - 300, H - 160, u"Next Palette")) {
         settings[PaletteIndex] = AddWrapping(settings[PaletteIndex], 1) % PaletteCount;
-        app.RedrawRequest = 1;
+        app.RedrawRequest = Redraw::Current;
     }
     if (Pressed(app, canvas, W - 450, H - 160, u"Prev Palette")) {
         settings[PaletteIndex] = AddWrapping(settings[PaletteIndex], -1);
-        app.RedrawRequest = 1;
+        app.RedrawRequest = Redraw::Current;
     }
     if (settings[PaletteIndex] < 0) settings[PaletteIndex] = PaletteCount - 1;
     if (settings[PaletteIndex] > PaletteCount - 1) settings[PaletteIndex] = 0;
@@ -154,10 +154,11 @@ void RunButtons(AppState& app, Canvas& canvas, const AppHost& host) {
     for (const RenderButton& button : RenderButtons) {
         if (Pressed(app, canvas, button.X, button.Y, button.Label)) {
             RunRenderSequence(app, canvas, host, button.Sequence);
+            if (app.Logo.EndRequested) return;
             // The renders drew over the back buffer; the panel goes on drawing
             // its remaining buttons, and the loop's next frame redraws all.
             canvas.SelectFont(app.UiFontSmall.get());
-            app.RedrawRequest = 1;
+            app.RedrawRequest = Redraw::Current;
         }
     }
 }
@@ -168,7 +169,7 @@ bool ButtonContains(int32_t x, int32_t y, int32_t mouseX, int32_t mouseY) {
     return x < mouseX && mouseX < x + ButtonWidth && y < mouseY && mouseY < y + ButtonHeight;
 }
 
-int32_t DrawButton(AppState& app, Canvas& canvas, int32_t x, int32_t y, std::u16string_view label) {
+bool DrawButton(AppState& app, Canvas& canvas, int32_t x, int32_t y, std::u16string_view label) {
     canvas.SetColour(0, 0, 0);
     canvas.FillRect(x, y, ButtonWidth, ButtonHeight);
     canvas.SetColour(255, 255, 255);
@@ -180,9 +181,9 @@ int32_t DrawButton(AppState& app, Canvas& canvas, int32_t x, int32_t y, std::u16
 
     if (app.PanelClick != 0 && ButtonContains(x, y, app.PanelMouseX, app.PanelMouseY)) {
         app.PanelClick = 0;
-        return 1;
+        return true;
     }
-    return 0;
+    return false;
 }
 
 std::u16string_view ShadowSizeLabel(int32_t shadowSize) {
@@ -225,6 +226,7 @@ void RunRenderSequence(AppState& app, Canvas& canvas, const AppHost& host, Rende
             // for the smaller ones, so all files of one logo match.
             const RenderMode mode = single ? RenderMode::Current : (first ? RenderMode::Random : RenderMode::Working);
             RenderLogo(app.Logo, canvas, host.Render, scale, Saving::SaveWithProgress, mode);
+            if (app.Logo.EndRequested) return; // the program ends: nothing more of the batch
             first = false;
         }
         // One counter value for all files of a logo.
@@ -257,7 +259,7 @@ void DrawTitleLine(AppState& app, Canvas& canvas) {
             if (app.PanelClick != 0 && x < app.PanelMouseX && app.PanelMouseX < x + spaceWidth && 10 < app.PanelMouseY &&
                 app.PanelMouseY < 10 + textHeight) {
                 settings[gapSlot] = 1 - settings[gapSlot];
-                app.RedrawRequest = 1;
+                app.RedrawRequest = Redraw::Current;
             }
             // The 21st and every later space share the last flag.
             if (gapSlot < LastGapFlag) ++gapSlot;

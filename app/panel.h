@@ -39,9 +39,9 @@ constexpr int32_t SeedLimit = 100000000;
 // Whether the mouse lies in the reacting area of the button at (x, y).
 bool ButtonContains(int32_t x, int32_t y, int32_t mouseX, int32_t mouseY);
 
-// Draws the button in the selected font and returns 1 when it takes the
+// Draws the button in the selected font and returns whether it takes the
 // frame's click (which it then sets to 0, so no later button sees it).
-int32_t DrawButton(AppState& app, Canvas& canvas, int32_t x, int32_t y, std::u16string_view label);
+bool DrawButton(AppState& app, Canvas& canvas, int32_t x, int32_t y, std::u16string_view label);
 
 std::u16string_view ShadowSizeLabel(int32_t shadowSize);
 std::u16string_view ShadowKindLabel(int32_t shadowKind);

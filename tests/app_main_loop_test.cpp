@@ -111,13 +111,35 @@ TEST_F(MainLoop, MouseIsCapturedOncePerFrameForThePanel) {
     EXPECT_EQ(app->PanelMouseX, 794);
     EXPECT_EQ(app->PanelMouseY, 22);
     EXPECT_EQ(Renders, 1); // Redraw's request, rendered after the flip
-    EXPECT_EQ(app->RedrawRequest, 0);
+    EXPECT_EQ(app->RedrawRequest, Redraw::None);
     EXPECT_EQ(app->Logo.WorkingSettings, app->Logo.CurrentSettings);
     ASSERT_EQ(app->Logo.PreviewImage.Width, 512);
     EXPECT_EQ(app->Logo.PreviewImage.Height, 256);
     // The button stays held: no new press, no new render.
     EXPECT_FALSE(Frame());
     EXPECT_EQ(Renders, 1);
+}
+
+TEST_F(MainLoop, EscapeDuringABatchEndsTheProgramBeforeAnythingMore) {
+    // Escape is held from the third render of "Render Random" on: two files
+    // of logo 1 are saved, the render that met Escape saves nothing, and no
+    // further render, flip or preview line follows.
+    std::filesystem::create_directories(dir.Path() / "Output");
+    int asked = 0;
+    host.Render.EscapeHeld = [&asked] { return ++asked >= 3; };
+    std::vector<std::string> saved;
+    host.Render.Saved = [&saved](const std::string& path) { saved.push_back(path); };
+    const int flipsBefore = Flips;
+    input.MouseMove(testing::RenderRandomButton.X + 70, testing::RenderRandomButton.Y + 12);
+    input.MouseDown(MouseLeft);
+    EXPECT_TRUE(Frame());
+    EXPECT_TRUE(app->Logo.EndRequested);
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(saved.size(), 2u);
+    EXPECT_EQ(Renders, 2); // every finished render ends with its pause; the stopped one has none
+    EXPECT_EQ(Flips, flipsBefore + 1); // the batch's own clearing flip, not the frame's
+    EXPECT_TRUE(PreviewLines.empty());
+    EXPECT_EQ(app->Logo.RenderCounter, 1); // logo 1 was counted, the stopped one not
 }
 
 TEST_F(MainLoop, IdleFrameIsNotPresentedButStillWaitsForTheRefresh) {

@@ -54,7 +54,7 @@ using Panel = AppFixture;
 TEST_F(Panel, RedrawReactsExactlyInsideItsEdges) {
     for (const EdgeCase& c : RedrawEdges) {
         PanelPass(c.MouseX, c.MouseY);
-        EXPECT_EQ(app->RedrawRequest, c.Hit ? 1 : 0) << c.Name;
+        EXPECT_EQ(app->RedrawRequest, c.Hit ? Redraw::Current : Redraw::None) << c.Name;
         // A click nobody takes stays in PanelClick until the next capture.
         EXPECT_EQ(app->PanelClick, c.Hit ? 0 : 1) << c.Name;
     }
@@ -64,9 +64,9 @@ TEST_F(Panel, AClickIsTakenByOneButtonOnly) {
     app->PanelMouseX = 100;
     app->PanelMouseY = 20;
     app->PanelClick = 3; // several presses since the last frame still make one click
-    EXPECT_EQ(DrawButton(*app, *canvas, 50, 10, u"First"), 1);
+    EXPECT_TRUE(DrawButton(*app, *canvas, 50, 10, u"First"));
     EXPECT_EQ(app->PanelClick, 0);
-    EXPECT_EQ(DrawButton(*app, *canvas, 50, 10, u"Second"), 0);
+    EXPECT_FALSE(DrawButton(*app, *canvas, 50, 10, u"Second"));
 }
 
 TEST_F(Panel, ButtonHasHighlightFaceAndDarkEdges) {
@@ -102,23 +102,24 @@ TEST_F(Panel, GapClickTogglesItsFlagAndLeavesTheClickForTheButtons) {
     PanelPass(mouseX, 20);
     EXPECT_EQ(app->Logo.CurrentSettings[FirstGapFlag], 1);
     EXPECT_EQ(app->Logo.CurrentSettings[FirstGapFlag + 1], 0);
-    EXPECT_EQ(app->RedrawRequest, 1);
+    EXPECT_EQ(app->RedrawRequest, Redraw::Current);
     EXPECT_EQ(app->PanelClick, 1);
     PanelPass(mouseX, 20);
     EXPECT_EQ(app->Logo.CurrentSettings[FirstGapFlag], 0);
     // The line's top edge is outside, as with the buttons.
     PanelPass(mouseX, 10);
     EXPECT_EQ(app->Logo.CurrentSettings[FirstGapFlag], 0);
-    EXPECT_EQ(app->RedrawRequest, 0);
+    EXPECT_EQ(app->RedrawRequest, Redraw::None);
 }
 
 TEST_F(Panel, GapUnderAButtonTogglesAndPressesIt) {
     struct Case {
         const char* Name;
         ButtonSpot Button;
-        int32_t Request;
+        Redraw Request;
     };
-    const Case cases[] = {{"Redraw", spots::RedrawButton, 1}, {"Draw Random", spots::DrawRandomButton, 2}};
+    const Case cases[] = {{"Redraw", spots::RedrawButton, Redraw::Current},
+                          {"Draw Random", spots::DrawRandomButton, Redraw::Random}};
     for (const Case& c : cases) {
         // Grow a prefix of narrow letters until its following space lies
         // inside the button's reacting area.
@@ -242,7 +243,7 @@ TEST_F(Panel, SteppingButtonsAndFixedStepsWrap) {
         else
             IdlePass();
         EXPECT_EQ(app->Logo.CurrentSettings[c.Slot], c.After) << c.Name;
-        EXPECT_EQ(app->RedrawRequest, c.Button ? 1 : 0) << c.Name;
+        EXPECT_EQ(app->RedrawRequest, c.Button ? Redraw::Current : Redraw::None) << c.Name;
     }
 }
 
@@ -271,7 +272,7 @@ TEST_F(Panel, RandomButtonsDrawFromTheGeneratorSeededByTheFrameClock) {
             EXPECT_EQ(value, replay.RandomInt(c.Low, c.High)) << c.Name << " at " << reading;
             EXPECT_GE(value, c.Low) << c.Name;
             EXPECT_LE(value, c.High) << c.Name;
-            EXPECT_EQ(app->RedrawRequest, 1) << c.Name;
+            EXPECT_EQ(app->RedrawRequest, Redraw::Current) << c.Name;
         }
     }
 }
@@ -304,7 +305,7 @@ TEST_F(Panel, RandomTitleThenRandomisesBothSettingVectors) {
     RandomiseSettings(expected, replay);
     EXPECT_EQ(app->Logo.CurrentSettings, expected);
     EXPECT_EQ(app->Logo.WorkingSettings, expected);
-    EXPECT_EQ(app->RedrawRequest, 1);
+    EXPECT_EQ(app->RedrawRequest, Redraw::Current);
 
     // "Randomise All" keeps the title.
     const std::u16string title = app->Logo.Title;
@@ -320,9 +321,9 @@ TEST_F(Panel, DrawRandomAndRedrawOnlyRequest) {
     app->Logo.CurrentSettings[LayoutSeed] = 17;
     const SettingsVector before = app->Logo.CurrentSettings;
     ClickButton(spots::DrawRandomButton);
-    EXPECT_EQ(app->RedrawRequest, 2);
+    EXPECT_EQ(app->RedrawRequest, Redraw::Random);
     ClickButton(spots::RedrawButton);
-    EXPECT_EQ(app->RedrawRequest, 1);
+    EXPECT_EQ(app->RedrawRequest, Redraw::Current);
     EXPECT_EQ(app->Logo.CurrentSettings, before);
 }
 
@@ -444,7 +445,7 @@ TEST_F(Panel, KeyboardEditsTheTitle) {
         if (c.ShiftHeld) input.KeyDown(c.ShiftHeld);
         IdlePass();
         EXPECT_EQ(app->Logo.Title, c.After) << c.Name;
-        EXPECT_EQ(app->RedrawRequest, 0) << c.Name; // typing alone does not re-render
+        EXPECT_EQ(app->RedrawRequest, Redraw::None) << c.Name; // typing alone does not re-render
     }
 }
 
@@ -553,7 +554,7 @@ TEST_F(RenderButtons, RenderLogoThenHdLogoSaveEverySizeUnderOneCounterEach) {
     const std::string code = FormatSettingsCode(before, font);
     ClickButton(spots::RenderLogoButton);
     EXPECT_EQ(app->Logo.RenderCounter, 1);
-    EXPECT_EQ(app->RedrawRequest, 1);
+    EXPECT_EQ(app->RedrawRequest, Redraw::Current);
     EXPECT_EQ(Flips, 1);
     EXPECT_TRUE(FlippedBlack);
     EXPECT_EQ(OutputFiles(), (std::set<std::string>{FileName(0, 4), FileName(0, 1)}));
@@ -652,7 +653,7 @@ TEST_F(RenderButtons, InsaneBatchesMakeNewTitlesAndRestoreTheOldOne) {
         ClickButton(c.Button);
         EXPECT_EQ(app->Logo.Title, u"My Own Title") << c.Name;
         EXPECT_EQ(app->Logo.RenderCounter, 10) << c.Name;
-        EXPECT_EQ(app->RedrawRequest, 1) << c.Name;
+        EXPECT_EQ(app->RedrawRequest, Redraw::Current) << c.Name;
         EXPECT_EQ(OutputFiles().size(), 10 * c.Scales.size()) << c.Name;
         const auto rows = LogFields();
         ASSERT_EQ(rows.size(), 10 * c.Scales.size()) << c.Name;

@@ -74,7 +74,7 @@ protected:
         app->PanelMouseX = x;
         app->PanelMouseY = y;
         app->PanelClick = clicks;
-        app->RedrawRequest = 0;
+        app->RedrawRequest = Redraw::None;
         RunPanel(*app, *canvas, input, host);
     }
     void ClickButton(ButtonSpot button) { PanelPass(button.X + 70, button.Y + 12); }

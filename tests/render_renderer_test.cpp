@@ -279,13 +279,11 @@ TEST(RenderLogo, MissingOutputFolderStillRenders) {
 TEST(RenderLogo, EscapeEndsBeforeFontsOrFiles) {
     RenderFixture fixture;
     fixture.State.CurrentSettings = SampleSettings(0, 1);
-    int ended = 0;
     fixture.Host.EscapeHeld = [] { return true; };
-    fixture.Host.EndProcess = [&ended] { ++ended; };
     fixture.State.PreviewImage = Pixmap(2, 2, 1);
     fixture.State.LastFontFile = "from an earlier render";
     fixture.Render(1, Saving::SaveWithProgress, RenderMode::Current);
-    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(fixture.State.EndRequested);
     EXPECT_EQ(fixture.Presents, 0);
     EXPECT_TRUE(fixture.SavedPaths.empty());
     EXPECT_TRUE(std::filesystem::is_empty(fixture.Dir.Path() / "Output"));
