@@ -274,7 +274,8 @@ void AddDatasetCommand(CLI::App& app) {
     sub->add_option("--count", options->Count, "number of images")->required()->check(CLI::Range(1, 9999999));
     sub->add_option("--seed", options->Seed, "clock reading N (unsigned 32-bit) the dataset is made from")->required();
     sub->add_option("--out", options->Out, "dataset folder (created if needed)")->required();
-    sub->add_option("--titles", options->Titles, "UTF-8 file of titles, one a line, instead of generated ones");
+    sub->add_option("--titles", options->Titles,
+                    "a UTF-8 file of titles, one a line ('-': standard input), instead of generated ones");
     sub->add_option("--scale", options->Scale, "render scale 1 to 8 (256 x 128 pixels times the scale; default 1)")
         ->check(CLI::Range(1, 8));
     sub->add_option("--jobs", options->Jobs,
