@@ -70,6 +70,8 @@ printf '# my titles\n\n  Two  Gaps \nLast\n' >commented.txt
 "$cli" dataset --count 3 --seed 5 --out commented --titles commented.txt >/dev/null
 check "comment lines are no titles" "  Two  Gaps |Last|  Two  Gaps " \
   "$(python3 -c 'import json,sys; print("|".join(json.loads(l)["title"] for l in open(sys.argv[1])))' commented/labels.jsonl)"
+printf '# my titles\n\n  Two  Gaps \nLast\n' | "$cli" dataset --count 3 --seed 5 --out piped --titles - >/dev/null
+check "titles from standard input" "$(cat commented/labels.jsonl)" "$(cat piped/labels.jsonl)"
 printf 'Good\n\xff\xfe bad\n' >badtitles.txt
 "$cli" dataset --count 2 --seed 5 --out badtitled --titles badtitles.txt >/dev/null 2>"$work/bad.txt"
 check "invalid UTF-8 exit" 1 $?
