@@ -13,6 +13,10 @@
 //                                    only the libdeflate levels against zlib
 //                                    on N random logos
 //   build/glyphmint-bench --batch    only the batch rates (--jobs 1 and all cores)
+//   build/glyphmint-bench --batch-memory
+//                                    only the peak memory of 1,000- and
+//                                    100,000-logo batches and datasets
+//                                    (tens of minutes on two cores)
 #include <CLI/CLI.hpp>
 #include <stdlib.h>
 #include <unistd.h>
@@ -45,6 +49,8 @@ struct Options {
     int StraightforwardRuns = 3;
     bool Quick = false;
     bool BatchOnly = false;
+    bool BatchMemory = false;
+    int32_t LargeBatch = 100000;
     std::string SourceDir = GLYPHMINT_SOURCE_DIR;
     std::string Cli;
     int EncoderLevelLogos = 0;
@@ -141,6 +147,55 @@ int RunBatchRates(const Options& options, const std::string& cli, const std::str
     return 0;
 }
 
+// Peak memory of glyphmint-cli render and dataset batches at scale 1, a
+// small one and a large one: nothing of a finished logo is kept, so the
+// large batch's peak must stay within 10 MB of the small one's. Each batch
+// is one process on every core; its files are removed after it.
+int RunBatchMemory(const Options& options, const std::string& cli, const std::string& scratch) {
+    const std::string fonts = options.SourceDir + "/fonts/";
+    const std::string palette = options.SourceDir + "/colours.png";
+    const std::string out = scratch + "memory";
+    struct Command {
+        const char* Name;
+        std::vector<std::string> Argv; // without the count
+        const char* CountOption;
+    };
+    const Command commands[] = {
+        {"render", {cli, "render", "--random-title", "--seed", "7", "--scale", "1", "--fonts", fonts, "--palette",
+                    palette, "--out-dir", out, "--manifest", out + ".jsonl"}, "--count"},
+        {"dataset", {cli, "dataset", "--seed", "7", "--scale", "1", "--fonts", fonts, "--palette", palette, "--out", out},
+         "--count"},
+    };
+    const int32_t sizes[2] = {1000, options.LargeBatch};
+    std::printf("batch memory: peak RSS of one glyphmint-cli process at scale 1, every core\n");
+    std::printf("%-10s %12s %12s %12s\n", "command", "1000 logos", (std::to_string(sizes[1]) + " logos").c_str(),
+                "difference");
+    bool allMet = true;
+    for (const Command& command : commands) {
+        double peaks[2] = {0, 0};
+        for (int i = 0; i < 2; ++i) {
+            std::vector<std::string> argv = command.Argv;
+            argv.push_back(command.CountOption);
+            argv.push_back(std::to_string(sizes[i]));
+            const Measurement m = MeasureProgram(1, argv);
+            std::filesystem::remove_all(out);
+            std::filesystem::remove(out + ".jsonl");
+            if (!m.Ok) {
+                std::printf("glyphmint-cli %s could not be run from %s (use --cli)\n", command.Name, cli.c_str());
+                return 1;
+            }
+            peaks[i] = m.PeakRssMb;
+        }
+        const double difference = peaks[1] - peaks[0];
+        allMet = allMet && difference <= 10;
+        std::printf("%-10s %9.1f MB %9.1f MB %9.1f MB\n", command.Name, peaks[0], peaks[1], difference);
+        std::fflush(stdout);
+    }
+    PrintTarget("a large batch's peak within 10 MB of a 1,000-logo one's", allMet, allMet ? "yes" : "no",
+                "something kept for every finished logo");
+    return 0;
+}
+
 int Run(const Options& options) {
     char scratch[] = "/tmp/glyphmint-bench-XXXXXX";
     if (!mkdtemp(scratch)) {
@@ -164,6 +219,11 @@ int Run(const Options& options) {
 
     // The programs first, while this process is small (see measure.h).
     const std::string cli = options.Cli.empty() ? ThisProgramsFolder() + "/glyphmint-cli" : options.Cli;
+    if (options.BatchMemory) {
+        const int status = RunBatchMemory(options, cli, setup.OutputDir);
+        std::filesystem::remove_all(scratch);
+        return status;
+    }
     const int batchStatus = RunBatchRates(options, cli, setup.OutputDir);
     if (options.BatchOnly || batchStatus != 0) {
         std::filesystem::remove_all(scratch);
@@ -373,6 +433,10 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 100));
     app.add_flag("--quick", options.Quick, "5 fast runs, 1 straightforward run, no straightforward HD Random");
     app.add_flag("--batch", options.BatchOnly, "only the batch rates of glyphmint-cli render (--jobs 1 and all cores)");
+    app.add_flag("--batch-memory", options.BatchMemory,
+                 "only the peak memory of render and dataset batches of 1,000 and --large-batch logos at scale 1");
+    app.add_option("--large-batch", options.LargeBatch, "the large batch of --batch-memory (default 100000)")
+        ->check(CLI::Range(1000, 10000000));
     app.add_option("--source", options.SourceDir, "folder holding fonts/ and colours.png (default: this source tree)");
     app.add_option("--cli", options.Cli, "glyphmint-cli to time (default: the one beside this program)");
     app.add_option("--encoder-levels", options.EncoderLevelLogos,

@@ -62,11 +62,6 @@ struct StyledCode {
 };
 StyledCode ParseStyledCode(const std::string& text, const std::string& option);
 
-// The generator that --random-style draws from for the run seeded with
-// `seed`. It is a generator of its own, seeded away from the settings'
-// generator, so that drawing styles changes no settings a seed gives.
-RandomGenerator StyleRandomFor(uint32_t seed);
-
 // A folder from the command line as the start of file paths: '/' added
 // where it is missing, "./" for "".
 std::string WithSlash(std::string dir);

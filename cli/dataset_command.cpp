@@ -3,8 +3,9 @@
 //
 // Image n (from 1) of `--seed S` has the n-th settings of one generator
 // seeded with S (image 1 has those of `glyphmint-cli settings --seed S`) and
-// the n-th title (`glyphmint-cli title --seed S --count K`, or line
-// ((n - 1) mod T) + 1 of a --titles list of T titles). Nothing else goes into
+// the n-th title (`glyphmint-cli title --seed S --count K`, or title
+// ((n - 1) mod T) + 1 of a --titles list of T titles, counting only the
+// title lines, not blank or '#' ones). Nothing else goes into
 // it, so an image is the same whichever run, thread or shard makes it, and
 // the labels file is the same bytes.
 //
@@ -16,27 +17,32 @@
 // grow in the labels file's name + ".partial", renamed over the labels file
 // at the end, so an interrupted run leaves whole lines of the images it
 // finished, and --skip-existing keeps those (when their image is a complete
-// PNG) instead of drawing them again.
+// PNG) instead of drawing them again. The images are made by the batch
+// runner every batch command uses (render/batch_runner.h); the labels are
+// this command's own record of each job.
+#include <unistd.h>
+
 #include <algorithm>
-#include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <memory>
 #include <optional>
-#include <thread>
+#include <utility>
 #include <vector>
 
+#include "cli/batch.h"
 #include "cli/commands.h"
 #include "dataset/image_labels.h"
 #include "dataset/labels.h"
 #include "platform/files.h"
 #include "render/assets.h"
+#include "render/job_plan.h"
 #include "render/output.h"
 #include "render/renderer.h"
 #include "state/settings.h"
-#include "text/title.h"
 #include "text/unicode.h"
 
 namespace glyphmint::cli {
@@ -51,19 +57,13 @@ struct DatasetOptions {
     std::string Out;
     std::string Titles;
     int32_t Scale = 1;
-    int32_t Jobs = 1;
+    int32_t Jobs = 0; // 0: DefaultJobCount()
     std::string Shard;
     bool SkipExisting = false;
+    bool Force = false;
     bool RandomStyle = false;
-    std::string FontsDir = "fonts/";
-    std::string Palette = "colours.png";
-};
-
-struct DatasetJob {
-    int32_t Number = 0;
-    std::u16string Title;
-    SettingsVector Settings;
-    Style Look;
+    std::string FontsDir; // both set by AddAssetOptions
+    std::string Palette;
 };
 
 [[noreturn]] void Fail(const std::string& message) {
@@ -71,102 +71,85 @@ struct DatasetJob {
     throw CLI::RuntimeError(WorkFailed);
 }
 
-// "I/N" with 1 <= N and 0 <= I < N.
-bool ParseShardText(const std::string& text, int32_t& index, int32_t& count) {
-    const size_t slash = text.find('/');
-    if (slash == std::string::npos) return false;
-    try {
-        size_t used = 0;
-        const std::string left = text.substr(0, slash), right = text.substr(slash + 1);
-        if (left.empty() || right.empty() || left[0] == '-' || left[0] == '+' || right[0] == '-' || right[0] == '+') {
-            return false;
-        }
-        index = std::stoi(left, &used);
-        if (used != left.size()) return false;
-        count = std::stoi(right, &used);
-        if (used != right.size()) return false;
-    } catch (const std::exception&) {
-        return false;
+// The number of an images/ entry named like a dataset image (seven digits
+// and .png, DatasetImagePath), or 0 for any other name.
+int32_t DatasetImageNumber(const std::string& name) {
+    if (name.size() != 11 || name.compare(7, 4, ".png") != 0) return 0;
+    int32_t number = 0;
+    for (size_t i = 0; i < 7; ++i) {
+        if (name[i] < '0' || name[i] > '9') return 0;
+        number = number * 10 + (name[i] - '0');
     }
-    return count >= 1 && count <= 100000 && index >= 0 && index < count;
+    return number;
 }
 
-// The titles of a --titles file: one a line, '\n' or "\r\n" ends, a UTF-8
-// byte order mark ignored, empty lines skipped.
-std::vector<std::u16string> ReadTitles(const std::string& path) {
-    std::vector<uint8_t> bytes;
+// The dataset images in `imagesDir` of this run's shard: those it writes
+// (numbers up to `count`) and those beyond it, each in number order.
+struct ImagesFound {
+    std::vector<int32_t> Ours;
+    std::vector<int32_t> Beyond;
+};
+ImagesFound FindShardImages(const std::string& imagesDir, int32_t count, const Shard& shard) {
+    ImagesFound found;
+    DirectoryListing listing(imagesDir);
+    for (std::string entry = listing.Next(); !entry.empty(); entry = listing.Next()) {
+        const int32_t number = DatasetImageNumber(entry);
+        if (number <= 0 || !shard.Holds(number)) continue;
+        (number <= count ? found.Ours : found.Beyond).push_back(number);
+    }
+    std::sort(found.Ours.begin(), found.Ours.end());
+    std::sort(found.Beyond.begin(), found.Beyond.end());
+    return found;
+}
+
+int64_t LabelLineNumber(const std::string& line) {
+    ImageLabel label;
     std::string error;
-    if (!ReadFileBytes(path, bytes, error)) Fail(error);
-    std::string text(bytes.begin(), bytes.end());
-    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
-    std::vector<std::u16string> titles;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty()) titles.push_back(Utf8ToUtf16(line));
-        start = end + 1;
-    }
-    if (titles.empty()) Fail(path + " holds no title");
-    return titles;
-}
-
-// Whether `path` is a whole PNG file: the signature at the start and the
-// IEND chunk at the end. Images are written atomically, so this only fails
-// for files damaged or made by something else.
-bool IsWholePng(const std::string& path) {
-    static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    static const uint8_t end[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    const std::streamoff size = in.tellg();
-    if (size < 20) return false;
-    uint8_t head[8], tail[12];
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(head), 8);
-    in.seekg(size - 12);
-    in.read(reinterpret_cast<char*>(tail), 12);
-    return in && std::equal(head, head + 8, signature) && std::equal(tail, tail + 12, end);
-}
-
-// Label lines an earlier run left (its finished file, then its partial one)
-// by image number; lines that do not parse are ignored, as their images are
-// made again.
-std::map<int32_t, std::string> ReadEarlierLines(const std::string& labelsPath) {
-    std::map<int32_t, std::string> lines;
-    for (const std::string& path : {labelsPath, labelsPath + ".partial"}) {
-        std::ifstream in(path, std::ios::binary);
-        std::string line;
-        while (std::getline(in, line)) {
-            ImageLabel label;
-            std::string error;
-            if (ParseLabelLine(line, label, error)) lines[label.Number] = line;
-        }
-    }
-    return lines;
+    return ParseLabelLine(line, label, error) ? label.Number : -1;
 }
 
 // An earlier line is kept when it describes this very image (same title,
-// settings and scale) and the image file is whole.
-bool CanKeep(const std::string& line, const DatasetJob& job, int32_t scale, const std::string& dir) {
+// settings and scale); the runner has found the image file whole.
+bool LineDescribes(const std::string& line, const BatchJob& job, int32_t scale) {
     ImageLabel label;
     std::string error;
     return ParseLabelLine(line, label, error) && label.Image == DatasetImagePath(job.Number) &&
-           label.Title == Utf16ToUtf8(job.Title) && label.Settings == AppendStyleSuffix(FormatSettingsCode(job.Settings), job.Look) &&
-           label.Scale == scale && IsWholePng(dir + label.Image);
+           label.Title == Utf16ToUtf8(job.Title) &&
+           label.Settings == AppendStyleSuffix(FormatSettingsCode(job.Settings), job.Look) && label.Scale == scale;
+}
+
+// Workers that render an image, write it and make its label line.
+JobRendererFactory DatasetRenderer(const LogoAssets& assets, int32_t scale) {
+    auto shared = std::make_shared<const LogoAssets>(assets);
+    return [shared, scale]() -> JobRenderer {
+        auto scratch = std::make_shared<RenderScratch>();
+        return [shared, scratch, scale](const BatchJob& job, FollowUpLane*) {
+            JobOutcome outcome;
+            LogoRequest request;
+            request.Title = job.Title;
+            request.Settings = job.Settings;
+            request.Scale = scale;
+            request.Look = job.Look;
+            const LogoImage image = RenderLogoImage(request, *shared, *scratch);
+            outcome.FontFile = image.FontFile;
+            if (!WriteLogoFile(job.Paths.front(), image.Pixels, job.Title, job.Settings, image.FontFile, outcome.Error,
+                               false, job.Look)) {
+                if (outcome.Error.empty()) outcome.Error = "cannot write " + job.Paths.front();
+                return outcome;
+            }
+            outcome.Record =
+                FormatLabelLine(MakeImageLabel(job.Number, job.Title, job.Settings, scale, image, job.Look));
+            return outcome;
+        };
+    };
 }
 
 void Run(const DatasetOptions& options) {
-    int32_t shardIndex = 0, shardCount = 1;
     const bool sharded = !options.Shard.empty();
-    if (sharded && !ParseShardText(options.Shard, shardIndex, shardCount)) {
-        throw CLI::ValidationError("--shard", "expected I/N with 0 <= I < N <= 100000, got '" + options.Shard + "'");
-    }
+    const Shard shard = sharded ? ShardOption(options.Shard) : Shard{};
     const uint32_t seed = ParseClockSeed(options.Seed, "--seed");
     const std::vector<std::u16string> titleList =
-        options.Titles.empty() ? std::vector<std::u16string>{} : ReadTitles(options.Titles);
+        options.Titles.empty() ? std::vector<std::u16string>{} : ReadTitlesOption(options.Titles, "dataset");
 
     LogoAssets assets;
     assets.FontsDir = WithSlash(options.FontsDir);
@@ -178,94 +161,91 @@ void Run(const DatasetOptions& options) {
     std::filesystem::create_directories(dir + "images", ec);
     if (ec || !IsDirectory(dir + "images")) Fail("cannot create the folder '" + dir + "images': " + ec.message());
     const std::string labelsPath =
-        dir + (sharded ? "labels.part-" + std::to_string(shardIndex) + "-of-" + std::to_string(shardCount) + ".jsonl"
+        dir + (sharded ? "labels.part-" + std::to_string(shard.Index) + "-of-" + std::to_string(shard.Count) + ".jsonl"
                        : std::string("labels.jsonl"));
 
-    // Every image's settings come from one generator drawn on in number
-    // order, so a shard draws through the images of the others too.
-    std::vector<DatasetJob> jobs;
-    RandomGenerator settingsRandom;
-    settingsRandom.SeedRandomFromClock(seed);
-    RandomGenerator titleRandom;
-    // Styles, like settings, are drawn for every image in number order from
-    // a generator of their own: without --random-style nothing is drawn and
-    // the images are those of a plain dataset of the seed.
-    RandomGenerator styleRandom = StyleRandomFor(seed);
-    for (int32_t number = 1; number <= options.Count; ++number) {
-        DatasetJob job;
-        job.Number = number;
-        RandomiseSettings(job.Settings, settingsRandom);
-        if (options.RandomStyle) job.Look = RandomStyle(styleRandom);
-        if (number % shardCount != shardIndex) continue;
-        job.Title = titleList.empty() ? GenerateTitle(titleRandom, seed + static_cast<uint32_t>(number - 1))
-                                      : titleList[static_cast<size_t>(number - 1) % titleList.size()];
-        jobs.push_back(std::move(job));
+    // A dataset is never made over one that is there already, unless asked:
+    // its images would be replaced and their labels lost. Shards share the
+    // folder, so only this run's own files count: its labels (its part
+    // file) and the images of its numbers.
+    const ImagesFound images = FindShardImages(dir + "images", options.Count, shard);
+    if (!options.Force && !options.SkipExisting) {
+        const std::string taken = FileExists(labelsPath) ? labelsPath
+                                  : !images.Ours.empty() ? dir + DatasetImagePath(images.Ours.front())
+                                                         : std::string();
+        if (!taken.empty()) {
+            Fail(taken + " exists; it was left as it is (add --force to make the dataset again over it, or "
+                         "--skip-existing to resume it)");
+        }
+    }
+    if (options.Force) {
+        // Images of this shard beyond --count would be left without a label
+        // line: they go. Nothing else is touched.
+        for (int32_t number : images.Beyond) {
+            const std::string path = dir + DatasetImagePath(number);
+            if (std::remove(path.c_str()) != 0) Fail("cannot remove " + path + ": " + std::strerror(errno));
+        }
     }
 
-    const std::map<int32_t, std::string> earlier =
-        options.SkipExisting ? ReadEarlierLines(labelsPath) : std::map<int32_t, std::string>{};
+    // Label lines an earlier run left (its finished file, then its partial
+    // one, whose line wins), read alongside the images. The partial file is
+    // opened before the new one replaces it and keeps its lines to be read.
     const std::string partialPath = labelsPath + ".partial";
+    std::optional<NumberedLines> earlierLabels, earlierPartial;
+    if (options.SkipExisting) {
+        earlierLabels.emplace(labelsPath, LabelLineNumber);
+        earlierPartial.emplace(partialPath, LabelLineNumber);
+    }
+    std::remove(partialPath.c_str());
     std::ofstream partial(partialPath, std::ios::binary | std::ios::trunc);
     if (!partial) Fail("cannot create " + partialPath);
 
-    // Jobs go in rounds of a few per worker: workers take the next job of the
-    // round from a shared counter and leave its line in the job's slot; the
-    // lines are written in number order after each round.
-    const int32_t workers = std::max(1, options.Jobs);
-    const size_t roundSize = static_cast<size_t>(workers) * 4;
-    std::vector<std::unique_ptr<RenderScratch>> scratches;
-    for (int32_t w = 0; w < workers; ++w) scratches.push_back(std::make_unique<RenderScratch>());
-    int32_t made = 0, kept = 0;
-    for (size_t roundStart = 0; roundStart < jobs.size(); roundStart += roundSize) {
-        const size_t roundEnd = std::min(jobs.size(), roundStart + roundSize);
-        std::vector<std::string> lines(roundEnd - roundStart), errors(roundEnd - roundStart);
-        std::vector<char> reused(roundEnd - roundStart, 0);
-        std::atomic<size_t> next{roundStart};
-        auto work = [&](RenderScratch& scratch) {
-            for (size_t i = next++; i < roundEnd; i = next++) {
-                const DatasetJob& job = jobs[i];
-                const size_t slot = i - roundStart;
-                auto found = earlier.find(job.Number);
-                if (found != earlier.end() && CanKeep(found->second, job, options.Scale, dir)) {
-                    lines[slot] = found->second;
-                    reused[slot] = 1;
-                    continue;
-                }
-                LogoRequest request;
-                request.Title = job.Title;
-                request.Settings = job.Settings;
-                request.Scale = options.Scale;
-                request.Look = job.Look;
-                const LogoImage image = RenderLogoImage(request, assets, scratch);
-                std::string writeError;
-                if (!WriteLogoFile(dir + DatasetImagePath(job.Number), image.Pixels, job.Title, job.Settings,
-                                   image.FontFile, writeError, false, job.Look)) {
-                    errors[slot] = writeError;
-                    continue;
-                }
-                lines[slot] = FormatLabelLine(MakeImageLabel(job.Number, job.Title, job.Settings, options.Scale, image, job.Look));
-            }
-        };
-        if (workers == 1) {
-            work(*scratches[0]);
-        } else {
-            std::vector<std::thread> threads;
-            for (int32_t w = 0; w < workers; ++w) threads.emplace_back(work, std::ref(*scratches[w]));
-            for (std::thread& thread : threads) thread.join();
-        }
-        for (size_t slot = 0; slot < lines.size(); ++slot) {
-            if (!errors[slot].empty()) Fail(errors[slot]);
-            partial << lines[slot] << '\n';
-            (reused[slot] ? kept : made) += 1;
-        }
-        partial.flush();
-        if (!partial) Fail("cannot write " + partialPath);
-    }
+    // Image n has the n-th settings drawn from the seed and the n-th title,
+    // generated or from the list round again; styles come from a generator
+    // of their own, so without --random-style the images are those of a
+    // plain dataset of the seed.
+    JobPlanSpec spec;
+    spec.Seed = seed;
+    spec.Count = options.Count;
+    spec.Order = TitleOrder::RoundRobin;
+    spec.Titles = titleList;
+    spec.GeneratedTitles = true;
+    spec.RandomStyle = options.RandomStyle;
+    const JobPlan plan(std::move(spec));
+    const auto makeJob = [&](int32_t number) {
+        BatchJob job = ToBatchJob(plan.Job(number), {options.Scale});
+        job.Paths = {dir + DatasetImagePath(number)};
+        return job;
+    };
+
+    BatchOptions batch;
+    batch.Jobs = options.Jobs > 0 ? options.Jobs : DefaultJobCount();
+    batch.Part = shard;
+    batch.SkipExisting = options.SkipExisting;
+    batch.JobNoun = "image";
+    const bool progress = isatty(STDERR_FILENO) && options.Count > 1;
+    BatchEvents events = ReportOnTerminal(
+        progress,
+        [&](const BatchJob&, const JobOutcome& outcome) -> std::string {
+            partial << outcome.Record << '\n' << std::flush;
+            return partial ? std::string() : "cannot write " + partialPath;
+        },
+        "image");
+    events.MayKeep = [&](const BatchJob& job, JobOutcome& outcome) {
+        std::string line = earlierPartial->Find(job.Number);
+        if (line.empty()) line = earlierLabels->Find(job.Number);
+        if (line.empty() || !LineDescribes(line, job, options.Scale)) return false;
+        outcome.Record = std::move(line);
+        return true;
+    };
+    const BatchResult result = RunBatch(options.Count, makeJob, batch, DatasetRenderer(assets, options.Scale), events);
+    ClearProgress(progress);
+    if (!result.Error.empty()) Fail(result.Error);
     partial.close();
     if (!partial) Fail("cannot write " + partialPath);
     std::filesystem::rename(partialPath, labelsPath, ec);
     if (ec) Fail("cannot rename " + partialPath + " to " + labelsPath + ": " + ec.message());
-    std::cout << labelsPath << "\t" << made << " made\t" << kept << " kept\n";
+    std::cout << labelsPath << "\t" << result.Rendered << " made\t" << result.Skipped << " kept\n";
 }
 
 } // namespace
@@ -280,27 +260,35 @@ void AddDatasetCommand(CLI::App& app) {
         "rule, size index and colour, whether the frame edge cut it, and per character its box, or\n"
         "\"drawn\":false for a character the font has no glyph for.\n"
         "Image n is the same in any run: its settings are the n-th drawn from --seed, its title the n-th\n"
-        "generated one (or line n of --titles, round again when the list is shorter).\n"
+        "generated one (or title n of --titles, round again when the list is shorter; titles are counted\n"
+        "without the blank and '#' lines).\n"
         "--shard I/N makes only the images whose number is I modulo N and writes their labels to\n"
         "DIR/labels.part-I-of-N.jsonl; deploy/slurm/merge.sbatch joins the parts into labels.jsonl.\n"
-        "--skip-existing keeps the images an earlier run of the same command finished.\n"
+        "--skip-existing keeps the images an earlier run of the same command finished. A folder that holds this\n"
+        "run's labels file or any of its images is not written over without --force, which replaces them and\n"
+        "removes the shard's images numbered beyond --count (only files named like dataset images).\n"
         "--random-style gives each image a random style (outline, fill, plate) from a generator of its own, so\n"
         "the settings and titles stay those of the seed; the label's settings code ends in its '~' suffix.\n"
         "'glyphmint-cli dataset-export' turns the labels into a COCO file or a recognition list.\n"
-        "Exit status: 0 done, 1 a file could not be read or written, 2 bad arguments.");
+        "Exit status: 0 done, 1 a file could not be read or written (or is there already), 2 bad arguments.");
     sub->add_option("--count", options->Count, "number of images")->required()->check(CLI::Range(1, 9999999));
     sub->add_option("--seed", options->Seed, "clock reading N (unsigned 32-bit) the dataset is made from")->required();
     sub->add_option("--out", options->Out, "dataset folder (created if needed)")->required();
-    sub->add_option("--titles", options->Titles, "UTF-8 file of titles, one a line, instead of generated ones");
+    sub->add_option("--titles", options->Titles,
+                    "a UTF-8 file of titles, one a line ('-': standard input), instead of generated ones");
     sub->add_option("--scale", options->Scale, "render scale 1 to 8 (256 x 128 pixels times the scale; default 1)")
         ->check(CLI::Range(1, 8));
-    sub->add_option("--jobs", options->Jobs, "images made at once on as many threads (default 1)")
+    sub->add_option("--jobs", options->Jobs,
+                    "images made at once on as many threads (default: every core this process may use)")
         ->check(CLI::Range(1, 256));
     sub->add_option("--shard", options->Shard, "I/N: make only the images whose number is I modulo N");
-    sub->add_flag("--skip-existing", options->SkipExisting, "keep the images an earlier run finished");
+    auto* skip = sub->add_flag("--skip-existing", options->SkipExisting, "keep the images an earlier run finished");
+    sub->add_flag("--force", options->Force,
+                  "make the dataset over one in --out: its images are replaced, and those of the shard beyond "
+                  "--count removed")
+        ->excludes(skip);
     sub->add_flag("--random-style", options->RandomStyle, "a random style (outline, fill, plate) for each image");
-    sub->add_option("--fonts", options->FontsDir, "folder of .ttf fonts (default fonts/)");
-    sub->add_option("--palette", options->Palette, "palette sheet PNG (default colours.png)");
+    AddAssetOptions(*sub, options->FontsDir, options->Palette);
     sub->callback([options] {
         ReuseFreedMemory();
         Run(*options);

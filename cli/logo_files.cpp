@@ -181,7 +181,7 @@ JobRendererFactory LogoFileRenderer(const LogoAssets& assets, const std::string&
                 outcome.LeftOut = true;
                 return outcome;
             }
-            // `job` lives as long as the batch, which runs every Rest before it ends.
+            // `job` lives until its outcome is emitted, which is after its Rest.
             outcome.Rest = [files, &job, writing](JobOutcome& done) {
                 // The files of one Output/ logo share a counter: the first
                 // free one from the job's own, moved on past names others took.
@@ -204,13 +204,14 @@ JobRendererFactory LogoFileRenderer(const LogoAssets& assets, const std::string&
     };
 }
 
-void PrintFileLines(const BatchJob& job, const JobOutcome& outcome) {
-    if (outcome.LeftOut) return;
+std::string PrintFileLines(const BatchJob& job, const JobOutcome& outcome) {
+    if (outcome.LeftOut) return {};
     const std::string code = AppendStyleSuffix(FormatSettingsCode(job.Settings, outcome.FontFile), job.Look);
     for (const std::string& path : outcome.Skipped || outcome.Paths.empty() ? job.Paths : outcome.Paths) {
         std::cout << path << "\t" << PrintableTitle(job.Title) << "\t" << code << "\n";
     }
     std::cout << std::flush;
+    return {};
 }
 
 } // namespace glyphmint::cli

@@ -45,7 +45,7 @@ JobRendererFactory LogoFileRenderer(const LogoAssets& assets, const std::string&
 
 // The report of a written job: one line a file, path<TAB>title<TAB>code,
 // the code naming the font the logo was drawn in. Nothing for a logo
-// --strict left out.
-void PrintFileLines(const BatchJob& job, const JobOutcome& outcome);
+// --strict left out. Fails never: "".
+std::string PrintFileLines(const BatchJob& job, const JobOutcome& outcome);
 
 } // namespace glyphmint::cli

@@ -20,6 +20,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "cli/batch.h"
@@ -28,11 +29,11 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/png_io.h"
+#include "render/job_plan.h"
 #include "render/logo_memory.h"
 #include "render/losses.h"
 #include "render/output.h"
 #include "state/settings.h"
-#include "text/title.h"
 #include "text/unicode.h"
 
 namespace glyphmint::cli {
@@ -145,44 +146,35 @@ void Run(const RenderOptions& options) {
         if (ec || !IsDirectory(options.OutDir)) Fail("cannot create the folder '" + options.OutDir + "': " + ec.message());
     }
 
-    // Settings for logo i come from one generator seeded once and drawn on,
-    // so logo 1 has the settings `glyphmint-cli settings --seed N` prints and
-    // the whole batch comes back with the same seed. Titles follow
-    // `glyphmint-cli title --seed N --count K`, or come from the list, each
-    // for --count logos in a row.
-    RandomGenerator settingsRandom;
-    settingsRandom.SeedRandomFromClock(seed);
-    RandomGenerator titleRandom;
-    // Styles come from a generator of their own, so a seed's settings and
-    // titles stay what they are with or without --random-style.
-    RandomGenerator styleRandom = StyleRandomFor(seed);
+    // Logo n has the n-th settings drawn from the seed, so logo 1 has the
+    // settings `glyphmint-cli settings --seed N` prints and the whole batch
+    // comes back with the same seed. Titles follow `glyphmint-cli title
+    // --seed N --count K`, or come from the list, each for --count logos in
+    // a row. Styles come from a generator of their own, so a seed's settings
+    // and titles stay what they are with or without --random-style.
+    JobPlanSpec spec;
+    spec.Seed = seed;
+    spec.Count = options.Count;
+    spec.Titles = listedTitles;
+    spec.GeneratedTitles = options.RandomTitle;
+    spec.FixedTitle = fixedTitle;
+    spec.FixedSettings = fixedSettings;
+    spec.NamedFont = namedFont;
+    spec.FixedStyle = fixedStyle;
+    spec.RandomStyle = options.RandomStyle;
+    const JobPlan plan(std::move(spec));
     const int32_t total = BatchSize(listedTitles.size(), options.Count);
-    std::vector<BatchJob> jobs(static_cast<size_t>(total));
-    for (int32_t i = 0; i < total; ++i) {
-        BatchJob& job = jobs[static_cast<size_t>(i)];
-        job.Number = i + 1;
-        if (fixedSettings) {
-            job.Settings = *fixedSettings;
-        } else {
-            RandomiseSettings(job.Settings, settingsRandom);
-        }
-        job.Title = !listedTitles.empty() ? listedTitles[static_cast<size_t>(i / options.Count)]
-                    : options.RandomTitle ? GenerateTitle(titleRandom, seed + static_cast<uint32_t>(i))
-                                          : fixedTitle;
-        job.Look = options.RandomStyle ? RandomStyle(styleRandom) : fixedStyle;
-        // File names keep to the settings code: the style's ':' and ','
-        // are not welcome in every file system.
-        job.Code = FormatSettingsCode(job.Settings);
-        job.NamedFont = namedFont;
-        job.Scales = scales;
+    const auto makeJob = [&](int32_t number) {
+        BatchJob job = ToBatchJob(plan.Job(number), scales);
         for (int32_t scale : scales) {
             job.Paths.push_back(destination == Destination::OutputFolder
-                                    ? LogoFileName("Output/", stamp, i, scale)
+                                    ? LogoFileName("Output/", stamp, number - 1, scale)
                                 : destination == Destination::OneFile
                                     ? options.Output
-                                    : WithSlash(options.OutDir) + IndexedName(i + 1, total, job.Title, job.Code, scale));
+                                    : WithSlash(options.OutDir) + IndexedName(number, total, job.Title, job.Code, scale));
         }
-    }
+        return job;
+    };
 
     LogoWriting writing;
     writing.Force = options.Force;
@@ -192,9 +184,10 @@ void Run(const RenderOptions& options) {
         writing.Stamp = stamp;
         writing.OutputDir = "Output/";
     }
-    batch.Progress = isatty(STDERR_FILENO) && total * static_cast<int32_t>(scales.size()) > 1;
-    const BatchResult result =
-        RunBatch(jobs, batch, LogoFileRenderer(assets, "glyphmint-cli render", writing), PrintFileLines);
+    const bool progress = isatty(STDERR_FILENO) && total * static_cast<int32_t>(scales.size()) > 1;
+    const BatchResult result = RunBatch(total, makeJob, batch, LogoFileRenderer(assets, "glyphmint-cli render", writing),
+                                        ReportOnTerminal(progress, PrintFileLines));
+    ClearProgress(progress);
     if (!result.Error.empty()) Fail(result.Error);
     if (result.LeftOut > 0) {
         std::cerr << "glyphmint-cli render: --strict: logos with missing glyphs or unfitted words were not written\n";

@@ -8,14 +8,15 @@
 // font's name) and font file, tab-separated; the title and code are all
 // that is needed to render that cell again.
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "cli/batch.h"
 #include "cli/commands.h"
 #include "cli/contact_sheet.h"
 #include "platform/clock.h"
+#include "render/job_plan.h"
 #include "state/settings.h"
-#include "text/title.h"
 #include "text/unicode.h"
 
 namespace glyphmint::cli {
@@ -38,19 +39,20 @@ void Run(const SheetOptions& options) {
         options.Titles.empty() ? std::vector<std::u16string>{} : ReadTitlesOption(options.Titles, "sheet");
     const int32_t total = BatchSize(listedTitles.size(), options.Count);
 
-    // Settings and titles are drawn exactly as a render batch draws them.
-    RandomGenerator settingsRandom;
-    settingsRandom.SeedRandomFromClock(seed);
-    RandomGenerator titleRandom;
-    RandomGenerator styleRandom = StyleRandomFor(seed);
-    std::vector<SheetCell> cells(static_cast<size_t>(total));
-    for (int32_t i = 0; i < total; ++i) {
-        SheetCell& cell = cells[static_cast<size_t>(i)];
-        RandomiseSettings(cell.Settings, settingsRandom);
-        cell.Title = !listedTitles.empty() ? listedTitles[static_cast<size_t>(i / options.Count)]
-                     : options.FixedTitle  ? Utf8ToUtf16(options.Title)
-                                           : GenerateTitle(titleRandom, seed + static_cast<uint32_t>(i));
-        if (options.RandomStyle) cell.Look = RandomStyle(styleRandom);
+    // The plan of a render batch of the same seed and titles, so a sheet
+    // holds the logos that batch renders.
+    JobPlanSpec spec;
+    spec.Seed = seed;
+    spec.Count = options.Count;
+    spec.Titles = listedTitles;
+    spec.GeneratedTitles = !options.FixedTitle;
+    spec.FixedTitle = Utf8ToUtf16(options.Title);
+    spec.RandomStyle = options.RandomStyle;
+    const JobPlan plan(std::move(spec));
+    std::vector<SheetCell> cells;
+    for (int32_t number = 1; number <= total; ++number) {
+        PlannedJob job = plan.Job(number);
+        cells.push_back({std::move(job.Title), job.Settings, std::move(job.NamedFont), job.Look});
     }
     WriteContactSheet(cells, options.Sheet, "sheet");
 }

@@ -13,6 +13,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "cli/batch.h"
@@ -22,6 +23,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "render/assets.h"
+#include "render/job_plan.h"
 #include "state/variation.h"
 #include "text/unicode.h"
 
@@ -71,33 +73,28 @@ void Run(const VaryOptions& options, bool batchOptionGiven) {
                                                     ? std::vector<std::u16string>{Utf8ToUtf16(options.Title)}
                                                     : ReadTitlesOption(options.Titles, "vary");
 
-    std::vector<SettingsVector> settings{original.Settings};
-    for (const SettingsVector& variation : MakeVariations(original.Settings, parts.Parts, options.Count, seed)) {
-        settings.push_back(variation);
-    }
-    // The style of each logo: the code's own, or for a variation with the
-    // style varied a random one from the style generator of the seed (the
-    // canvas, being what the logo is for, stays the code's).
-    std::vector<Style> looks(settings.size(), original.Look);
-    if ((parts.Parts & VaryStyle) != 0) {
-        RandomGenerator styleRandom = StyleRandomFor(seed);
-        for (size_t v = 1; v < looks.size(); ++v) {
-            looks[v] = RandomStyle(styleRandom);
-            looks[v].Canvas = original.Look.Canvas;
-        }
-    }
-    const int32_t total = BatchSize(titles.size(), static_cast<int32_t>(settings.size()));
-    // A font the code named stays that font in every logo, unless the font
-    // is a varied part: then the variations pick theirs by the index drawn.
-    std::vector<std::string> namedFonts(settings.size(), original.FontFile);
-    if ((parts.Parts & VaryFont) != 0) {
-        for (size_t v = 1; v < namedFonts.size(); ++v) namedFonts[v] = "";
-    }
+    // Logo 1 of each title is the original, logo v + 1 its variation v: the
+    // v-th draw of the seed's settings generator for the varied parts and,
+    // with the style varied, the v-th of its style generator (the canvas,
+    // being what the logo is for, stays the code's). A font the code named
+    // stays that font unless the font is varied.
+    JobPlanSpec spec;
+    spec.Seed = seed;
+    spec.Count = options.Count;
+    spec.Titles = titles;
+    spec.FixedSettings = original.Settings;
+    spec.NamedFont = original.FontFile;
+    spec.FixedStyle = original.Look;
+    spec.Vary = true;
+    spec.Parts = parts.Parts;
+    const JobPlan plan(std::move(spec));
+    const int32_t total = BatchSize(titles.size(), options.Count + 1);
 
     if (!toFiles) {
         std::vector<SheetCell> cells;
-        for (const std::u16string& title : titles) {
-            for (size_t v = 0; v < settings.size(); ++v) cells.push_back({title, settings[v], namedFonts[v], looks[v]});
+        for (int32_t number = 1; number <= total; ++number) {
+            PlannedJob job = plan.Job(number);
+            cells.push_back({std::move(job.Title), job.Settings, std::move(job.NamedFont), job.Look});
         }
         ContactSheetOptions sheet = options.Sheet;
         sheet.Scale = scales[0];
@@ -120,32 +117,21 @@ void Run(const VaryOptions& options, bool batchOptionGiven) {
     std::filesystem::create_directories(options.OutDir, ec);
     if (ec || !IsDirectory(options.OutDir)) Fail("cannot create the folder '" + options.OutDir + "': " + ec.message());
 
-    std::vector<BatchJob> jobs;
-    for (const std::u16string& title : titles) {
-        for (size_t v = 0; v < settings.size(); ++v) {
-            BatchJob job;
-            job.Number = static_cast<int32_t>(jobs.size()) + 1;
-            job.Title = title;
-            job.Settings = settings[v];
-            job.Code = FormatSettingsCode(settings[v]);
-            job.NamedFont = namedFonts[v];
-            job.Look = looks[v];
-            job.Scales = scales;
-            for (int32_t scale : scales) {
-                job.Paths.push_back(WithSlash(options.OutDir) +
-                                    IndexedName(job.Number, total, job.Title, job.Code, scale));
-            }
-            jobs.push_back(std::move(job));
+    const auto makeJob = [&](int32_t number) {
+        BatchJob job = ToBatchJob(plan.Job(number), scales);
+        for (int32_t scale : scales) {
+            job.Paths.push_back(WithSlash(options.OutDir) + IndexedName(number, total, job.Title, job.Code, scale));
         }
-    }
-    BatchOptions run = batch;
-    run.Progress = isatty(STDERR_FILENO) && total * static_cast<int32_t>(scales.size()) > 1;
+        return job;
+    };
+    const bool progress = isatty(STDERR_FILENO) && total * static_cast<int32_t>(scales.size()) > 1;
     LogoWriting writing;
     writing.Force = options.Sheet.Force;
     writing.Strict = options.Sheet.Strict;
-    writing.ResumeUnfinished = run.SkipExisting;
-    const BatchResult result =
-        RunBatch(jobs, run, LogoFileRenderer(assets, "glyphmint-cli vary", writing), PrintFileLines);
+    writing.ResumeUnfinished = batch.SkipExisting;
+    const BatchResult result = RunBatch(total, makeJob, batch, LogoFileRenderer(assets, "glyphmint-cli vary", writing),
+                                        ReportOnTerminal(progress, PrintFileLines));
+    ClearProgress(progress);
     if (!result.Error.empty()) Fail(result.Error);
     if (result.LeftOut > 0) {
         std::cerr << "glyphmint-cli vary: --strict: logos with missing glyphs or unfitted words were not written\n";

@@ -39,6 +39,17 @@ void RandomGenerator::Step() {
     State = next;
 }
 
+int32_t RandomGenerator::Advanced(int32_t state, uint64_t steps) {
+    // Products of two values below 2^31 fit in 64 bits.
+    uint64_t result = static_cast<uint64_t>(state);
+    uint64_t factor = Multiplier;
+    for (; steps != 0; steps >>= 1) {
+        if ((steps & 1) != 0) result = result * factor % Modulus;
+        factor = factor * factor % Modulus;
+    }
+    return static_cast<int32_t>(result);
+}
+
 double RandomGenerator::RandomUnit() {
     Step();
     const uint32_t hi = static_cast<uint32_t>(State) & 0x1FFFFFFCu;

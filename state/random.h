@@ -31,6 +31,12 @@ struct RandomGenerator {
 
     // One step: State = 48271 * State mod (2^31 - 1).
     void Step();
+    // `steps` steps at once: State = 48271^steps * State mod (2^31 - 1), by
+    // repeated squaring, so the draws of logo n of a batch can be reached
+    // without making those of logos 1 to n - 1.
+    void Skip(uint64_t steps) { State = Advanced(State, steps); }
+    // The state `steps` steps after `state` (in 1..2^31-2).
+    static int32_t Advanced(int32_t state, uint64_t steps);
     // A multiple of 2^-53 in [0, 1); two steps.
     double RandomUnit();
     // From min(a, b) to max(a, b), both inclusive; two steps.

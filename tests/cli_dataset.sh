@@ -63,6 +63,79 @@ printf '\xEF\xBB\xBFAlpha Beta\r\n\nGamma\n' >titles.txt
 check "titles from the list" "Alpha Beta|Gamma|Alpha Beta" \
   "$(python3 -c 'import json,sys; print("|".join(json.loads(l)["title"] for l in open(sys.argv[1])))' titled/labels.jsonl)"
 
+# The titles list is read as every command reads one: '#' and blank lines
+# are no titles (title n counts title lines only), spaces stay, and a line
+# that is not UTF-8 stops the run before anything is written, naming it.
+printf '# my titles\n\n  Two  Gaps \nLast\n' >commented.txt
+"$cli" dataset --count 3 --seed 5 --out commented --titles commented.txt >/dev/null
+check "comment lines are no titles" "  Two  Gaps |Last|  Two  Gaps " \
+  "$(python3 -c 'import json,sys; print("|".join(json.loads(l)["title"] for l in open(sys.argv[1])))' commented/labels.jsonl)"
+printf '# my titles\n\n  Two  Gaps \nLast\n' | "$cli" dataset --count 3 --seed 5 --out piped --titles - >/dev/null
+check "titles from standard input" "$(cat commented/labels.jsonl)" "$(cat piped/labels.jsonl)"
+printf 'Good\n\xff\xfe bad\n' >badtitles.txt
+"$cli" dataset --count 2 --seed 5 --out badtitled --titles badtitles.txt >/dev/null 2>"$work/bad.txt"
+check "invalid UTF-8 exit" 1 $?
+grep -q "line 2" "$work/bad.txt" || fail "invalid UTF-8: the line is not named: $(cat "$work/bad.txt")"
+check "invalid UTF-8 writes nothing" 0 "$(find badtitled -name '*.png' 2>/dev/null | wc -l | tr -d ' ')"
+
+# No dataset is made over this run's own files without --force or
+# --skip-existing; other shards' files and files not named like images are
+# not this run's. Each case: what the folder holds, the arguments, the exit
+# status, and the file the refusal names ("" for none).
+seed_folder() { # folder images... (numbers), then "labels" or "part0of2" for a labels file
+  rm -rf "$1" && mkdir -p "$1/images"
+  local folder="$1"
+  shift
+  for item in "$@"; do
+    case "$item" in
+    labels) echo '{}' >"$folder/labels.jsonl" ;;
+    part0of2) echo '{}' >"$folder/labels.part-0-of-2.jsonl" ;;
+    *) cp serial/images/0000001.png "$folder/images/$(printf '%07d' "$item").png" ;;
+    esac
+  done
+}
+while IFS='|' read -r name holds args want named; do
+  # shellcheck disable=SC2086
+  seed_folder norep $holds
+  # shellcheck disable=SC2086
+  "$cli" dataset --seed 4242 --out norep $args >/dev/null 2>"$work/norep.txt"
+  check "no-replace: $name: exit" "$want" $?
+  if [ -n "$named" ]; then
+    grep -qF "norep/$named exists" "$work/norep.txt" || fail "no-replace: $name: $named not named: $(cat "$work/norep.txt")"
+    grep -q -- "--force" "$work/norep.txt" && grep -q -- "--skip-existing" "$work/norep.txt" ||
+      fail "no-replace: $name: no advice: $(cat "$work/norep.txt")"
+  fi
+done <<'CASES'
+empty folder|| --count 4|0|
+labels there|labels| --count 4|1|labels.jsonl
+an image of the run|3| --count 4|1|images/0000003.png
+only images beyond the run|7 9| --count 4|0|
+its shard's part file|part0of2| --count 4 --shard 0/2|1|labels.part-0-of-2.jsonl
+another shard's image|1 3| --count 4 --shard 0/2|0|
+its shard's image|1 2| --count 4 --shard 0/2|1|images/0000002.png
+labels, --skip-existing|labels 1| --count 4 --skip-existing|0|
+labels, --force|labels 1| --count 4 --force|0|
+--force with --skip-existing|| --count 4 --force --skip-existing|2|
+CASES
+
+# --force leaves no image without its label line: the images of a larger
+# dataset beyond --count go, files not named like images stay.
+rm -rf big && cp -r serial big && echo note >big/images/notes.png && echo keep >big/images/0000099.png.txt
+"$cli" dataset --count 4 --seed 4242 --out big --force >/dev/null
+check "--force exit" 0 $?
+check "--force leaves the run's images and others' files" \
+  "0000001.png 0000002.png 0000003.png 0000004.png 0000099.png.txt notes.png" "$(ls big/images | tr '\n' ' ' | sed 's/ $//')"
+check "--force labels" 4 "$(wc -l <big/labels.jsonl | tr -d ' ')"
+check "--force images as a fresh run's" "$(head -n 4 serial/labels.jsonl)" "$(cat big/labels.jsonl)"
+
+# Without fonts/ and colours.png in the current folder the installed ones
+# (for a binary in the build tree, the source folder's) are used; a folder
+# named that does not exist is a usage error.
+mkdir -p "$work/bare"
+(cd "$work/bare" && "$cli" dataset --count 2 --seed 3 --out set >/dev/null)
+check "installed assets" 0 $?
+check "missing fonts folder" 2 "$(status_of "$cli" dataset --count 2 --seed 1 --out x --fonts nowhere/)"
+
 # The exports of a real dataset: one COCO image per image, every word box
 # inside its image.
 "$cli" dataset-export --chars serial >/dev/null

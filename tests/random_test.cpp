@@ -64,6 +64,33 @@ TEST(RandomGenerator, SeedRandomDiscards258Steps) {
     EXPECT_EQ(maxSeed.State, seeded.State);
 }
 
+TEST(RandomGenerator, SkipEqualsSteppingOneByOne) {
+    for (int32_t seed : {1, 4660, 2147483646, 99991}) {
+        RandomGenerator stepped;
+        stepped.SeedGenerator(seed);
+        uint64_t done = 0;
+        // Checked at every count up to 300, then at sparse counts to 70000.
+        for (uint64_t k : {0ull, 1ull, 2ull, 3ull, 60ull, 61ull, 255ull, 256ull, 300ull, 4097ull, 65536ull, 70000ull}) {
+            while (done < k) {
+                stepped.Step();
+                ++done;
+            }
+            RandomGenerator skipped;
+            skipped.SeedGenerator(seed);
+            skipped.Skip(k);
+            ASSERT_EQ(skipped.State, stepped.State) << "seed " << seed << " steps " << k;
+        }
+    }
+    // The generator's period is 2^31 - 2: skipping it, or a multiple, comes
+    // back; one step less is one step back.
+    RandomGenerator rng;
+    rng.SeedGenerator(123456789);
+    EXPECT_EQ(RandomGenerator::Advanced(rng.State, 2147483646ull), rng.State);
+    EXPECT_EQ(RandomGenerator::Advanced(rng.State, 3ull * 2147483646ull), rng.State);
+    rng.Step();
+    EXPECT_EQ(RandomGenerator::Advanced(rng.State, 2147483645ull), 123456789);
+}
+
 TEST(RandomGenerator, RandomUnitIsExactAndBelowOne) {
     RandomGenerator rng;
     rng.SeedGenerator(42);

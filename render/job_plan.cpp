@@ -1,0 +1,93 @@
+#include "render/job_plan.h"
+
+#include <utility>
+
+#include "state/variation.h"
+#include "text/title.h"
+
+namespace glyphmint {
+
+RandomGenerator StyleRandomFor(uint32_t seed) {
+    // An odd constant (2^32 / golden ratio) moves the style generator's seed
+    // away from the settings': seeded alike, the two would draw the same
+    // sequence of states.
+    RandomGenerator styleRandom;
+    styleRandom.SeedRandomFromClock(seed + 0x9E3779B9u);
+    return styleRandom;
+}
+
+JobPlan::JobPlan(JobPlanSpec spec) : spec_(std::move(spec)) {
+    RandomGenerator settingsRandom;
+    settingsRandom.SeedRandomFromClock(spec_.Seed);
+    settingsStart_ = settingsRandom.State;
+    styleStart_ = StyleRandomFor(spec_.Seed).State;
+}
+
+int64_t JobPlan::PerTitle() const { return spec_.Vary ? int64_t{spec_.Count} + 1 : spec_.Count; }
+
+int64_t JobPlan::Size() const {
+    if (spec_.Order == TitleOrder::RoundRobin) return spec_.Count;
+    const int64_t titles = spec_.Titles.empty() ? 1 : static_cast<int64_t>(spec_.Titles.size());
+    return titles * PerTitle();
+}
+
+PlannedJob JobPlan::Job(int32_t number) const {
+    const int64_t index = int64_t{number} - 1;
+    // Draw d (from 0) of a generator whose draws take `steps` steps each.
+    const auto generatorAt = [](int32_t start, int64_t draw, uint64_t steps) {
+        RandomGenerator rng;
+        rng.State = RandomGenerator::Advanced(start, static_cast<uint64_t>(draw) * steps);
+        return rng;
+    };
+
+    PlannedJob job;
+    job.Number = number;
+    if (!spec_.Titles.empty()) {
+        const int64_t t = spec_.Order == TitleOrder::InRuns ? index / PerTitle()
+                                                            : index % static_cast<int64_t>(spec_.Titles.size());
+        job.Title = spec_.Titles[static_cast<size_t>(t)];
+    } else if (spec_.GeneratedTitles) {
+        // GenerateTitle seeds the generator afresh from the clock reading,
+        // so title n depends on nothing drawn before it.
+        RandomGenerator titleRandom;
+        job.Title = GenerateTitle(titleRandom, spec_.Seed + static_cast<uint32_t>(index));
+    } else {
+        job.Title = spec_.FixedTitle;
+    }
+    job.NamedFont = spec_.NamedFont;
+    job.Look = spec_.FixedStyle;
+
+    if (spec_.Vary) {
+        // Every title's run holds the same original and variations: their
+        // draws count from the start of the run.
+        const int64_t v = index % PerTitle();
+        job.Settings = spec_.FixedSettings.value_or(SettingsVector{});
+        if (v == 0) return job;
+        RandomGenerator settingsRandom = generatorAt(settingsStart_, v - 1, SettingsDrawSteps);
+        job.Settings = MakeVariation(job.Settings, spec_.Parts, settingsRandom);
+        if ((spec_.Parts & VaryStyle) != 0) {
+            RandomGenerator styleRandom = generatorAt(styleStart_, v - 1, StyleDrawSteps);
+            job.Look = RandomStyle(styleRandom);
+            // The canvas, being what the logo is for, stays the original's.
+            job.Look.Canvas = spec_.FixedStyle.Canvas;
+        }
+        // A font the code named stays unless the font is varied: then the
+        // variations pick theirs by the index drawn.
+        if ((spec_.Parts & VaryFont) != 0) job.NamedFont.clear();
+        return job;
+    }
+
+    if (spec_.FixedSettings) {
+        job.Settings = *spec_.FixedSettings;
+    } else {
+        RandomGenerator settingsRandom = generatorAt(settingsStart_, index, SettingsDrawSteps);
+        RandomiseSettings(job.Settings, settingsRandom);
+    }
+    if (spec_.RandomStyle) {
+        RandomGenerator styleRandom = generatorAt(styleStart_, index, StyleDrawSteps);
+        job.Look = RandomStyle(styleRandom);
+    }
+    return job;
+}
+
+} // namespace glyphmint

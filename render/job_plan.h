@@ -1,0 +1,88 @@
+// The jobs of a batch: logo n of seed S, with its title, settings, named
+// font and style, worked out from the batch's description alone.
+//
+// Every command that makes numbered logos (render, vary, sheet, dataset)
+// takes them from here, so that logo n is the same whichever command,
+// thread, shard or resumed run makes it. Job n is computed on its own,
+// without making jobs 1 to n-1: the generators are jumped straight to the
+// draws of logo n (RandomGenerator::Skip), so a shard, a worker taking the
+// next job, or a reader asking for image n pays for that job only.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "state/random.h"
+#include "state/settings.h"
+#include "state/style.h"
+
+namespace glyphmint {
+
+// The generator that random styles are drawn from for the run seeded with
+// `seed`: a generator of its own, seeded away from the settings' one, so
+// that drawing styles changes no settings a seed gives.
+RandomGenerator StyleRandomFor(uint32_t seed);
+
+// Steps of the generator one draw takes: RandomiseSettings makes 30
+// RandomInt draws, RandomStyle 9, each of two steps.
+constexpr uint64_t SettingsDrawSteps = 60;
+constexpr uint64_t StyleDrawSteps = 18;
+
+// How a titles list is spread over the jobs.
+enum class TitleOrder {
+    // Each title for a run of logos in a row (render, vary, sheet): job n
+    // has title (n - 1) / K of the list, K logos a title.
+    InRuns,
+    // Title after title, round again when the list is shorter than the
+    // batch (dataset): job n has title (n - 1) mod T.
+    RoundRobin,
+};
+
+struct JobPlanSpec {
+    uint32_t Seed = 0;
+    // InRuns: logos a title (for variations, the variations after the
+    // original); RoundRobin: the jobs in all.
+    int32_t Count = 1;
+    TitleOrder Order = TitleOrder::InRuns;
+    std::vector<std::u16string> Titles; // a list; empty: generated or fixed titles
+    bool GeneratedTitles = false;       // without a list: title n is GenerateTitle of seed + n - 1
+    std::u16string FixedTitle;          // without a list or generated titles
+    std::optional<SettingsVector> FixedSettings; // none: drawn afresh for each job
+    std::string NamedFont;              // the font a code named ("" picks by the settings' index)
+    Style FixedStyle;
+    bool RandomStyle = false; // a style drawn for each job (not with Vary: its parts say)
+    // Variations of FixedSettings: in each title's run, job 1 is the
+    // original and job v + 1 its variation v of `Parts` (state/variation.h).
+    bool Vary = false;
+    uint32_t Parts = 0;
+};
+
+struct PlannedJob {
+    int32_t Number = 0; // from 1
+    std::u16string Title;
+    SettingsVector Settings{};
+    std::string NamedFont;
+    Style Look;
+};
+
+class JobPlan {
+public:
+    explicit JobPlan(JobPlanSpec spec);
+
+    // The number of jobs; not capped here, so a caller can refuse a batch
+    // that is too large before anything is made.
+    int64_t Size() const;
+    // Job `number`, 1 <= number <= Size().
+    PlannedJob Job(int32_t number) const;
+
+private:
+    int64_t PerTitle() const;
+
+    JobPlanSpec spec_;
+    int32_t settingsStart_ = 0; // the settings generator's state before logo 1's draw
+    int32_t styleStart_ = 0;    // the style generator's
+};
+
+} // namespace glyphmint

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "render/job_plan.h"
+#include "state/variation.h"
+#include "text/title.h"
+#include "text/unicode.h"
+
+namespace glyphmint {
+namespace {
+
+// The jobs as the commands drew them before there was a plan: one settings
+// generator and one style generator drawn on in job order, a title
+// generator reseeded for every title. A plan must give exactly these.
+struct Drawn {
+    std::u16string Title;
+    SettingsVector Settings{};
+    Style Look;
+};
+
+// render --count K [--titles] [--random-title] [--random-style], and sheet.
+std::vector<Drawn> RenderBatchDrawnInOrder(uint32_t seed, int32_t perTitle, const std::vector<std::u16string>& titles,
+                                           bool randomTitle, bool randomStyle) {
+    RandomGenerator settingsRandom;
+    settingsRandom.SeedRandomFromClock(seed);
+    RandomGenerator titleRandom;
+    RandomGenerator styleRandom = StyleRandomFor(seed);
+    const int32_t total = (titles.empty() ? 1 : static_cast<int32_t>(titles.size())) * perTitle;
+    std::vector<Drawn> jobs(static_cast<size_t>(total));
+    for (int32_t i = 0; i < total; ++i) {
+        Drawn& job = jobs[static_cast<size_t>(i)];
+        RandomiseSettings(job.Settings, settingsRandom);
+        job.Title = !titles.empty() ? titles[static_cast<size_t>(i / perTitle)]
+                    : randomTitle   ? GenerateTitle(titleRandom, seed + static_cast<uint32_t>(i))
+                                    : u"Fixed";
+        if (randomStyle) job.Look = RandomStyle(styleRandom);
+    }
+    return jobs;
+}
+
+// dataset --count N [--titles] [--random-style]: titles round again.
+std::vector<Drawn> DatasetDrawnInOrder(uint32_t seed, int32_t count, const std::vector<std::u16string>& titles,
+                                       bool randomStyle) {
+    RandomGenerator settingsRandom;
+    settingsRandom.SeedRandomFromClock(seed);
+    RandomGenerator titleRandom;
+    RandomGenerator styleRandom = StyleRandomFor(seed);
+    std::vector<Drawn> jobs;
+    for (int32_t number = 1; number <= count; ++number) {
+        Drawn job;
+        RandomiseSettings(job.Settings, settingsRandom);
+        if (randomStyle) job.Look = RandomStyle(styleRandom);
+        job.Title = titles.empty() ? GenerateTitle(titleRandom, seed + static_cast<uint32_t>(number - 1))
+                                   : titles[static_cast<size_t>(number - 1) % titles.size()];
+        jobs.push_back(job);
+    }
+    return jobs;
+}
+
+void ExpectPlanGives(const JobPlan& plan, const std::vector<Drawn>& expected) {
+    ASSERT_EQ(plan.Size(), static_cast<int64_t>(expected.size()));
+    // Backwards, so that no job can lean on the one made before it.
+    for (int32_t number = static_cast<int32_t>(expected.size()); number >= 1; --number) {
+        const PlannedJob job = plan.Job(number);
+        const Drawn& want = expected[static_cast<size_t>(number - 1)];
+        ASSERT_EQ(job.Number, number);
+        ASSERT_EQ(Utf16ToUtf8(job.Title), Utf16ToUtf8(want.Title)) << "job " << number;
+        ASSERT_TRUE(job.Settings == want.Settings) << "job " << number;
+        ASSERT_TRUE(job.Look == want.Look) << "job " << number;
+    }
+}
+
+TEST(JobPlan, RenderAndSheetJobsAreThoseDrawnInOrder) {
+    const std::vector<std::u16string> list = {u"Alpha", u"Beta Gamma", u"Delta"};
+    struct Case {
+        const char* Name;
+        int32_t PerTitle;
+        bool List, RandomTitle, RandomStyle;
+    };
+    const Case cases[] = {
+        {"fixed title", 40, false, false, false},
+        {"random titles and styles", 40, false, true, true},
+        {"list, several a title", 7, true, false, true},
+        {"list, one a title", 1, true, false, false},
+    };
+    for (uint32_t seed : {0u, 7u, 4294967295u}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + ", seed " + std::to_string(seed));
+            JobPlanSpec spec;
+            spec.Seed = seed;
+            spec.Count = c.PerTitle;
+            if (c.List) spec.Titles = list;
+            spec.GeneratedTitles = c.RandomTitle;
+            spec.FixedTitle = u"Fixed";
+            spec.RandomStyle = c.RandomStyle;
+            ExpectPlanGives(JobPlan(spec), RenderBatchDrawnInOrder(seed, c.PerTitle, c.List ? list : std::vector<std::u16string>{},
+                                                                   c.RandomTitle, c.RandomStyle));
+        }
+    }
+}
+
+TEST(JobPlan, DatasetJobsAreThoseDrawnInOrder) {
+    const std::vector<std::u16string> list = {u"One", u"Two", u"Three", u"Four"};
+    for (bool withList : {false, true}) {
+        for (bool randomStyle : {false, true}) {
+            SCOPED_TRACE(std::string(withList ? "list" : "generated") + (randomStyle ? ", random style" : ""));
+            JobPlanSpec spec;
+            spec.Seed = 4242;
+            spec.Count = 75;
+            spec.Order = TitleOrder::RoundRobin;
+            if (withList) spec.Titles = list;
+            spec.GeneratedTitles = true; // only without a list
+            spec.RandomStyle = randomStyle;
+            ExpectPlanGives(JobPlan(spec),
+                            DatasetDrawnInOrder(4242, 75, withList ? list : std::vector<std::u16string>{}, randomStyle));
+        }
+    }
+}
+
+TEST(JobPlan, VaryJobsAreTheOriginalThenItsVariationsForEveryTitle) {
+    SettingsVector original;
+    original.Slots.fill(-7);
+    Style originalLook;
+    originalLook.Canvas = CanvasLook{300, 100};
+    const std::vector<std::u16string> titles = {u"First", u"Second"};
+    for (uint32_t parts : {uint32_t{VaryFont}, VaryAllParts | VaryStyle, uint32_t{VaryColours | VaryStyle}}) {
+        SCOPED_TRACE(parts);
+        constexpr int32_t Count = 9;
+        // As vary made them: the variations of one generator, styles of
+        // another, the same for every title.
+        const std::vector<SettingsVector> variations = MakeVariations(original, parts, Count, 99);
+        RandomGenerator styleRandom = StyleRandomFor(99);
+        std::vector<Style> looks(Count + 1, originalLook);
+        if ((parts & VaryStyle) != 0) {
+            for (int32_t v = 1; v <= Count; ++v) {
+                looks[static_cast<size_t>(v)] = RandomStyle(styleRandom);
+                looks[static_cast<size_t>(v)].Canvas = originalLook.Canvas;
+            }
+        }
+        std::vector<Drawn> expected;
+        for (const std::u16string& title : titles) {
+            for (int32_t v = 0; v <= Count; ++v) {
+                expected.push_back({title, v == 0 ? original : variations[static_cast<size_t>(v - 1)],
+                                    looks[static_cast<size_t>(v)]});
+            }
+        }
+        JobPlanSpec spec;
+        spec.Seed = 99;
+        spec.Count = Count;
+        spec.Titles = titles;
+        spec.FixedSettings = original;
+        spec.NamedFont = "Named.ttf";
+        spec.FixedStyle = originalLook;
+        spec.Vary = true;
+        spec.Parts = parts;
+        const JobPlan plan(spec);
+        ExpectPlanGives(plan, expected);
+        // The named font stays, but for variations whose font is drawn.
+        for (int32_t number : {1, 2, Count + 1, Count + 2, Count + 3}) {
+            const bool variation = (number - 1) % (Count + 1) != 0;
+            EXPECT_EQ(plan.Job(number).NamedFont, variation && (parts & VaryFont) != 0 ? "" : "Named.ttf")
+                << "job " << number;
+        }
+    }
+}
+
+TEST(JobPlan, AJobFarIntoALargeBatchIsMadeOnItsOwn) {
+    // Job 300,000 of a render batch: the settings a generator stepped
+    // through all the draws before it gives.
+    JobPlanSpec spec;
+    spec.Seed = 12345;
+    spec.Count = 300000;
+    spec.RandomStyle = true;
+    const PlannedJob job = JobPlan(spec).Job(300000);
+    RandomGenerator settingsRandom;
+    settingsRandom.SeedRandomFromClock(12345);
+    RandomGenerator styleRandom = StyleRandomFor(12345);
+    SettingsVector settings;
+    Style look;
+    for (int32_t i = 0; i < 300000; ++i) {
+        RandomiseSettings(settings, settingsRandom);
+        look = RandomStyle(styleRandom);
+    }
+    EXPECT_TRUE(job.Settings == settings);
+    EXPECT_TRUE(job.Look == look);
+}
+
+} // namespace
+} // namespace glyphmint
