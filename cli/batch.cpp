@@ -273,9 +273,9 @@ BatchResult RunBatch(const std::vector<BatchJob>& jobs, const BatchOptions& opti
     std::vector<std::string> keptFonts(mine.size());
     for (size_t i = 0; i < mine.size(); ++i) {
         if (!keep[i]) continue;
-        RememberedLogo logo;
-        std::string ignored;
-        if (ReadRememberedLogo(mine[i]->Paths.front(), logo, ignored)) keptFonts[i] = logo.FontFile.value_or("");
+        if (const Result<RememberedLogo> kept = ReadRememberedLogo(mine[i]->Paths.front())) {
+            keptFonts[i] = kept->FontFile.value_or("");
+        }
     }
 
     std::mutex mutex;

@@ -94,10 +94,9 @@ bool ParseShardText(const std::string& text, int32_t& index, int32_t& count) {
 // The titles of a --titles file: one a line, '\n' or "\r\n" ends, a UTF-8
 // byte order mark ignored, empty lines skipped.
 std::vector<std::u16string> ReadTitles(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    std::string error;
-    if (!ReadFileBytes(path, bytes, error)) Fail(error);
-    std::string text(bytes.begin(), bytes.end());
+    const Result<std::vector<uint8_t>> bytes = ReadFileBytes(path);
+    if (!bytes) Fail(bytes.Error());
+    std::string text(bytes->begin(), bytes->end());
     if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
     std::vector<std::u16string> titles;
     size_t start = 0;
@@ -140,9 +139,7 @@ std::map<int32_t, std::string> ReadEarlierLines(const std::string& labelsPath) {
         std::ifstream in(path, std::ios::binary);
         std::string line;
         while (std::getline(in, line)) {
-            ImageLabel label;
-            std::string error;
-            if (ParseLabelLine(line, label, error)) lines[label.Number] = line;
+            if (const Result<ImageLabel> label = ParseLabelLine(line)) lines[label->Number] = line;
         }
     }
     return lines;
@@ -151,9 +148,10 @@ std::map<int32_t, std::string> ReadEarlierLines(const std::string& labelsPath) {
 // An earlier line is kept when it describes this very image (same title,
 // settings and scale) and the image file is whole.
 bool CanKeep(const std::string& line, const DatasetJob& job, int32_t scale, const std::string& dir) {
-    ImageLabel label;
-    std::string error;
-    return ParseLabelLine(line, label, error) && label.Image == DatasetImagePath(job.Number) &&
+    const Result<ImageLabel> parsed = ParseLabelLine(line);
+    if (!parsed) return false;
+    const ImageLabel& label = *parsed;
+    return label.Image == DatasetImagePath(job.Number) &&
            label.Title == Utf16ToUtf8(job.Title) && label.Settings == AppendStyleSuffix(FormatSettingsCode(job.Settings), job.Look) &&
            label.Scale == scale && IsWholePng(dir + label.Image);
 }
@@ -170,8 +168,10 @@ void Run(const DatasetOptions& options) {
 
     LogoAssets assets;
     assets.FontsDir = WithSlash(options.FontsDir);
-    std::string error;
-    if (!LoadPaletteTable(options.Palette, assets.Palette, error)) Fail(error);
+    const Result<PaletteTable> palette = LoadPaletteTable(options.Palette);
+    if (!palette) Fail(palette.Error());
+    assets.Palette = *palette;
+    assets = WithFontCatalogue(std::move(assets));
 
     const std::string dir = WithSlash(options.Out);
     std::error_code ec;
@@ -237,10 +237,12 @@ void Run(const DatasetOptions& options) {
                 request.Scale = options.Scale;
                 request.Look = job.Look;
                 const LogoImage image = RenderLogoImage(request, assets, scratch);
-                std::string writeError;
-                if (!WriteLogoFile(dir + DatasetImagePath(job.Number), image.Pixels, job.Title, job.Settings,
-                                   image.FontFile, writeError, false, job.Look)) {
-                    errors[slot] = writeError;
+                // The folder is the dataset's own: an image made again
+                // replaces the one an earlier run left.
+                const Status written = WriteLogoFile(dir + DatasetImagePath(job.Number), image.Pixels,
+                                                     LogoTag{job.Title, job.Settings, image.FontFile, job.Look}, true);
+                if (!written) {
+                    errors[slot] = written.Error();
                     continue;
                 }
                 lines[slot] = FormatLabelLine(MakeImageLabel(job.Number, job.Title, job.Settings, options.Scale, image, job.Look));

@@ -50,9 +50,9 @@ struct VaryOptions {
 
 void Run(const VaryOptions& options, bool batchOptionGiven) {
     const StyledCode original = ParseStyledCode(options.SettingsCode, "--settings");
-    VaryPartsResult parts = ParseVaryParts(options.Parts);
-    if (!parts.Error.empty()) throw CLI::ValidationError("--vary", parts.Error);
-    if (options.RandomStyle) parts.Parts |= VaryStyle;
+    const Result<uint32_t> parsedParts = ParseVaryParts(options.Parts);
+    if (!parsedParts) throw CLI::ValidationError("--vary", parsedParts.Error());
+    const uint32_t parts = *parsedParts | (options.RandomStyle ? uint32_t{VaryStyle} : 0u);
     const bool toFiles = !options.OutDir.empty();
     if (!toFiles && batchOptionGiven) {
         throw CLI::ValidationError("--out-dir", "--jobs, --shard, --skip-existing and --manifest are for files: "
@@ -72,14 +72,14 @@ void Run(const VaryOptions& options, bool batchOptionGiven) {
                                                     : ReadTitlesOption(options.Titles, "vary");
 
     std::vector<SettingsVector> settings{original.Settings};
-    for (const SettingsVector& variation : MakeVariations(original.Settings, parts.Parts, options.Count, seed)) {
+    for (const SettingsVector& variation : MakeVariations(original.Settings, parts, options.Count, seed)) {
         settings.push_back(variation);
     }
     // The style of each logo: the code's own, or for a variation with the
     // style varied a random one from the style generator of the seed (the
     // canvas, being what the logo is for, stays the code's).
     std::vector<Style> looks(settings.size(), original.Look);
-    if ((parts.Parts & VaryStyle) != 0) {
+    if ((parts & VaryStyle) != 0) {
         RandomGenerator styleRandom = StyleRandomFor(seed);
         for (size_t v = 1; v < looks.size(); ++v) {
             looks[v] = RandomStyle(styleRandom);
@@ -90,7 +90,7 @@ void Run(const VaryOptions& options, bool batchOptionGiven) {
     // A font the code named stays that font in every logo, unless the font
     // is a varied part: then the variations pick theirs by the index drawn.
     std::vector<std::string> namedFonts(settings.size(), original.FontFile);
-    if ((parts.Parts & VaryFont) != 0) {
+    if ((parts & VaryFont) != 0) {
         for (size_t v = 1; v < namedFonts.size(); ++v) namedFonts[v] = "";
     }
 
@@ -106,13 +106,14 @@ void Run(const VaryOptions& options, bool batchOptionGiven) {
     }
 
     for (int32_t scale : scales) {
-        const std::string tooLarge = CheckFrameSize(original.Look, scale);
-        if (!tooLarge.empty()) throw CLI::ValidationError("--scale", tooLarge);
+        const Status fits = CheckFrameSize(original.Look, scale);
+        if (!fits) throw CLI::ValidationError("--scale", fits.Error());
     }
     LogoAssets assets;
     assets.FontsDir = WithSlash(options.Sheet.FontsDir);
-    std::string error;
-    if (!LoadPaletteTable(options.Sheet.Palette, assets.Palette, error)) Fail(error);
+    const Result<PaletteTable> palette = LoadPaletteTable(options.Sheet.Palette);
+    if (!palette) Fail(palette.Error());
+    assets.Palette = *palette;
     if (const std::string missing = MissingNamedFont(assets.FontsDir, original.FontFile); !missing.empty()) {
         Fail(missing);
     }
