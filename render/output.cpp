@@ -67,20 +67,29 @@ PngWriteOptions LogoPngOptions() {
 std::string_view FileExtension(ImageFormat format) {
     switch (format) {
     case ImageFormat::Png:
-        break;
+        return ".png";
     }
-    return ".png";
+    return ".png"; // not reached: every format has its case
 }
+
+namespace {
+
+Result<std::vector<uint8_t>> EncodePngLogo(const Pixmap& pixels, const std::optional<LogoTag>& tag,
+                                           LogoEncoding encoding) {
+    PngWriteOptions options = encoding == LogoEncoding::Plain ? PngWriteOptions{} : LogoPngOptions();
+    if (tag) options.Texts = LogoTexts(tag->Title, tag->Settings, tag->FontFile, tag->Look);
+    return WritePngMemory(pixels, options);
+}
+
+} // namespace
 
 Result<std::vector<uint8_t>> EncodeLogoFile(const Pixmap& pixels, const std::optional<LogoTag>& tag,
                                             ImageFormat format, LogoEncoding encoding) {
     switch (format) {
     case ImageFormat::Png:
-        break;
+        return EncodePngLogo(pixels, tag, encoding);
     }
-    PngWriteOptions options = encoding == LogoEncoding::Plain ? PngWriteOptions{} : LogoPngOptions();
-    if (tag) options.Texts = LogoTexts(tag->Title, tag->Settings, tag->FontFile, tag->Look);
-    return WritePngMemory(pixels, options);
+    return Fail("unknown image format"); // not reached: every format has its case
 }
 
 Status WriteLogoBytes(const std::string& path, const std::vector<uint8_t>& bytes, bool replace) {
