@@ -57,7 +57,7 @@ void RenderLogo(LogoState& state, Canvas& canvas, const RenderHost& host, int32_
 
     RenderScratch scratch(canvas);
     LogoImage image = RenderLogoImage(request, assets, scratch, &observer);
-    if (image.Stopped) {
+    if (image.Status == RenderStatus::Stopped) {
         state.LogoPixmap = Pixmap(state.FrameWidth, state.FrameHeight, 0);
         return;
     }
@@ -72,11 +72,11 @@ void RenderLogo(LogoState& state, Canvas& canvas, const RenderHost& host, int32_
         state.TitleWords[static_cast<size_t>(word.Position)] = word.Text;
         state.LayerOrder[static_cast<size_t>(word.Layer)] = word.Position;
     }
-    if (image.NoFontFound && !state.NoFontReported) {
+    for (const FontNotice& notice : image.Notices) {
+        if (notice.Kind != FontNoticeKind::NoFontInFolder || state.NoFontReported) continue;
         // A batch would otherwise repeat this for every logo and scale.
         state.NoFontReported = true;
-        std::fprintf(stderr, "glyphmint: no .ttf file in '%s'; words are drawn in the built-in font\n",
-                     state.FontsDir.c_str());
+        std::fprintf(stderr, "glyphmint: %s\n", DescribeFontNotice(notice).c_str());
     }
 
     if (state.MakePreview) {
@@ -103,21 +103,24 @@ bool SaveLogo(LogoState& state, int32_t scale) {
         }
         return false;
     }
-    std::string error;
-    PngWriteOptions options = state.Path == RenderPath::Straightforward ? PngWriteOptions{} : LogoPngOptions();
-    options.Texts = LogoTexts(state.Title, state.WorkingSettings, state.LastFontFile);
+    const Result<std::vector<uint8_t>> bytes =
+        EncodeLogoFile(state.LogoPixmap, LogoTag{state.Title, state.WorkingSettings, state.LastFontFile, Style{}},
+                       ImageFormat::Png,
+                       state.Path == RenderPath::Straightforward ? LogoEncoding::Plain : LogoEncoding::Fast);
     // A taken name moves the counter on, and the other scales of the logo
     // follow it: nothing is replaced.
-    if (!WriteLogoAtFreeCounter(state.LogoPixmap, options, state.OutputDir, state.StartupStamp, state.RenderCounter,
-                                scale, path, error)) {
+    const Result<std::string> written =
+        bytes ? WriteLogoAtFreeCounter(*bytes, state.OutputDir, state.StartupStamp, state.RenderCounter, scale)
+              : Result<std::string>(Fail(path + ": " + bytes.Error()));
+    if (!written) {
         // The writer's message names the path and the system's reason; its
         // temporary file is already gone and an older file of that name is
         // left as it was.
-        state.LastSaveError = error;
-        std::fprintf(stderr, "glyphmint: logo not saved: %s\n", error.c_str());
+        state.LastSaveError = written.Error();
+        std::fprintf(stderr, "glyphmint: logo not saved: %s\n", written.Error().c_str());
         return false;
     }
-    state.LastSavedPath = path;
+    state.LastSavedPath = *written;
     state.MissingOutputReported = false;
     return true;
 }

@@ -27,7 +27,18 @@ bool StartUp(AppState& app, Canvas& canvas, const AppHost& host, const StartupFi
     // built-in font instead.
     app.UiFontLarge = Font::Load(files.PanelFont, 24);
     app.UiFontSmall = Font::Load(files.PanelFont, 14);
-    if (!LoadPaletteTable(files.PaletteSheet, app.Logo.Palette, error)) return false;
+    // Every text of the panel falls back to the built-in font; without it
+    // there is nothing to show.
+    if (const Status builtIn = Font::BuiltInStatus(); !builtIn) {
+        error = builtIn.Error();
+        return false;
+    }
+    const Result<PaletteTable> palette = LoadPaletteTable(files.PaletteSheet);
+    if (!palette) {
+        error = palette.Error();
+        return false;
+    }
+    app.Logo.Palette = *palette;
     // Nothing between the clock seeding and this draws from the generator, so
     // the first settings depend on the clock alone.
     RandomiseCurrentSettings(app.Logo.CurrentSettings, app.Logo.WorkingSettings, app.Logo.Random);

@@ -37,22 +37,20 @@ std::vector<LogoRequest> DatasetRequests(int32_t scale, int32_t images) {
 DatasetRates MeasureDatasetRates(const BenchSetup& setup, int32_t scale, int32_t images, int runs) {
     LogoAssets assets;
     assets.FontsDir = setup.FontsDir;
-    std::string error;
     DatasetRates rates;
     rates.Images = images;
-    if (!LoadPaletteTable(setup.PalettePath, assets.Palette, error)) return rates;
+    const Result<PaletteTable> palette = LoadPaletteTable(setup.PalettePath);
+    if (!palette) return rates;
+    assets.Palette = *palette;
+    assets = WithFontCatalogue(std::move(assets));
     const std::vector<LogoRequest> requests = DatasetRequests(scale, images);
 
     const Measurement imageTimes = MeasureInChild(runs, [&] {
         RenderScratch scratch;
         return TimeCpu([&] {
-            std::vector<uint8_t> bytes;
-            std::string encodeError;
             for (const LogoRequest& request : requests) {
                 const LogoImage image = RenderLogoImage(request, assets, scratch);
-                PngWriteOptions png = LogoPngOptions();
-                png.Texts = LogoTexts(request.Title, request.Settings, image.FontFile);
-                WritePngMemory(image.Pixels, bytes, encodeError, png);
+                (void)EncodeLogoFile(image.Pixels, LogoTag{request.Title, request.Settings, image.FontFile, Style{}});
             }
         });
     });

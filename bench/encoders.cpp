@@ -15,13 +15,12 @@ namespace glyphmint::bench {
 namespace {
 
 size_t EncodedSize(const Pixmap& image, const PngWriteOptions& options) {
-    std::vector<uint8_t> bytes;
-    std::string error;
-    if (!WritePngMemory(image, bytes, error, options)) {
-        std::fprintf(stderr, "glyphmint-bench: encoding failed: %s\n", error.c_str());
+    const Result<std::vector<uint8_t>> bytes = WritePngMemory(image, options);
+    if (!bytes) {
+        std::fprintf(stderr, "glyphmint-bench: encoding failed: %s\n", bytes.Error().c_str());
         return 0;
     }
-    return bytes.size();
+    return bytes->size();
 }
 
 double MedianEncodeMs(const Pixmap& image, const PngWriteOptions& options, int runs) {

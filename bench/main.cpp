@@ -208,7 +208,7 @@ int Run(const Options& options) {
     setup.OutputDir = std::string(scratch) + "/";
     setup.Title = Utf8ToUtf16(DefaultTitle);
     setup.SettingsCode = DefaultSettings;
-    const std::string font = SelectFontFile(setup.FontsDir, (*ParseSettingsCode(DefaultSettings).Settings)[FontIndex]);
+    const std::string font = SelectFontFile(setup.FontsDir, ParseSettingsCode(DefaultSettings)->Settings[FontIndex]);
     const int fastRuns = options.Quick ? 5 : options.Runs;
     const int plainRuns = options.Quick ? 1 : options.StraightforwardRuns;
 

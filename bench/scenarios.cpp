@@ -23,29 +23,29 @@ void RenderAndSave(BenchState& state, RenderScratch& scratch, int32_t scale) {
     state.Request.Scale = scale;
     const LogoImage image = RenderLogoImage(state.Request, state.Assets, scratch);
     const std::string path = LogoFileName(state.OutputDir, "bench", state.RenderCounter, scale);
-    std::string error;
-    if (!WriteLogoFile(path, image.Pixels, state.Request.Title, state.Request.Settings, image.FontFile, error,
-                       state.Request.Path == RenderPath::Straightforward)) {
-        std::fprintf(stderr, "glyphmint-bench: %s\n", error.c_str());
-    }
+    const Status written =
+        WriteLogoFile(path, image.Pixels, LogoTag{state.Request.Title, state.Request.Settings, image.FontFile, Style{}},
+                      true, state.Request.Path == RenderPath::Straightforward ? LogoEncoding::Plain : LogoEncoding::Fast);
+    if (!written) std::fprintf(stderr, "glyphmint-bench: %s\n", written.Error().c_str());
 }
 
 } // namespace
 
 BenchState MakeBenchState(const BenchSetup& setup, RenderPath path) {
     BenchState state;
-    std::string error;
-    if (!LoadPaletteTable(setup.PalettePath, state.Assets.Palette, error)) {
-        std::fprintf(stderr, "glyphmint-bench: %s\n", error.c_str());
+    const Result<PaletteTable> palette = LoadPaletteTable(setup.PalettePath);
+    if (!palette) {
+        std::fprintf(stderr, "glyphmint-bench: %s\n", palette.Error().c_str());
         std::exit(1);
     }
-    const SettingsCodeResult parsed = ParseSettingsCode(setup.SettingsCode);
-    if (!parsed.Settings) {
-        std::fprintf(stderr, "glyphmint-bench: bad settings code: %s\n", parsed.Error.c_str());
+    state.Assets.Palette = *palette;
+    const Result<SettingsCode> parsed = ParseSettingsCode(setup.SettingsCode);
+    if (!parsed) {
+        std::fprintf(stderr, "glyphmint-bench: bad settings code: %s\n", parsed.Error().c_str());
         std::exit(2);
     }
     state.Assets.FontsDir = setup.FontsDir;
-    state.Request.Settings = *parsed.Settings;
+    state.Request.Settings = parsed->Settings;
     state.Request.Title = setup.Title;
     state.Request.Path = path;
     state.OutputDir = setup.OutputDir;
@@ -84,9 +84,7 @@ std::vector<Pixmap> RenderHdLogoPixmaps(const BenchSetup& setup) {
 
 void EncodeLogos(const std::vector<Pixmap>& logos) {
     for (const Pixmap& logo : logos) {
-        std::vector<uint8_t> bytes;
-        std::string error;
-        WritePngMemory(logo, bytes, error, LogoPngOptions());
+        (void)WritePngMemory(logo, LogoPngOptions());
     }
 }
 

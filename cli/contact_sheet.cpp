@@ -26,7 +26,7 @@ constexpr int32_t TitleFontSize = 12;
 constexpr int32_t CodeFontSize = 10;
 
 std::string ListPathFor(const std::string& sheetPath) {
-    const std::string extension = ".png";
+    const std::string extension(FileExtension(ImageFormat::Png));
     if (sheetPath.size() > extension.size() &&
         sheetPath.compare(sheetPath.size() - extension.size(), extension.size(), extension) == 0) {
         return sheetPath.substr(0, sheetPath.size() - extension.size()) + ".txt";
@@ -86,7 +86,7 @@ void WriteContactSheet(const std::vector<SheetCell>& cells, const ContactSheetOp
         if (const std::string missing = MissingNamedFont(renderer.FontsDir(), cell.NamedFont); !missing.empty()) {
             fail(missing);
         }
-        fontFiles.push_back(ChooseFontFile(renderer.FontsDir(), cell.Settings[FontIndex], cell.NamedFont));
+        fontFiles.push_back(renderer.Fonts().Choose(cell.Settings[FontIndex], cell.NamedFont));
         codes.push_back(AppendStyleSuffix(FormatSettingsCode(cell.Settings, fontFiles.back()), cell.Look));
     }
 
@@ -133,21 +133,21 @@ void WriteContactSheet(const std::vector<SheetCell>& cells, const ContactSheetOp
     }
     if (showProgress) std::cerr << "\r" << std::string(30, ' ') << "\r" << std::flush;
 
-    std::string error;
     // Writes the sheet's PNG or its list: never over an existing file unless
     // --force. False when the name was taken.
     auto write = [&](const std::string& path, const std::string& bytes) {
         if (options.Force) {
-            if (!WriteFileAtomically(path, bytes.data(), bytes.size(), error)) fail(error);
+            const Status written = WriteFileAtomically(path, bytes.data(), bytes.size());
+            if (!written) fail(written.Error());
             return true;
         }
-        const WriteOutcome outcome = WriteNewFile(path, bytes.data(), bytes.size(), error);
-        if (outcome == WriteOutcome::Failed) fail(error);
-        return outcome == WriteOutcome::Written;
+        const Result<WriteOutcome> outcome = WriteNewFile(path, bytes.data(), bytes.size());
+        if (!outcome) fail(outcome.Error());
+        return *outcome == WriteOutcome::Written;
     };
-    std::vector<uint8_t> png;
-    if (!WritePngMemory(sheet, png, error, LogoPngOptions())) fail(options.Output + ": " + error);
-    if (!write(options.Output, std::string(png.begin(), png.end()))) fail(options.Output + ExistsAdvice);
+    const Result<std::vector<uint8_t>> png = EncodeLogoFile(sheet, std::nullopt);
+    if (!png) fail(options.Output + ": " + png.Error());
+    if (!write(options.Output, std::string(png->begin(), png->end()))) fail(options.Output + ExistsAdvice);
     // Written like the PNG files, so a failure never leaves half a list.
     const std::string listText = list.str();
     if (!write(listPath, listText)) {

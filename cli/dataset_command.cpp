@@ -103,17 +103,17 @@ ImagesFound FindShardImages(const std::string& imagesDir, int32_t count, const S
 }
 
 int64_t LabelLineNumber(const std::string& line) {
-    ImageLabel label;
-    std::string error;
-    return ParseLabelLine(line, label, error) ? label.Number : -1;
+    const Result<ImageLabel> label = ParseLabelLine(line);
+    return label ? label->Number : -1;
 }
 
 // An earlier line is kept when it describes this very image (same title,
 // settings and scale); the runner has found the image file whole.
 bool LineDescribes(const std::string& line, const BatchJob& job, int32_t scale) {
-    ImageLabel label;
-    std::string error;
-    return ParseLabelLine(line, label, error) && label.Image == DatasetImagePath(job.Number) &&
+    const Result<ImageLabel> parsed = ParseLabelLine(line);
+    if (!parsed) return false;
+    const ImageLabel& label = *parsed;
+    return label.Image == DatasetImagePath(job.Number) &&
            label.Title == Utf16ToUtf8(job.Title) &&
            label.Settings == AppendStyleSuffix(FormatSettingsCode(job.Settings), job.Look) && label.Scale == scale;
 }
@@ -132,9 +132,13 @@ JobRendererFactory DatasetRenderer(const LogoAssets& assets, int32_t scale) {
             request.Look = job.Look;
             const LogoImage image = RenderLogoImage(request, *shared, *scratch);
             outcome.FontFile = image.FontFile;
-            if (!WriteLogoFile(job.Paths.front(), image.Pixels, job.Title, job.Settings, image.FontFile, outcome.Error,
-                               false, job.Look)) {
-                if (outcome.Error.empty()) outcome.Error = "cannot write " + job.Paths.front();
+            // The run checked at its start that it may replace what it
+            // finds (--force, --skip-existing), so an image made again
+            // replaces the one an earlier run left.
+            const Status written = WriteLogoFile(job.Paths.front(), image.Pixels,
+                                                 LogoTag{job.Title, job.Settings, image.FontFile, job.Look}, true);
+            if (!written) {
+                outcome.Error = written.Error();
                 return outcome;
             }
             outcome.Record =
@@ -153,8 +157,10 @@ void Run(const DatasetOptions& options) {
 
     LogoAssets assets;
     assets.FontsDir = WithSlash(options.FontsDir);
-    std::string error;
-    if (!LoadPaletteTable(options.Palette, assets.Palette, error)) Fail(error);
+    const Result<PaletteTable> palette = LoadPaletteTable(options.Palette);
+    if (!palette) Fail(palette.Error());
+    assets.Palette = *palette;
+    assets = WithFontCatalogue(std::move(assets));
 
     const std::string dir = WithSlash(options.Out);
     std::error_code ec;

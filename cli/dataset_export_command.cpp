@@ -66,9 +66,9 @@ std::vector<ImageLabel> ReadLabels(const std::string& dir) {
     std::string line;
     for (int64_t lineNumber = 1; std::getline(in, line); ++lineNumber) {
         if (line.empty()) continue;
-        ImageLabel label;
-        std::string error;
-        if (!ParseLabelLine(line, label, error)) Fail(path + ":" + std::to_string(lineNumber) + ": " + error);
+        Result<ImageLabel> parsed = ParseLabelLine(line);
+        if (!parsed) Fail(path + ":" + std::to_string(lineNumber) + ": " + parsed.Error());
+        ImageLabel label = std::move(parsed).Value();
         if (!numbers.insert(label.Number).second) {
             Fail(path + ":" + std::to_string(lineNumber) + ": image number " + std::to_string(label.Number) +
                  " comes twice");
@@ -129,8 +129,10 @@ std::string FontName(const std::string& fontFile) {
 void WriteMasks(const ExportOptions& options, const std::vector<ImageLabel>& labels) {
     LogoAssets assets;
     assets.FontsDir = WithSlash(options.FontsDir);
-    std::string error;
-    if (!LoadPaletteTable(options.Palette, assets.Palette, error)) Fail(error);
+    const Result<PaletteTable> palette = LoadPaletteTable(options.Palette);
+    if (!palette) Fail(palette.Error());
+    assets.Palette = *palette;
+    assets = WithFontCatalogue(std::move(assets));
     const std::string dir = WithSlash(options.Dir);
     std::error_code ec;
     std::filesystem::create_directories(dir + "masks", ec);
@@ -138,14 +140,14 @@ void WriteMasks(const ExportOptions& options, const std::vector<ImageLabel>& lab
     RenderScratch scratch;
     for (const ImageLabel& label : labels) {
         const StyleSplit split = SplitStyleSuffix(label.Settings);
-        const SettingsCodeResult settings = ParseSettingsCode(split.Code);
-        if (!settings.Settings) Fail(label.Image + ": " + settings.Error);
-        const StyleResult look = ParseStyle(split.StyleText);
-        if (!look.Parsed) Fail(label.Image + ": " + look.Error);
+        const Result<SettingsCode> settings = ParseSettingsCode(split.Code);
+        if (!settings) Fail(label.Image + ": " + settings.Error());
+        const Result<Style> look = ParseStyle(split.StyleText);
+        if (!look) Fail(label.Image + ": " + look.Error());
         LogoRequest request;
-        request.Look = *look.Parsed;
+        request.Look = *look;
         request.Title = Utf8ToUtf16(label.Title);
-        request.Settings = *settings.Settings;
+        request.Settings = settings->Settings;
         request.Scale = label.Scale;
         const MaskedImage masked = RenderWithWordMask(request, assets, scratch);
         // Another font draws other pixels: a mask from it would not fit the image.
@@ -157,12 +159,11 @@ void WriteMasks(const ExportOptions& options, const std::vector<ImageLabel>& lab
             masked.Image.Words.size() != label.Words.size()) {
             Fail(label.Image + ": its title, settings and scale do not give the labelled image");
         }
-        std::vector<uint8_t> bytes;
         const std::string path = dir + "masks/" + std::filesystem::path(label.Image).filename().string();
-        if (!WriteGreyPngMemory(masked.Mask, bytes, error) ||
-            !WriteFileAtomically(path, bytes.data(), bytes.size(), error)) {
-            Fail(path + ": " + error);
-        }
+        const Result<std::vector<uint8_t>> bytes = WriteGreyPngMemory(masked.Mask);
+        if (!bytes) Fail(path + ": " + bytes.Error());
+        const Status written = WriteFileAtomically(path, bytes->data(), bytes->size());
+        if (!written) Fail(path + ": " + written.Error());
     }
 }
 
@@ -173,8 +174,8 @@ void Run(const ExportOptions& options) {
     const std::string output =
         !options.Output.empty() ? options.Output : WithSlash(options.Dir) + (coco ? "coco.json" : "recognition.txt");
     const std::string content = coco ? CocoFile(labels, options.Chars) : RecognitionList(labels);
-    std::string error;
-    if (!WriteFileAtomically(output, content.data(), content.size(), error)) Fail(error);
+    const Status written = WriteFileAtomically(output, content.data(), content.size());
+    if (!written) Fail(written.Error());
     std::cout << output << "\n";
 }
 

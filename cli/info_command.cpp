@@ -37,13 +37,13 @@ void AddInfoCommand(CLI::App& app) {
     sub->callback([files] {
         bool allFound = true;
         for (const std::string& path : *files) {
-            RememberedLogo logo;
-            std::string error;
-            if (!ReadRememberedLogo(path, logo, error)) {
-                std::cerr << "glyphmint-cli info: " << error << "\n";
+            const Result<RememberedLogo> recalled = ReadRememberedLogo(path);
+            if (!recalled) {
+                std::cerr << "glyphmint-cli info: " << recalled.Error() << "\n";
                 allFound = false;
                 continue;
             }
+            const RememberedLogo& logo = *recalled;
             std::cout << path << "\t" << PrintableTitle(logo.Title) << "\t" << logo.SettingsCode << "\t"
                       << FontColumn(logo.FontFile) << "\n"
                       << std::flush;

@@ -24,7 +24,8 @@ std::string IndexedName(int32_t number, int32_t count, const std::u16string& tit
     // The slug holds letters, digits and dashes only, and the code (without
     // its font name) digits, '.', '-' and the gap flags: no title can name a
     // path outside the folder.
-    return digits + "_" + TitleSlug(title) + "_" + code + "_" + std::to_string(scale) + "x.png";
+    return digits + "_" + TitleSlug(title) + "_" + code + "_" + std::to_string(scale) + "x" +
+           std::string(FileExtension(ImageFormat::Png));
 }
 
 namespace {
@@ -41,8 +42,7 @@ void AddOnce(std::vector<std::string>& list, std::string item) {
 
 // What the render of one scale could not draw as asked, and what the user
 // should be told about the fonts folder.
-void Collect(const LogoImage& image, const LogoAssets& assets, int32_t scale, const std::string& command,
-             JobOutcome& outcome) {
+void Collect(const LogoImage& image, int32_t scale, const std::string& command, JobOutcome& outcome) {
     for (char32_t c : image.MissingGlyphs) AddOnce(outcome.Losses, "missing glyph " + CodePoint(c));
     for (const WordGeometry& word : image.Words) {
         if (!word.Fitted) {
@@ -50,13 +50,9 @@ void Collect(const LogoImage& image, const LogoAssets& assets, int32_t scale, co
                                         "' does not keep the margin at scale " + std::to_string(scale));
         }
     }
-    if (image.NoFontFound) {
-        AddOnce(outcome.Notices,
-                "glyphmint: no .ttf file in '" + assets.FontsDir + "'; words are drawn in the built-in font");
-    }
-    if (image.FontUnusable) {
-        AddOnce(outcome.Notices, command + ": warning: '" + assets.FontsDir + image.FontFile +
-                                     "' is not a usable font; words are drawn in the built-in font");
+    for (const FontNotice& notice : image.Notices) {
+        AddOnce(outcome.Notices, (notice.Kind == FontNoticeKind::NoFontInFolder ? "glyphmint: " : command + ": warning: ") +
+                                     DescribeFontNotice(notice));
     }
 }
 
@@ -68,30 +64,34 @@ namespace {
 // what a cut-short run of the same logo left, not someone else's file.
 bool LeftByThisJob(const std::string& path, const BatchJob& job) {
     if (!IsCompletePng(path)) return true;
-    RememberedLogo logo;
-    std::string ignored;
     // Compared as codes: a file records only the slots a code holds, while a
     // random job's vector also fills slots that nothing reads.
-    return ReadRememberedLogo(path, logo, ignored) && logo.Title == job.Title &&
-           FormatSettingsCode(logo.Settings) == FormatSettingsCode(job.Settings) && logo.Look == job.Look;
+    const Result<RememberedLogo> logo = ReadRememberedLogo(path);
+    return logo && logo->Title == job.Title && FormatSettingsCode(logo->Settings) == FormatSettingsCode(job.Settings) &&
+           logo->Look == job.Look;
 }
 
 // A job's files between its render and their writing: each size's pixels
-// and PNG options until it is encoded, then its bytes. A lane task and the
+// and tag until it is encoded, then its bytes. A lane task and the
 // worker touch different sizes, and the vectors never change length.
 struct PendingFiles {
     std::vector<Pixmap> Pixels;
-    std::vector<PngWriteOptions> Png;
+    std::vector<LogoTag> Tags;
     std::vector<std::vector<uint8_t>> Bytes;
     std::vector<std::string> Errors; // "" when encoded
     std::vector<uint8_t> Encoded; // not vector<bool>: its bits share bytes
     std::atomic<bool> Abandoned{false}; // --strict left the job out: nothing to encode
 
     explicit PendingFiles(size_t sizes)
-        : Pixels(sizes), Png(sizes), Bytes(sizes), Errors(sizes), Encoded(sizes, 0) {}
+        : Pixels(sizes), Tags(sizes), Bytes(sizes), Errors(sizes), Encoded(sizes, 0) {}
 
     void Encode(size_t s) {
-        if (!WritePngMemory(Pixels[s], Bytes[s], Errors[s], Png[s]) && Errors[s].empty()) Errors[s] = "cannot encode";
+        Result<std::vector<uint8_t>> encoded = EncodeLogoFile(Pixels[s], Tags[s]);
+        if (encoded) {
+            Bytes[s] = std::move(encoded).Value();
+        } else {
+            Errors[s] = encoded.Error();
+        }
         Encoded[s] = 1;
         Pixels[s] = Pixmap(); // its memory goes back before the next size is encoded
     }
@@ -109,21 +109,23 @@ bool WriteJobFile(const LogoWriting& writing, const BatchJob& job, const Pending
         return false;
     }
     const std::vector<uint8_t>& bytes = files.Bytes[s];
+    // True when `status` succeeded, else false with its message in `error`.
+    const auto report = [&error](const Status& status) {
+        if (!status) error = status.Error();
+        return status.Ok();
+    };
     if (!writing.Stamp.empty()) {
-        return WriteEncodedLogoAtFreeCounter(bytes, writing.OutputDir, writing.Stamp, counter, scale, path, error);
+        const Result<std::string> written =
+            WriteLogoAtFreeCounter(bytes, writing.OutputDir, writing.Stamp, counter, scale);
+        path = written ? *written : std::string();
+        if (!written) error = written.Error();
+        return written.Ok();
     }
-    if (writing.Force) return WriteFileAtomically(path, bytes.data(), bytes.size(), error);
-    switch (WriteNewFile(path, bytes.data(), bytes.size(), error)) {
-    case WriteOutcome::Written:
-        return true;
-    case WriteOutcome::Failed:
-        return false;
-    case WriteOutcome::Taken:
-        break;
-    }
-    if (writing.ResumeUnfinished && LeftByThisJob(path, job)) {
-        return WriteFileAtomically(path, bytes.data(), bytes.size(), error);
-    }
+    if (writing.Force) return report(WriteLogoBytes(path, bytes, true));
+    const Result<WriteOutcome> outcome = WriteNewFile(path, bytes.data(), bytes.size());
+    if (!outcome) return report(glyphmint::Fail(outcome.Error()));
+    if (*outcome == WriteOutcome::Written) return true;
+    if (writing.ResumeUnfinished && LeftByThisJob(path, job)) return report(WriteLogoBytes(path, bytes, true));
     error = path + " exists; it was left as it is (choose another name, or add --force to replace it)";
     return false;
 }
@@ -132,7 +134,7 @@ bool WriteJobFile(const LogoWriting& writing, const BatchJob& job, const Pending
 
 JobRendererFactory LogoFileRenderer(const LogoAssets& assets, const std::string& command,
                                     const LogoWriting& writing) {
-    auto shared = std::make_shared<const LogoAssets>(assets);
+    auto shared = std::make_shared<const LogoAssets>(WithFontCatalogue(assets));
     return [shared, command, writing]() -> JobRenderer {
         // Renders only read the assets; each worker has a scratch of its own.
         auto scratch = std::make_shared<RenderScratch>();
@@ -151,12 +153,12 @@ JobRendererFactory LogoFileRenderer(const LogoAssets& assets, const std::string&
             for (size_t s = 0; s < job.Scales.size(); ++s) {
                 request.Scale = job.Scales[s];
                 LogoImage image = RenderLogoImage(request, *shared, *scratch);
-                if (image.FrameTooLarge) {
+                if (image.Status == RenderStatus::FrameTooLarge) {
                     files->Abandoned = true;
-                    outcome.Error = "logo " + std::to_string(job.Number) + ": " + CheckFrameSize(job.Look, request.Scale);
+                    outcome.Error = "logo " + std::to_string(job.Number) + ": " + CheckFrameSize(job.Look, request.Scale).Error();
                     return outcome;
                 }
-                Collect(image, *shared, job.Scales[s], command, outcome);
+                Collect(image, job.Scales[s], command, outcome);
                 const LogoLosses losses = LossesOf(image);
                 if (losses.Any()) {
                     lost = true;
@@ -167,8 +169,7 @@ JobRendererFactory LogoFileRenderer(const LogoAssets& assets, const std::string&
                                                   DescribeLosses(losses, image.FontFile));
                 }
                 outcome.FontFile = image.FontFile;
-                files->Png[s] = LogoPngOptions();
-                files->Png[s].Texts = LogoTexts(job.Title, job.Settings, image.FontFile, job.Look);
+                files->Tags[s] = LogoTag{job.Title, job.Settings, image.FontFile, job.Look};
                 files->Pixels[s] = std::move(image.Pixels);
                 if (lane != nullptr) {
                     lane->Post([files, s] {

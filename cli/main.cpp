@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "cli/commands.h"
+#include "platform/font.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Glyphmint: random title logos from the command line.", "glyphmint-cli"};
@@ -18,6 +19,12 @@ int main(int argc, char** argv) {
     glyphmint::cli::AddDatasetCommand(app);
     glyphmint::cli::AddDatasetExportCommand(app);
 
+    // Words fall back to the built-in font; a build without a usable one
+    // could only make wrong logos.
+    if (const glyphmint::Status builtIn = glyphmint::Font::BuiltInStatus(); !builtIn) {
+        std::cerr << "glyphmint-cli: " << builtIn.Error() << "\n";
+        return 1;
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::RuntimeError& e) {

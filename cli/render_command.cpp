@@ -103,10 +103,10 @@ void Run(const RenderOptions& options) {
     }
     const uint32_t seed = options.Seed.empty() ? MillisecondClock() : ParseClockSeed(options.Seed, "--seed");
     std::u16string fixedTitle = Utf8ToUtf16(options.Title);
-    std::string error;
     if (!options.From.empty()) {
-        RememberedLogo logo;
-        if (!ReadRememberedLogo(options.From, logo, error)) Fail(error);
+        const Result<RememberedLogo> recalled = ReadRememberedLogo(options.From);
+        if (!recalled) Fail(recalled.Error());
+        const RememberedLogo& logo = *recalled;
         fixedSettings = logo.Settings;
         fixedStyle = logo.Look;
         fixedTitle = logo.Title;
@@ -118,15 +118,17 @@ void Run(const RenderOptions& options) {
     // A canvas times a scale may be more than a render draws; told before
     // any file is written. Random styles draw no canvas.
     for (int32_t scale : scales) {
-        const std::string tooLarge = CheckFrameSize(fixedStyle, scale);
-        if (!tooLarge.empty()) throw CLI::ValidationError("--scale", tooLarge);
+        const Status fits = CheckFrameSize(fixedStyle, scale);
+        if (!fits) throw CLI::ValidationError("--scale", fits.Error());
     }
     const std::vector<std::u16string> listedTitles =
         options.Titles.empty() ? std::vector<std::u16string>{} : ReadTitlesOption(options.Titles, "render");
 
     LogoAssets assets;
     assets.FontsDir = WithSlash(options.FontsDir);
-    if (!LoadPaletteTable(options.Palette, assets.Palette, error)) Fail(error);
+    const Result<PaletteTable> palette = LoadPaletteTable(options.Palette);
+    if (!palette) Fail(palette.Error());
+    assets.Palette = *palette;
     if (const std::string missing = MissingNamedFont(assets.FontsDir, namedFont); !missing.empty()) Fail(missing);
 
     // Told before any work, though only the write itself decides: another

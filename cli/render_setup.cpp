@@ -9,11 +9,13 @@ namespace glyphmint::cli {
 CliRenderer::CliRenderer(std::string command, const std::string& fontsDir, const std::string& palettePath)
     : command_(std::move(command)) {
     assets_.FontsDir = WithSlash(fontsDir);
-    std::string error;
-    if (!LoadPaletteTable(palettePath, assets_.Palette, error)) {
-        std::cerr << command_ << ": " << error << "\n";
+    const Result<PaletteTable> palette = LoadPaletteTable(palettePath);
+    if (!palette) {
+        std::cerr << command_ << ": " << palette.Error() << "\n";
         throw CLI::RuntimeError(WorkFailed);
     }
+    assets_.Palette = *palette;
+    assets_ = WithFontCatalogue(std::move(assets_));
 }
 
 LogoImage CliRenderer::Render(const std::u16string& title, const SettingsVector& settings, int32_t scale,
@@ -26,15 +28,15 @@ LogoImage CliRenderer::Render(const std::u16string& title, const SettingsVector&
     request.Scale = scale;
     LogoImage image = RenderLogoImage(request, assets_, scratch_);
     // A batch would otherwise repeat these for every logo and scale.
-    if (image.NoFontFound && !noFontTold_) {
-        noFontTold_ = true;
-        std::cerr << "glyphmint: no .ttf file in '" << assets_.FontsDir
-                  << "'; words are drawn in the built-in font\n";
-    }
-    if (image.FontUnusable && unusableTold_ != image.FontFile) {
-        unusableTold_ = image.FontFile;
-        std::cerr << command_ << ": warning: '" << assets_.FontsDir << image.FontFile
-                  << "' is not a usable font; words are drawn in the built-in font\n";
+    for (const FontNotice& notice : image.Notices) {
+        if (notice.Kind == FontNoticeKind::NoFontInFolder && !noFontTold_) {
+            noFontTold_ = true;
+            std::cerr << "glyphmint: " << DescribeFontNotice(notice) << "\n";
+        }
+        if (notice.Kind == FontNoticeKind::FontUnusable && unusableTold_ != notice.FontFile) {
+            unusableTold_ = notice.FontFile;
+            std::cerr << command_ << ": warning: " << DescribeFontNotice(notice) << "\n";
+        }
     }
     return image;
 }

@@ -20,6 +20,8 @@ public:
     CliRenderer(std::string command, const std::string& fontsDir, const std::string& palettePath);
 
     const std::string& FontsDir() const { return assets_.FontsDir; }
+    // The fonts folder's catalogue that every render of this renderer uses.
+    const FontCatalogue& Fonts() const { return *assets_.Fonts; }
 
     // One logo at `scale` (1..8), exactly these settings. A fonts folder
     // without fonts is told once per run; a font that loads at no size once

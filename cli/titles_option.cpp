@@ -14,20 +14,21 @@ std::vector<std::u16string> ReadTitlesOption(const std::string& path, const std:
         text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
         if (std::cin.bad()) error = "cannot read the titles from standard input";
     } else {
-        std::vector<uint8_t> bytes;
-        if (ReadFileBytes(path, bytes, error)) text.assign(bytes.begin(), bytes.end());
+        const Result<std::vector<uint8_t>> bytes = ReadFileBytes(path);
+        if (bytes) text.assign(bytes->begin(), bytes->end());
+        else error = bytes.Error();
     }
     const std::string name = path == "-" ? "standard input" : path;
-    TitleListResult list;
+    Result<std::vector<std::u16string>> list = glyphmint::Fail(error);
     if (error.empty()) {
         list = ParseTitleList(text);
-        if (!list.Error.empty()) error = name + ": " + list.Error;
+        if (!list) error = name + ": " + list.Error();
     }
     if (!error.empty()) {
         std::cerr << "glyphmint-cli " << command << ": " << error << "; nothing was written\n";
         throw CLI::RuntimeError(WorkFailed);
     }
-    return list.Titles;
+    return std::move(list).Value();
 }
 
 } // namespace glyphmint::cli

@@ -52,9 +52,9 @@ struct VaryOptions {
 
 void Run(const VaryOptions& options, bool batchOptionGiven) {
     const StyledCode original = ParseStyledCode(options.SettingsCode, "--settings");
-    VaryPartsResult parts = ParseVaryParts(options.Parts);
-    if (!parts.Error.empty()) throw CLI::ValidationError("--vary", parts.Error);
-    if (options.RandomStyle) parts.Parts |= VaryStyle;
+    const Result<uint32_t> parsedParts = ParseVaryParts(options.Parts);
+    if (!parsedParts) throw CLI::ValidationError("--vary", parsedParts.Error());
+    const uint32_t parts = *parsedParts | (options.RandomStyle ? uint32_t{VaryStyle} : 0u);
     const bool toFiles = !options.OutDir.empty();
     if (!toFiles && batchOptionGiven) {
         throw CLI::ValidationError("--out-dir", "--jobs, --shard, --skip-existing and --manifest are for files: "
@@ -86,7 +86,7 @@ void Run(const VaryOptions& options, bool batchOptionGiven) {
     spec.NamedFont = original.FontFile;
     spec.FixedStyle = original.Look;
     spec.Vary = true;
-    spec.Parts = parts.Parts;
+    spec.Parts = parts;
     const JobPlan plan(std::move(spec));
     const int32_t total = BatchSize(titles.size(), options.Count + 1);
 
@@ -103,13 +103,14 @@ void Run(const VaryOptions& options, bool batchOptionGiven) {
     }
 
     for (int32_t scale : scales) {
-        const std::string tooLarge = CheckFrameSize(original.Look, scale);
-        if (!tooLarge.empty()) throw CLI::ValidationError("--scale", tooLarge);
+        const Status fits = CheckFrameSize(original.Look, scale);
+        if (!fits) throw CLI::ValidationError("--scale", fits.Error());
     }
     LogoAssets assets;
     assets.FontsDir = WithSlash(options.Sheet.FontsDir);
-    std::string error;
-    if (!LoadPaletteTable(options.Sheet.Palette, assets.Palette, error)) Fail(error);
+    const Result<PaletteTable> palette = LoadPaletteTable(options.Sheet.Palette);
+    if (!palette) Fail(palette.Error());
+    assets.Palette = *palette;
     if (const std::string missing = MissingNamedFont(assets.FontsDir, original.FontFile); !missing.empty()) {
         Fail(missing);
     }

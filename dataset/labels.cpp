@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "render/output.h"
+
 namespace glyphmint::dataset {
 
 namespace {
@@ -95,8 +97,8 @@ const Json& ArrayField(const Json& object, const char* name) {
 
 std::string DatasetImagePath(int32_t number) {
     char name[32];
-    std::snprintf(name, sizeof name, "images/%07d.png", number);
-    return name;
+    std::snprintf(name, sizeof name, "images/%07d", number);
+    return name + std::string(FileExtension(ImageFormat::Png));
 }
 
 std::string FormatLabelLine(const ImageLabel& label) {
@@ -130,12 +132,9 @@ std::string FormatLabelLine(const ImageLabel& label) {
     return line.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-bool ParseLabelLine(const std::string& line, ImageLabel& label, std::string& error) {
+Result<ImageLabel> ParseLabelLine(const std::string& line) {
     const Json json = Json::parse(line, nullptr, false);
-    if (json.is_discarded()) {
-        error = "not a JSON value";
-        return false;
-    }
+    if (json.is_discarded()) return Fail("not a JSON value");
     try {
         ImageLabel read;
         read.Image = TextField(json, "image");
@@ -169,11 +168,9 @@ bool ParseLabelLine(const std::string& line, ImageLabel& label, std::string& err
             }
             read.Words.push_back(std::move(word));
         }
-        label = std::move(read);
-        return true;
+        return read;
     } catch (const ParseFailure& failure) {
-        error = failure.Message;
-        return false;
+        return Fail(failure.Message);
     }
 }
 

@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/result.h"
+
 namespace glyphmint::dataset {
 
 struct LabelBox {
@@ -79,8 +81,8 @@ std::string DatasetImagePath(int32_t number);
 // One line of labels.jsonl, without its line break.
 std::string FormatLabelLine(const ImageLabel& label);
 
-// Reads one line back. False with `error` set when the line is not JSON or
-// a field is missing or of the wrong kind.
-bool ParseLabelLine(const std::string& line, ImageLabel& label, std::string& error);
+// Reads one line back; fails when the line is not JSON or a field is
+// missing or of the wrong kind.
+Result<ImageLabel> ParseLabelLine(const std::string& line);
 
 } // namespace glyphmint::dataset

@@ -18,10 +18,18 @@ std::string SystemError(const char* what, const std::string& path) {
     return std::string(what) + " " + path + ": " + std::strerror(errno);
 }
 
+std::atomic<uint64_t> folderListings{0};
+std::atomic<uint64_t> fileReads{0};
+
 } // namespace
+
+FileActivity FileActivityCounts() {
+    return FileActivity{folderListings.load(std::memory_order_relaxed), fileReads.load(std::memory_order_relaxed)};
+}
 
 bool DirectoryListing::Open(const std::string& path) {
     Close();
+    folderListings.fetch_add(1, std::memory_order_relaxed);
     dir_ = opendir(path.c_str());
     return dir_ != nullptr;
 }
@@ -48,21 +56,18 @@ bool IsDirectory(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& out) {
-    out.clear();
+Result<std::vector<uint8_t>> ReadRegularFileBytes(const std::string& path) {
     struct stat info {};
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    std::string error;
-    return ReadFileBytes(path, out, error);
+    if (stat(path.c_str(), &info) != 0) return Fail(SystemError("cannot open", path));
+    if (!S_ISREG(info.st_mode)) return Fail("cannot read " + path + ": not a regular file");
+    return ReadFileBytes(path);
 }
 
-bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& out, std::string& error) {
-    out.clear();
+Result<std::vector<uint8_t>> ReadFileBytes(const std::string& path) {
+    fileReads.fetch_add(1, std::memory_order_relaxed);
+    std::vector<uint8_t> out;
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        error = SystemError("cannot open", path);
-        return false;
-    }
+    if (!file) return Fail(SystemError("cannot open", path));
     // The size is only a hint: the file may change while it is read, and
     // what is not a regular file has none.
     struct stat info {};
@@ -77,12 +82,10 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& out, std::stri
     const int savedErrno = errno;
     std::fclose(file);
     if (failed) {
-        out.clear();
         errno = savedErrno;
-        error = SystemError("cannot read", path);
-        return false;
+        return Fail(SystemError("cannot read", path));
     }
-    return true;
+    return out;
 }
 
 namespace {
@@ -134,22 +137,23 @@ bool WriteTemporaryBeside(const std::string& path, const void* data, size_t size
 
 } // namespace
 
-bool WriteFileAtomically(const std::string& path, const void* data, size_t size, std::string& error) {
+Status WriteFileAtomically(const std::string& path, const void* data, size_t size) {
     std::string temporary;
-    if (!WriteTemporaryBeside(path, data, size, temporary, error)) return false;
+    std::string error;
+    if (!WriteTemporaryBeside(path, data, size, temporary, error)) return Fail(error);
     if (std::rename(temporary.c_str(), path.c_str()) != 0) {
         const int savedErrno = errno;
         unlink(temporary.c_str());
         errno = savedErrno;
-        error = SystemError("cannot write", path);
-        return false;
+        return Fail(SystemError("cannot write", path));
     }
-    return true;
+    return {};
 }
 
-WriteOutcome WriteNewFile(const std::string& path, const void* data, size_t size, std::string& error) {
+Result<WriteOutcome> WriteNewFile(const std::string& path, const void* data, size_t size) {
     std::string temporary;
-    if (!WriteTemporaryBeside(path, data, size, temporary, error)) return WriteOutcome::Failed;
+    std::string error;
+    if (!WriteTemporaryBeside(path, data, size, temporary, error)) return Fail(error);
     int result = link(temporary.c_str(), path.c_str());
     if (result != 0 && errno != EEXIST) {
         // File systems without hard links (some FUSE and network mounts)
@@ -160,12 +164,8 @@ WriteOutcome WriteNewFile(const std::string& path, const void* data, size_t size
     unlink(temporary.c_str()); // after a link, the final name keeps the file
     if (result == 0) return WriteOutcome::Written;
     errno = savedErrno;
-    if (savedErrno == EEXIST) {
-        error = path + " exists";
-        return WriteOutcome::Taken;
-    }
-    error = SystemError("cannot write", path);
-    return WriteOutcome::Failed;
+    if (savedErrno == EEXIST) return WriteOutcome::Taken;
+    return Fail(SystemError("cannot write", path));
 }
 
 } // namespace glyphmint

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/result.h"
+
 namespace glyphmint {
 
 class DirectoryListing {
@@ -40,29 +42,37 @@ private:
 // followed).
 bool FileExists(const std::string& path);
 bool IsDirectory(const std::string& path);
-// The whole content of a regular file; false (and `out` empty) when it
-// cannot be opened or read, or is a folder.
-bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& out);
-// The whole content of whatever `path` opens; false, `out` empty and `error`
-// set ("cannot open PATH: reason" or "cannot read PATH: reason") when it
-// cannot be opened or read.
-bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& out, std::string& error);
+// The whole content of a regular file; fails when it cannot be opened or
+// read, or is a folder or other special file.
+Result<std::vector<uint8_t>> ReadRegularFileBytes(const std::string& path);
+// The whole content of whatever `path` opens; fails ("cannot open PATH:
+// reason" or "cannot read PATH: reason") when it cannot be opened or read.
+Result<std::vector<uint8_t>> ReadFileBytes(const std::string& path);
+
+// How often this process has opened a folder listing (DirectoryListing::Open)
+// and a file for reading (ReadFileBytes), counted from the start: what lets a
+// test see that a long run reads its fonts once rather than per logo.
+struct FileActivity {
+    uint64_t FolderListings = 0;
+    uint64_t FileReads = 0;
+};
+FileActivity FileActivityCounts();
 
 // Writes `size` bytes to `path` under a temporary name beside it
 // (PATH.tmp-<process id>-<number>) and renames that over `path` when
-// complete, so readers never see half a file. On failure nothing is left behind, an older
-// file of that name stays as it was, and `error` says why ("cannot create
-// PATH: reason" or "cannot write PATH: reason").
-bool WriteFileAtomically(const std::string& path, const void* data, size_t size, std::string& error);
+// complete, so readers never see half a file. On failure nothing is left
+// behind, an older file of that name stays as it was, and the error says
+// why ("cannot create PATH: reason" or "cannot write PATH: reason").
+Status WriteFileAtomically(const std::string& path, const void* data, size_t size);
 
-enum class WriteOutcome { Written, Taken, Failed };
+enum class WriteOutcome { Written, Taken };
 // Like WriteFileAtomically, but an existing entry of that name is never
 // replaced: the complete temporary file gets the final name by link(2), or
 // by renameat2 with RENAME_NOREPLACE where the file system has no hard
 // links. Either is one step that fails when the name exists, so no other
 // process's file can be replaced between a check and the write. Taken: the
-// name was in use, nothing was written and `error` says "PATH exists".
-// Failed: as WriteFileAtomically's failure.
-WriteOutcome WriteNewFile(const std::string& path, const void* data, size_t size, std::string& error);
+// name was in use and nothing was written. A failure is as
+// WriteFileAtomically's.
+Result<WriteOutcome> WriteNewFile(const std::string& path, const void* data, size_t size);
 
 } // namespace glyphmint

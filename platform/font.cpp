@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <mutex>
 #include <unordered_map>
@@ -104,7 +102,7 @@ struct Font::Impl {
     // measuring need not rasterise.
     Glyph Render(char16_t ch, bool keepBitmap) const {
         Glyph glyph;
-        if (FT_Get_Char_Index(Face, ch) == 0) return glyph;
+        if (Face == nullptr || FT_Get_Char_Index(Face, ch) == 0) return glyph;
         if (FT_Load_Char(Face, ch, FT_LOAD_DEFAULT) != 0) return glyph;
         const FT_GlyphSlot slot = Face->glyph;
         glyph.Present = true;
@@ -219,19 +217,24 @@ std::unique_ptr<Font> Font::LoadShared(std::shared_ptr<const std::vector<uint8_t
     return std::unique_ptr<Font>(new Font(std::move(impl)));
 }
 
+// The built-in font, or an empty stand-in when the bytes compiled in are
+// not a usable font (only a build configured with some other file gets
+// there). The stand-in has no face: every character lacks a glyph, so text
+// measures 0 and draws nothing, and BuiltInStatus says why.
 const Font& Font::BuiltIn() {
     static const std::unique_ptr<Font> builtIn = [] {
         std::unique_ptr<Font> font = LoadBuiltIn(BuiltInPixelSize);
-        if (font) font->impl_->SharedAcrossThreads = true;
-        if (!font) {
-            // Only a build configured with a file that is not a font gets
-            // here; there is nothing sensible to draw text with.
-            std::fprintf(stderr, "glyphmint: the built-in font compiled into this program is not usable\n");
-            std::abort();
-        }
+        if (!font) font = std::unique_ptr<Font>(new Font(std::make_unique<Impl>()));
+        font->impl_->SharedAcrossThreads = true;
         return font;
     }();
     return *builtIn;
+}
+
+Status Font::BuiltInStatus() {
+    // Made first: a stand-in has no pixel size, the real font always one.
+    if (BuiltIn().PixelSize() > 0) return {};
+    return Fail("the built-in font compiled into this program is not usable");
 }
 
 std::unique_ptr<Font> Font::LoadBuiltIn(int32_t pixelSize) {

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "platform/pixel_rect.h"
+#include "platform/result.h"
 
 namespace glyphmint {
 
@@ -59,8 +60,12 @@ public:
     // The same from bytes that several fonts share, e.g. one file read once
     // and loaded at many sizes; each font keeps the bytes alive.
     static std::unique_ptr<Font> LoadShared(std::shared_ptr<const std::vector<uint8_t>> bytes, int32_t pixelSize);
-    // The font compiled into the binary, at its one size.
+    // The font compiled into the binary, at its one size. Should its bytes
+    // not be a usable font, an empty font with no glyph at all, of size 0,
+    // stands in, and BuiltInStatus says so: a front end checks that once at
+    // start-up and decides whether to go on.
     static const Font& BuiltIn();
+    static Status BuiltInStatus();
     // The same face at another pixel size, e.g. for small labels; nullptr
     // when the face accepts no size down to 1. BuiltIn() is not affected.
     static std::unique_ptr<Font> LoadBuiltIn(int32_t pixelSize);

@@ -16,8 +16,10 @@
 // name beside the target and renamed over it only when complete, so a failed
 // write leaves no partial file behind.
 //
-// All functions report failure by returning false with a message in `error`;
-// none throws or prints.
+// All functions report failure through their Result, with a message; none
+// throws or prints. The code is split by task: png_read.cpp decodes,
+// png_write.cpp encodes through libpng, png_fast_write.cpp is the libdeflate
+// writer and png_text.cpp reads and prepares text chunks.
 #pragma once
 
 #include <cstddef>
@@ -27,6 +29,7 @@
 
 #include "platform/files.h"
 #include "platform/pixmap.h"
+#include "platform/result.h"
 
 namespace glyphmint {
 
@@ -67,29 +70,24 @@ struct GreyImage {
     std::vector<uint8_t> Values; // Width * Height
 };
 
-bool ReadPngFile(const std::string& path, Pixmap& out, std::string& error);
-bool ReadPngMemory(const uint8_t* data, size_t size, Pixmap& out, std::string& error);
+Result<Pixmap> ReadPngFile(const std::string& path);
+Result<Pixmap> ReadPngMemory(const uint8_t* data, size_t size);
 
 // Every text chunk of the file (tEXt, zTXt and iTXt, before and after the
 // image data) in file order, each text as UTF-8: Latin-1 chunks are converted
 // and international ones passed on as stored. The image is decoded to reach
 // the chunks after it, but not kept; a damaged file is an error as above. At
 // most 64 text chunks of up to 1 MB each are kept; the rest are left out.
-bool ReadPngTexts(const std::string& path, std::vector<PngText>& out, std::string& error);
-bool ReadPngTextsMemory(const uint8_t* data, size_t size, std::vector<PngText>& out, std::string& error);
+Result<std::vector<PngText>> ReadPngTexts(const std::string& path);
+Result<std::vector<PngText>> ReadPngTextsMemory(const uint8_t* data, size_t size);
 
-// Replaces `out` with the encoded file.
-bool WritePngMemory(const Pixmap& image, std::vector<uint8_t>& out, std::string& error,
-                    const PngWriteOptions& options = {});
-// Creates or replaces the file at `path`.
+// The encoded file.
+Result<std::vector<uint8_t>> WritePngMemory(const Pixmap& image, const PngWriteOptions& options = {});
 // An 8-bit greyscale PNG of `image` at the same compression level; reading
 // it back gives opaque pixels whose red, green and blue are the value.
-bool WriteGreyPngMemory(const GreyImage& image, std::vector<uint8_t>& out, std::string& error);
+Result<std::vector<uint8_t>> WriteGreyPngMemory(const GreyImage& image);
 
-bool WritePngFile(const std::string& path, const Pixmap& image, std::string& error,
-                  const PngWriteOptions& options = {});
-// Creates the file at `path` and never replaces one (WriteNewFile).
-WriteOutcome WritePngNewFile(const std::string& path, const Pixmap& image, std::string& error,
-                             const PngWriteOptions& options = {});
+// Creates or replaces the file at `path`.
+Status WritePngFile(const std::string& path, const Pixmap& image, const PngWriteOptions& options = {});
 
 } // namespace glyphmint

@@ -5,6 +5,7 @@
 
 #include "platform/files.h"
 #include "platform/png_io.h"
+#include "render/font_catalogue.h"
 #include "state/random.h"
 #include "state/settings.h"
 
@@ -27,43 +28,35 @@ constexpr int32_t LastLadderSlot = FontLadder::SlotCount;
 // Where slot 1..32 is stored.
 size_t LadderIndex(int32_t slot) { return static_cast<size_t>(slot - FirstLadderSlot); }
 
-// Fills the table from a decoded sheet, or says why the sheet is unusable.
-bool FillPaletteTable(const Pixmap& sheet, const std::string& name, PaletteTable& table, std::string& error) {
+// The table of a decoded sheet, or why the sheet is unusable.
+Result<PaletteTable> FillPaletteTable(const Pixmap& sheet, const std::string& name) {
     if (sheet.Width < PaletteColours || sheet.Height < PaletteCount) {
-        error = name + ": the palette sheet is " + std::to_string(sheet.Width) + " x " + std::to_string(sheet.Height) +
-                " pixels; it needs at least " + std::to_string(PaletteColours) + " x " + std::to_string(PaletteCount);
-        return false;
+        return Fail(name + ": the palette sheet is " + std::to_string(sheet.Width) + " x " +
+                    std::to_string(sheet.Height) + " pixels; it needs at least " + std::to_string(PaletteColours) +
+                    " x " + std::to_string(PaletteCount));
     }
+    PaletteTable table;
     table.fill(0);
     for (int32_t x = 0; x < PaletteColours; ++x) {
         for (int32_t y = 0; y < PaletteCount; ++y) {
             table[static_cast<size_t>(y * PaletteColours + x)] = static_cast<int32_t>(sheet.GetPixel(x, y));
         }
     }
-    return true;
+    return table;
 }
 
 } // namespace
 
-bool LoadPaletteTableFromMemory(const uint8_t* data, size_t size, const std::string& name, PaletteTable& table,
-                                std::string& error) {
-    Pixmap sheet;
-    std::string readError;
-    if (!ReadPngMemory(data, size, sheet, readError)) {
-        error = "cannot load the palette sheet: " + name + ": " + readError;
-        return false;
-    }
-    return FillPaletteTable(sheet, name, table, error);
+Result<PaletteTable> LoadPaletteTableFromMemory(const uint8_t* data, size_t size, const std::string& name) {
+    const Result<Pixmap> sheet = ReadPngMemory(data, size);
+    if (!sheet) return Fail("cannot load the palette sheet: " + name + ": " + sheet.Error());
+    return FillPaletteTable(*sheet, name);
 }
 
-bool LoadPaletteTable(const std::string& path, PaletteTable& table, std::string& error) {
-    std::vector<uint8_t> bytes;
-    std::string readError;
-    if (!ReadFileBytes(path, bytes, readError)) {
-        error = "cannot load the palette sheet: " + readError;
-        return false;
-    }
-    return LoadPaletteTableFromMemory(bytes.data(), bytes.size(), path, table, error);
+Result<PaletteTable> LoadPaletteTable(const std::string& path) {
+    const Result<std::vector<uint8_t>> bytes = ReadFileBytes(path);
+    if (!bytes) return Fail("cannot load the palette sheet: " + bytes.Error());
+    return LoadPaletteTableFromMemory(bytes->data(), bytes->size(), path);
 }
 
 int32_t LadderFontSize(int32_t slot, int32_t scale, int32_t canvasHeight) {
@@ -79,38 +72,11 @@ int32_t LadderFontSize(int32_t slot, int32_t scale, int32_t canvasHeight) {
 }
 
 std::string SelectFontFile(const std::string& fontsDir, int32_t fontIndex) {
-    // Count down over the matching entries, starting the listing again at its
-    // end, so index F picks match ((F - 1) mod M) + 1 in listing order and
-    // any index of 1 or less the first.
-    int64_t remaining = fontIndex;
-    std::string name;
-    DirectoryListing listing(fontsDir);
-    int64_t matchesThisPass = 0;
-    bool firstPass = true;
-    while (true) {
-        const std::string entry = listing.Next();
-        if (IsTrueTypeName(entry)) {
-            name = entry;
-            ++matchesThisPass;
-            if (--remaining < 1) return name;
-        }
-        if (entry.empty()) {
-            // A pass without a match (or a folder that cannot be read) would
-            // make the count-down go round for ever.
-            if (matchesThisPass == 0) return "";
-            // After one whole pass the count of matches is known; skipping the
-            // passes that would only come back to the same place keeps huge
-            // indices quick and picks the same entry.
-            if (firstPass) remaining = (remaining - 1) % matchesThisPass + 1;
-            firstPass = false;
-            matchesThisPass = 0;
-            listing.Open(fontsDir);
-        }
-    }
+    return FontCatalogue(fontsDir).Select(fontIndex);
 }
 
 std::string ChooseFontFile(const std::string& fontsDir, int32_t fontIndex, const std::string& namedFont) {
-    return namedFont.empty() ? SelectFontFile(fontsDir, fontIndex) : namedFont;
+    return FontCatalogue(fontsDir).Choose(fontIndex, namedFont);
 }
 
 bool HasFontFile(const std::string& fontsDir, const std::string& name) {
@@ -140,11 +106,18 @@ const Font* FontLadder::At(int32_t slot) const {
 
 void LoadFontLadderOnDemand(FontLadder& ladder, const std::string& fontsDir, const std::string& name,
                             int32_t scale, int32_t canvasHeight) {
-    auto bytes = std::make_shared<std::vector<uint8_t>>();
+    Result<std::vector<uint8_t>> bytes = ReadRegularFileBytes(fontsDir + name);
+    LoadFontLadderOnDemand(ladder,
+                           bytes ? std::make_shared<const std::vector<uint8_t>>(std::move(bytes).Value()) : nullptr,
+                           scale, canvasHeight);
+}
+
+void LoadFontLadderOnDemand(FontLadder& ladder, std::shared_ptr<const std::vector<uint8_t>> fileBytes,
+                            int32_t scale, int32_t canvasHeight) {
     // A file that cannot be read gives what 32 failed loads give: empty
     // slots, drawn with the built-in font.
-    const bool readable = ReadFileBytes(fontsDir + name, *bytes);
-    ladder.FileBytes = readable ? std::move(bytes) : nullptr;
+    const bool readable = fileBytes != nullptr;
+    ladder.FileBytes = std::move(fileBytes);
     for (int32_t slot = FirstLadderSlot; slot <= LastLadderSlot; ++slot) {
         const size_t index = LadderIndex(slot);
         ladder.Slots[index].reset();

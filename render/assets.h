@@ -15,18 +15,18 @@
 #include <vector>
 
 #include "platform/font.h"
+#include "platform/result.h"
 
 namespace glyphmint {
 
 using PaletteTable = std::array<int32_t, 1024>;
 
-// Reads the sheet into `table`. On failure (missing, not a PNG, smaller than
-// 8 x 32) returns false and sets `error` to a message that names the file.
-bool LoadPaletteTable(const std::string& path, PaletteTable& table, std::string& error);
+// The table of the sheet at `path`. It fails (missing, not a PNG, smaller
+// than 8 x 32) with a message that names the file.
+Result<PaletteTable> LoadPaletteTable(const std::string& path);
 // The same from the bytes of a PNG file; `name` stands for the file in
 // messages.
-bool LoadPaletteTableFromMemory(const uint8_t* data, size_t size, const std::string& name, PaletteTable& table,
-                                std::string& error);
+Result<PaletteTable> LoadPaletteTableFromMemory(const uint8_t* data, size_t size, const std::string& name);
 
 // Column `column` of palette row `row` as an opaque colour. An entry outside
 // the table (never made by the settings' own writers) gives opaque black.
@@ -57,8 +57,8 @@ int32_t LadderFontSize(int32_t slot, int32_t scale, int32_t canvasHeight = Usual
 
 // The bare name of the fontIndex-th ".ttf" entry (any case) of fontsDir,
 // counted from 1 in listing order and cyclically; an index of 1 or less gives
-// the first. Returns "" when the folder is missing or has no matching entry
-// (where the straightforward count-down would never end).
+// the first. Returns "" when the folder is missing or has no matching entry.
+// Lists the folder each call: renders use a FontCatalogue that lists it once.
 std::string SelectFontFile(const std::string& fontsDir, int32_t fontIndex);
 // The font file of a render: `namedFont` when a settings code named one
 // (whatever its place in the listing), else SelectFontFile's pick.
@@ -74,6 +74,10 @@ void LoadFontLadder(FontLadder& ladder, const std::string& fontsDir, const std::
 // slots, but the file is read once and a slot's face is made only when the
 // slot is first used: a render touches a handful of its 32 sizes.
 void LoadFontLadderOnDemand(FontLadder& ladder, const std::string& fontsDir, const std::string& name,
+                            int32_t scale, int32_t canvasHeight = UsualCanvasHeight);
+// The same over a file's bytes already read (nullptr: a file that could not
+// be read, every slot empty), e.g. from a FontCatalogue.
+void LoadFontLadderOnDemand(FontLadder& ladder, std::shared_ptr<const std::vector<uint8_t>> fileBytes,
                             int32_t scale, int32_t canvasHeight = UsualCanvasHeight);
 // Empties slots 1..32, loaded or pending, and lets go of the file's bytes.
 void ReleaseFontLadder(FontLadder& ladder);

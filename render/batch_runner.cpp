@@ -292,9 +292,9 @@ BatchResult RunBatch(int64_t total, const std::function<BatchJob(int32_t number)
             if (keep) {
                 // The font a kept job was drawn in, for the code its lines
                 // print: what its files remember.
-                RememberedLogo logo;
-                std::string ignored;
-                if (ReadRememberedLogo(slot.Job.Paths.front(), logo, ignored)) kept.FontFile = logo.FontFile.value_or("");
+                if (const Result<RememberedLogo> logo = ReadRememberedLogo(slot.Job.Paths.front())) {
+                    kept.FontFile = logo->FontFile.value_or("");
+                }
                 kept.Skipped = true;
                 slot.Outcome = std::move(kept);
                 changed.notify_all();

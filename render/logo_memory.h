@@ -45,11 +45,10 @@ struct RememberedLogo {
 
 // The logo that a file's text chunks describe; the first chunk of each
 // keyword counts; the font named in the code wins over "Glyphmint-Font".
-// Returns false with a message that names `fileName` when the title or the
-// settings code is missing or the code does not parse.
-bool RecallLogo(const std::vector<PngText>& texts, const std::string& fileName, RememberedLogo& logo,
-                std::string& error);
-// The same from the PNG file at `path`; also false when it cannot be read.
-bool ReadRememberedLogo(const std::string& path, RememberedLogo& logo, std::string& error);
+// Fails with a message that names `fileName` when the title or the settings
+// code is missing or the code does not parse.
+Result<RememberedLogo> RecallLogo(const std::vector<PngText>& texts, const std::string& fileName);
+// The same from the PNG file at `path`; also fails when it cannot be read.
+Result<RememberedLogo> ReadRememberedLogo(const std::string& path);
 
 } // namespace glyphmint

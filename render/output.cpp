@@ -15,7 +15,7 @@ std::string LogoFileName(const std::string& outputDir, const std::string& stamp,
     std::string digits = std::to_string(magnitude);
     if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
     if (counter < 0) digits.insert(0, 1, '-');
-    return outputDir + stamp + "_" + digits + "_" + std::to_string(scale) + ".png";
+    return outputDir + stamp + "_" + digits + "_" + std::to_string(scale) + std::string(FileExtension(ImageFormat::Png));
 }
 
 std::string TitleSlug(const std::u16string& title) {
@@ -64,48 +64,64 @@ PngWriteOptions LogoPngOptions() {
     return options;
 }
 
-bool WriteLogoFile(const std::string& path, const Pixmap& pixels, const std::u16string& title,
-                   const SettingsVector& settings, const std::string& fontFile, std::string& error,
-                   bool plainFilters, const Style& style) {
-    PngWriteOptions options = plainFilters ? PngWriteOptions{} : LogoPngOptions();
-    options.Texts = LogoTexts(title, settings, fontFile, style);
-    return WritePngFile(path, pixels, error, options);
-}
-
-bool WriteLogoAtFreeCounter(const Pixmap& image, const PngWriteOptions& options, const std::string& outputDir,
-                            const std::string& stamp, int32_t& counter, int32_t scale, std::string& path,
-                            std::string& error) {
-    std::vector<uint8_t> bytes;
-    if (!WritePngMemory(image, bytes, error, options)) {
-        error = LogoFileName(outputDir, stamp, counter, scale) + ": " + error;
-        return false;
+std::string_view FileExtension(ImageFormat format) {
+    switch (format) {
+    case ImageFormat::Png:
+        return ".png";
     }
-    return WriteEncodedLogoAtFreeCounter(bytes, outputDir, stamp, counter, scale, path, error);
+    return ".png"; // not reached: every format has its case
 }
 
-bool WriteEncodedLogoAtFreeCounter(const std::vector<uint8_t>& bytes, const std::string& outputDir,
-                                   const std::string& stamp, int32_t& counter, int32_t scale, std::string& path,
-                                   std::string& error) {
+namespace {
+
+Result<std::vector<uint8_t>> EncodePngLogo(const Pixmap& pixels, const std::optional<LogoTag>& tag,
+                                           LogoEncoding encoding) {
+    PngWriteOptions options = encoding == LogoEncoding::Plain ? PngWriteOptions{} : LogoPngOptions();
+    if (tag) options.Texts = LogoTexts(tag->Title, tag->Settings, tag->FontFile, tag->Look);
+    return WritePngMemory(pixels, options);
+}
+
+} // namespace
+
+Result<std::vector<uint8_t>> EncodeLogoFile(const Pixmap& pixels, const std::optional<LogoTag>& tag,
+                                            ImageFormat format, LogoEncoding encoding) {
+    switch (format) {
+    case ImageFormat::Png:
+        return EncodePngLogo(pixels, tag, encoding);
+    }
+    return Fail("unknown image format"); // not reached: every format has its case
+}
+
+Status WriteLogoBytes(const std::string& path, const std::vector<uint8_t>& bytes, bool replace) {
+    if (replace) return WriteFileAtomically(path, bytes.data(), bytes.size());
+    const Result<WriteOutcome> written = WriteNewFile(path, bytes.data(), bytes.size());
+    if (!written) return Fail(written.Error());
+    if (*written == WriteOutcome::Taken) return Fail(path + " exists");
+    return {};
+}
+
+Status WriteLogoFile(const std::string& path, const Pixmap& pixels, const LogoTag& tag, bool replace,
+                     LogoEncoding encoding) {
+    Result<std::vector<uint8_t>> bytes = EncodeLogoFile(pixels, tag, ImageFormat::Png, encoding);
+    if (!bytes) return Fail(path + ": " + bytes.Error());
+    return WriteLogoBytes(path, *bytes, replace);
+}
+
+Result<std::string> WriteLogoAtFreeCounter(const std::vector<uint8_t>& bytes, const std::string& outputDir,
+                                           const std::string& stamp, int32_t& counter, int32_t scale) {
     // A name is taken when another run started in the same second, or the
     // user kept a file of that name: both stay, and this logo takes the next
     // number. The bound only keeps a folder full of names from looping long.
     constexpr int32_t MostCounters = 1000000;
+    std::string path;
     for (int32_t tried = 0; tried < MostCounters; ++tried) {
         path = LogoFileName(outputDir, stamp, counter, scale);
-        switch (WriteNewFile(path, bytes.data(), bytes.size(), error)) {
-        case WriteOutcome::Written:
-            return true;
-        case WriteOutcome::Failed:
-            path.clear();
-            return false;
-        case WriteOutcome::Taken:
-            counter = static_cast<int32_t>(static_cast<uint32_t>(counter) + 1u); // wraps, never overflows
-            break;
-        }
+        const Result<WriteOutcome> written = WriteNewFile(path, bytes.data(), bytes.size());
+        if (!written) return Fail(written.Error());
+        if (*written == WriteOutcome::Written) return path;
+        counter = static_cast<int32_t>(static_cast<uint32_t>(counter) + 1u); // wraps, never overflows
     }
-    error = "cannot save " + path + ": no free file name in " + std::to_string(MostCounters) + " counters";
-    path.clear();
-    return false;
+    return Fail("cannot save " + path + ": no free file name in " + std::to_string(MostCounters) + " counters");
 }
 
 std::string StartupStampFrom(const std::string& date, const std::string& time) {

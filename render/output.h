@@ -3,9 +3,10 @@
 // A saved logo is "<outputDir><stamp>_<counter>_<scale>.png": the counter in
 // decimal with at least three digits ("000" to "999", then "1000", ...), so
 // that no save of a run takes the name of an earlier one; the scale is the
-// clamped render scale. The file is an 8-bit RGBA PNG written through the platform's atomic writer (a temporary name inside the output
-// folder, renamed over the final name only when complete), so a failed save
-// leaves no partial file. The output folder is never created.
+// clamped render scale. The file is an 8-bit RGBA PNG written through the
+// platform's atomic writer (a temporary name inside the output folder,
+// renamed over the final name only when complete), so a failed save leaves
+// no partial file. The output folder is never created.
 //
 // Every logo file carries text chunks that remember its title, settings
 // code and font file (render/logo_memory.h), whichever front end wrote it.
@@ -26,11 +27,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/png_io.h"
 #include "platform/pixmap.h"
+#include "platform/result.h"
 #include "state/settings.h"
 #include "state/style.h"
 
@@ -68,28 +72,51 @@ constexpr int LogoLibdeflateLevel = 6;
 // LogoLibdeflateLevel.
 PngWriteOptions LogoPngOptions();
 
-// Writes one logo file atomically: `pixels` as an RGBA PNG with
-// LogoPngOptions (or libpng's own filter choice when `plainFilters` is set,
-// as the straightforward render path does) and the text chunks of `title`,
-// `settings` (with the style's suffix) and `fontFile`. False with `error`
-// naming the path and the reason when it fails; an older file of that name
-// is then left as it was.
-bool WriteLogoFile(const std::string& path, const Pixmap& pixels, const std::u16string& title,
-                   const SettingsVector& settings, const std::string& fontFile, std::string& error,
-                   bool plainFilters = false, const Style& style = Style{});
+// The formats a logo file can be written in. Every file goes through
+// EncodeLogoFile, so a second format is one more case there and here.
+enum class ImageFormat { Png };
+// The file name extension of the format, with its dot: ".png".
+std::string_view FileExtension(ImageFormat format);
 
-// Writes `image` under LogoFileName(outputDir, stamp, counter, scale), or,
-// when that name is taken, under the first free name with a higher
-// counter; `counter` becomes the one used. Returns false with `error` set
-// when the file cannot be written (or no free name is found in a million
-// counters); `path` is the written file's path.
-bool WriteLogoAtFreeCounter(const Pixmap& image, const PngWriteOptions& options, const std::string& outputDir,
-                            const std::string& stamp, int32_t& counter, int32_t scale, std::string& path,
-                            std::string& error);
-// The same with the file already encoded.
-bool WriteEncodedLogoAtFreeCounter(const std::vector<uint8_t>& bytes, const std::string& outputDir,
-                                   const std::string& stamp, int32_t& counter, int32_t scale, std::string& path,
-                                   std::string& error);
+// What a logo file says about itself: the text chunks of its title, its
+// settings code (with the style's suffix) and the font file that drew it.
+struct LogoTag {
+    std::u16string Title;
+    SettingsVector Settings;
+    std::string FontFile; // bare name, "" for the built-in font
+    Style Look;
+};
+
+// How the image data is compressed: Fast is LogoPngOptions; Plain leaves the
+// row filters to libpng and compresses with zlib, as the straightforward
+// render path does.
+enum class LogoEncoding { Fast, Plain };
+
+// The one door for the bytes of a logo file (and of any other image the
+// program writes, such as a contact sheet, which has no tag): `pixels` in
+// `format`, carrying `tag`'s text chunks when there is one.
+Result<std::vector<uint8_t>> EncodeLogoFile(const Pixmap& pixels, const std::optional<LogoTag>& tag,
+                                            ImageFormat format = ImageFormat::Png,
+                                            LogoEncoding encoding = LogoEncoding::Fast);
+
+// Writes encoded bytes at `path` atomically. Without `replace` an existing
+// file is never replaced (WriteNewFile): a taken name fails with "PATH
+// exists". With it (--force, or a folder the command owns) an older file of
+// that name is replaced whole, or left as it was on failure.
+Status WriteLogoBytes(const std::string& path, const std::vector<uint8_t>& bytes, bool replace);
+
+// EncodeLogoFile, then WriteLogoBytes; the message of an encoding failure
+// names the path.
+Status WriteLogoFile(const std::string& path, const Pixmap& pixels, const LogoTag& tag, bool replace,
+                     LogoEncoding encoding = LogoEncoding::Fast);
+
+// Writes encoded bytes under LogoFileName(outputDir, stamp, counter, scale),
+// or, when that name is taken, under the first free name with a higher
+// counter; `counter` becomes the one used. The written file's path, or why
+// nothing was written (or that no free name was found in a million
+// counters).
+Result<std::string> WriteLogoAtFreeCounter(const std::vector<uint8_t>& bytes, const std::string& outputDir,
+                                           const std::string& stamp, int32_t& counter, int32_t scale);
 
 // The start-up stamp from a date formatted "%d %b %Y" and a time formatted
 // "%H:%M:%S": joined without a gap, every ':' and '-' made a space, e.g.

@@ -164,17 +164,34 @@ FrameSize FrameSizeFor(const Style& look, int32_t scale) {
     return {256 * s, 128 * s};
 }
 
-std::string CheckFrameSize(const Style& look, int32_t scale) {
+Status CheckFrameSize(const Style& look, int32_t scale) {
     const FrameSize frame = FrameSizeFor(look, scale);
     if (frame.Width <= MaxFrameSide && frame.Height <= MaxFrameSide &&
         int64_t{frame.Width} * frame.Height <= MaxFramePixels) {
-        return "";
+        return {};
     }
-    return "a frame of " + std::to_string(frame.Width) + " x " + std::to_string(frame.Height) + " pixels (canvas " +
+    return Fail("a frame of " + std::to_string(frame.Width) + " x " + std::to_string(frame.Height) + " pixels (canvas " +
            std::to_string(look.Canvas ? look.Canvas->Width : 256) + " x " +
            std::to_string(look.Canvas ? look.Canvas->Height : 128) + " at scale " +
            std::to_string(std::clamp(scale, 1, 8)) + ") is too large: at most " + std::to_string(MaxFrameSide) +
-           " pixels a side and " + std::to_string(MaxFramePixels) + " pixels in all";
+           " pixels a side and " + std::to_string(MaxFramePixels) + " pixels in all");
+}
+
+LogoAssets WithFontCatalogue(LogoAssets assets) {
+    if (!assets.Fonts || assets.Fonts->FontsDir() != assets.FontsDir) {
+        assets.Fonts = std::make_shared<const FontCatalogue>(assets.FontsDir);
+    }
+    return assets;
+}
+
+std::string DescribeFontNotice(const FontNotice& notice) {
+    switch (notice.Kind) {
+    case FontNoticeKind::NoFontInFolder:
+        return "no .ttf file in '" + notice.FontsDir + "'; words are drawn in the built-in font";
+    case FontNoticeKind::FontUnusable:
+        return "'" + notice.FontsDir + notice.FontFile + "' is not a usable font; words are drawn in the built-in font";
+    }
+    return "";
 }
 
 LogoImage RenderLogoImage(const LogoRequest& request, const LogoAssets& assets, RenderScratch& scratch,
@@ -188,8 +205,8 @@ LogoImage RenderLogoImage(const LogoRequest& request, const LogoAssets& assets, 
     const int32_t frameWidth = frameSize.Width;
     const int32_t frameHeight = frameSize.Height;
     const PixelRect frame{0, 0, frameWidth, frameHeight};
-    if (!CheckFrameSize(request.Look, scale).empty()) {
-        image.FrameTooLarge = true;
+    if (!CheckFrameSize(request.Look, scale)) {
+        image.Status = RenderStatus::FrameTooLarge;
         return image;
     }
     // A custom canvas grows the font sizes, the shadow and the margin with
@@ -208,7 +225,7 @@ LogoImage RenderLogoImage(const LogoRequest& request, const LogoAssets& assets, 
     const std::vector<int32_t> layerOrder = ShuffleLayers(rng, wordCount);
 
     if (observer && observer->GoOn && !observer->GoOn()) {
-        image.Stopped = true;
+        image.Status = RenderStatus::Stopped;
         return image;
     }
     image.Pixels = Pixmap(frameWidth, frameHeight, 0);
@@ -220,14 +237,18 @@ LogoImage RenderLogoImage(const LogoRequest& request, const LogoAssets& assets, 
         straightforward ? canvas.ClearEveryPixel() : canvas.Clear();
     };
 
-    image.FontFile = ChooseFontFile(assets.FontsDir, settings[FontIndex], request.FontFile);
+    // A shared catalogue of this folder, or one for this render alone.
+    std::shared_ptr<const FontCatalogue> fonts = assets.Fonts;
+    if (!fonts || fonts->FontsDir() != assets.FontsDir) fonts = std::make_shared<const FontCatalogue>(assets.FontsDir);
+    image.FontFile = fonts->Choose(settings[FontIndex], request.FontFile);
     if (image.FontFile.empty()) {
-        image.NoFontFound = true;
+        image.Notices.push_back({FontNoticeKind::NoFontInFolder, assets.FontsDir, ""});
     } else if (straightforward) {
         LoadFontLadder(ladder, assets.FontsDir, image.FontFile, scale, canvasHeight);
     } else {
-        LoadFontLadderOnDemand(ladder, assets.FontsDir, image.FontFile, scale, canvasHeight);
+        LoadFontLadderOnDemand(ladder, fonts->FileBytes(image.FontFile), scale, canvasHeight);
     }
+    bool fontUnusable = false;
     clearCanvas();
 
     rng.SeedRandom(settings[LayoutSeed]);
@@ -277,7 +298,7 @@ LogoImage RenderLogoImage(const LogoRequest& request, const LogoAssets& assets, 
         geometry.Y = placement.Y;
         geometry.Fitted = !IsOutOfBounds(placement.X, placement.Y, placement.Measure.Width, placement.Measure.Height,
                                          frameWidth, frameHeight, margin);
-        if (!image.FontFile.empty() && ladder.At(placement.SizeIndex) == nullptr) image.FontUnusable = true;
+        if (!image.FontFile.empty() && ladder.At(placement.SizeIndex) == nullptr) fontUnusable = true;
         geometry.Characters = MeasureCharacters(canvas.CurrentFont(), geometry.Text, placement.X, placement.Y, frame,
                                                 geometry.CutByFrame);
         for (const CharacterBox& character : geometry.Characters) {
@@ -308,6 +329,7 @@ LogoImage RenderLogoImage(const LogoRequest& request, const LogoAssets& assets, 
 
     PutStylePlate(image.Pixels, request.Look, assets.Palette, settings[PaletteIndex], straightforward);
 
+    if (fontUnusable) image.Notices.push_back({FontNoticeKind::FontUnusable, assets.FontsDir, image.FontFile});
     std::sort(missing.begin(), missing.end());
     missing.erase(std::unique(missing.begin(), missing.end()), missing.end());
     image.MissingGlyphs = std::move(missing);

@@ -24,7 +24,9 @@
 #include "platform/canvas.h"
 #include "platform/pixel_rect.h"
 #include "platform/pixmap.h"
+#include "platform/result.h"
 #include "render/assets.h"
+#include "render/font_catalogue.h"
 #include "state/random.h"
 #include "state/settings.h"
 #include "state/style.h"
@@ -56,7 +58,16 @@ struct LogoRequest {
 struct LogoAssets {
     PaletteTable Palette{};
     std::string FontsDir = "fonts/"; // ends in '/'; the font is picked per request by FontIndex
+    // The catalogue of FontsDir that renders share, so that the folder is
+    // listed and each font file read once however many logos are made.
+    // Empty, or of another folder: each render lists FontsDir and reads its
+    // font afresh (the desktop program, whose folder may change meanwhile).
+    std::shared_ptr<const FontCatalogue> Fonts;
 };
+
+// `assets` with a catalogue of its fonts folder, for a run of many renders
+// (one it already has for that folder is kept).
+LogoAssets WithFontCatalogue(LogoAssets assets);
 
 // Buffers a render reuses: the canvas words are drawn on and the font ladder.
 // One scratch serves one render at a time. It either owns its canvas (made
@@ -127,25 +138,54 @@ struct FrameSize {
 // The frame of a render at `scale` (clamped to 1..8): the style's canvas,
 // or 256 x 128, times the scale.
 FrameSize FrameSizeFor(const Style& look, int32_t scale);
-// "" when that frame is within the limits above; else why not, with its size.
-std::string CheckFrameSize(const Style& look, int32_t scale);
+// Whether that frame is within the limits above; else why not, with its size.
+Status CheckFrameSize(const Style& look, int32_t scale);
+
+// How a render ended.
+enum class RenderStatus {
+    Drawn,
+    Stopped,       // the observer's GoOn said no
+    FrameTooLarge, // the style's canvas at this scale exceeds the limits: nothing drawn
+};
+
+// Something about the fonts that the user may want to know; the words were
+// drawn all the same.
+enum class FontNoticeKind {
+    NoFontInFolder, // the fonts folder holds no .ttf entry: the built-in font drew
+    FontUnusable,   // the picked file loaded at no size a word used: the built-in font drew
+};
+struct FontNotice {
+    FontNoticeKind Kind = FontNoticeKind::NoFontInFolder;
+    std::string FontsDir; // as the assets name it, ending in '/'
+    std::string FontFile; // bare name; "" for NoFontInFolder
+    bool operator==(const FontNotice&) const = default;
+};
+// One line for a person, e.g. "no .ttf file in 'fonts/'; words are drawn in
+// the built-in font"; the front end puts its name or "warning:" before it.
+std::string DescribeFontNotice(const FontNotice& notice);
 
 struct LogoImage {
-    Pixmap Pixels;          // the frame; empty when the render was stopped or the frame too large
+    RenderStatus Status = RenderStatus::Drawn;
+    Pixmap Pixels;          // the frame; empty unless Drawn
     std::string FontFile;   // bare name of the font file picked, "" for the built-in font
-    bool NoFontFound = false;  // the fonts folder holds no .ttf entry: the built-in font drew
-    bool FontUnusable = false; // the picked file loaded at no size a word used: the built-in font drew
+    std::vector<FontNotice> Notices; // each kind at most once
     std::vector<WordGeometry> Words;    // in title order
     std::vector<char32_t> MissingGlyphs; // distinct, ascending: characters drawn without a glyph
-    bool Stopped = false;   // the observer's GoOn said no
-    bool FrameTooLarge = false; // the style's canvas at this scale exceeds the limits: nothing drawn
+
+    bool Drawn() const { return Status == RenderStatus::Drawn; }
+    bool Has(FontNoticeKind kind) const {
+        for (const FontNotice& notice : Notices) {
+            if (notice.Kind == kind) return true;
+        }
+        return false;
+    }
 };
 
 // Optional hooks for a front end that shows a render while it runs. Empty
 // members are skipped.
 struct RenderObserver {
     // Asked once, after the words are split and shuffled and before any font
-    // is loaded; false stops the render (LogoImage::Stopped).
+    // is loaded; false stops the render (RenderStatus::Stopped).
     std::function<bool()> GoOn;
     // After each word is composited, with the canvas still holding the word
     // alone in its colour and the ladder of the render (slot 1 loads on use).

@@ -83,16 +83,15 @@ bool IsFontFileName(std::string_view name) {
     return true;
 }
 
-SettingsCodeResult ParseSettingsCode(std::string_view code) {
+Result<SettingsCode> ParseSettingsCode(std::string_view code) {
     std::string fontFile;
     // The numbers never hold an '@', so the first one starts the font name.
     if (const size_t at = code.find('@'); at != std::string_view::npos) {
         fontFile = std::string(code.substr(at + 1));
         code = code.substr(0, at);
         if (!IsFontFileName(fontFile)) {
-            return {std::nullopt, {},
-                    "the font after '@' must be the bare name of a .ttf file of the fonts folder (no '/', '\\', "
-                    "':' or control characters), not '" + fontFile + "'"};
+            return Fail("the font after '@' must be the bare name of a .ttf file of the fonts folder (no '/', '\\', "
+                        "':' or control characters), not '" + fontFile + "'");
         }
     }
     std::vector<std::string_view> parts;
@@ -107,8 +106,8 @@ SettingsCodeResult ParseSettingsCode(std::string_view code) {
         start = dot + 1;
     }
     if (parts.size() != NumberFieldCount + 1) {
-        return {std::nullopt, {}, "expected 8 fields separated by '.' (K.S.F.P.L.C.Y.G), found " +
-                                  std::to_string(parts.size())};
+        return Fail("expected 8 fields separated by '.' (K.S.F.P.L.C.Y.G), found " +
+                    std::to_string(parts.size()));
     }
 
     SettingsVector settings;
@@ -119,13 +118,13 @@ SettingsCodeResult ParseSettingsCode(std::string_view code) {
         // we want; it also reports values outside int32 instead of wrapping.
         int32_t value = 0;
         const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (text.empty()) return {std::nullopt, {}, label + " is empty; expected a decimal integer"};
+        if (text.empty()) return Fail(label + " is empty; expected a decimal integer");
         if (ec == std::errc::result_out_of_range) {
-            return {std::nullopt, {}, label + " '" + std::string(text) +
-                                      "' is outside the signed 32-bit range -2147483648..2147483647"};
+            return Fail(label + " '" + std::string(text) +
+                        "' is outside the signed 32-bit range -2147483648..2147483647");
         }
         if (ec != std::errc() || end != text.data() + text.size()) {
-            return {std::nullopt, {}, label + " '" + std::string(text) + "' is not a decimal integer"};
+            return Fail(label + " '" + std::string(text) + "' is not a decimal integer");
         }
         settings[NumberFields[i].Slot] = value;
     }
@@ -133,33 +132,33 @@ SettingsCodeResult ParseSettingsCode(std::string_view code) {
     // renderer would draw any other value as no shadow, so a code holding
     // one is a damaged code, not a fourth kind.
     if (settings[ShadowKind] < 0 || settings[ShadowKind] > 2) {
-        return {std::nullopt, {}, FieldLabel(1, "shadow kind") + " is " + std::to_string(settings[ShadowKind]) +
-                                      "; expected 0 to 2"};
+        return Fail(FieldLabel(1, "shadow kind") + " is " + std::to_string(settings[ShadowKind]) +
+                    "; expected 0 to 2");
     }
     if (settings[PaletteIndex] < 0 || settings[PaletteIndex] > 31) {
-        return {std::nullopt, {}, FieldLabel(4, "palette index") + " is " + std::to_string(settings[PaletteIndex]) +
-                                  "; expected 0 to 31"};
+        return Fail(FieldLabel(4, "palette index") + " is " + std::to_string(settings[PaletteIndex]) +
+                    "; expected 0 to 31");
     }
     if (settings[ShadowSize] < 1 || settings[ShadowSize] > 4) {
-        return {std::nullopt, {}, FieldLabel(2, "shadow size") + " is " + std::to_string(settings[ShadowSize]) +
-                                  "; expected 1 to 4"};
+        return Fail(FieldLabel(2, "shadow size") + " is " + std::to_string(settings[ShadowSize]) +
+                    "; expected 1 to 4");
     }
 
     const std::string_view gaps = parts.back();
     const std::string gapLabel = FieldLabel(8, "gap flags");
     if (gaps.size() != GapFlagCount) {
-        return {std::nullopt, {}, gapLabel + " has " + std::to_string(gaps.size()) +
-                                  " characters; expected exactly 21 characters 0 or 1"};
+        return Fail(gapLabel + " has " + std::to_string(gaps.size()) +
+                    " characters; expected exactly 21 characters 0 or 1");
     }
     for (int i = 0; i < GapFlagCount; ++i) {
         const char c = gaps[static_cast<size_t>(i)];
         if (c != '0' && c != '1') {
-            return {std::nullopt, {}, gapLabel + " has '" + std::string(1, c) + "' at position " +
-                                      std::to_string(i + 1) + "; expected only 0 or 1"};
+            return Fail(gapLabel + " has '" + std::string(1, c) + "' at position " +
+                        std::to_string(i + 1) + "; expected only 0 or 1");
         }
         settings[FirstGapFlag + i] = c - '0';
     }
-    return {settings, fontFile, {}};
+    return SettingsCode{settings, fontFile};
 }
 
 } // namespace glyphmint

@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/result.h"
 #include "state/random.h"
 
 namespace glyphmint {
@@ -60,15 +61,14 @@ std::string FormatSettingsCode(const SettingsVector& settings);
 // font).
 std::string FormatSettingsCode(const SettingsVector& settings, std::string_view fontFile);
 
-struct SettingsCodeResult {
-    std::optional<SettingsVector> Settings; // zero-filled apart from slots 3..30
-    std::string FontFile;                   // the name after "@", "" without one
-    std::string Error;                      // set when Settings is empty
+struct SettingsCode {
+    SettingsVector Settings; // zero-filled apart from slots 3..30
+    std::string FontFile;    // the name after "@", "" without one
 };
 // Strict parser: rejects anything FormatSettingsCode cannot produce, integers
 // outside int32, a ShadowKind outside 0..2, a PaletteIndex outside 0..31, a
 // ShadowSize outside 1..4 and a font name that IsFontFileName refuses.
-SettingsCodeResult ParseSettingsCode(std::string_view code);
+Result<SettingsCode> ParseSettingsCode(std::string_view code);
 
 // Whether the name's last four characters, ASCII letters lower-cased, are
 // ".ttf": the one test that makes a folder entry a font of the catalogue.

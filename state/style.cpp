@@ -97,8 +97,6 @@ const StyleKey StyleKeys[] = {
      [](const Style& s) { return s.Canvas.has_value(); }},
 };
 
-StyleResult Failure(std::string message) { return {std::nullopt, std::move(message)}; }
-
 } // namespace
 
 std::string FormatStyle(const Style& style) {
@@ -118,14 +116,14 @@ std::string FormatStyle(const Style& style) {
     return text;
 }
 
-StyleResult ParseStyle(std::string_view text) {
+Result<Style> ParseStyle(std::string_view text) {
     Style style;
-    if (text.empty()) return {style, {}};
+    if (text.empty()) return style;
     for (const std::string_view pair : SplitAt(text, ',')) {
-        if (pair.empty()) return Failure("style has an empty entry; expected key=value pairs separated by ','");
+        if (pair.empty()) return Fail("style has an empty entry; expected key=value pairs separated by ','");
         const size_t equals = pair.find('=');
         if (equals == std::string_view::npos) {
-            return Failure("style entry '" + std::string(pair) +
+            return Fail("style entry '" + std::string(pair) +
                            "' has no '='; expected key=value with a key of outline, fill, plate or canvas");
         }
         const std::string_view key = pair.substr(0, equals);
@@ -135,18 +133,18 @@ StyleResult ParseStyle(std::string_view text) {
             if (key == candidate.Name) found = &candidate;
         }
         if (!found) {
-            return Failure("style key '" + std::string(key) +
+            return Fail("style key '" + std::string(key) +
                            "' is unknown; expected outline, fill, plate or canvas");
         }
         if (found->IsSet(style)) {
-            return Failure("style key '" + std::string(key) + "' is given twice; expected each key at most once");
+            return Fail("style key '" + std::string(key) + "' is given twice; expected each key at most once");
         }
         if (!found->Parse(value, style)) {
-            return Failure("style key '" + std::string(key) + "' has the value '" + std::string(value) +
+            return Fail("style key '" + std::string(key) + "' has the value '" + std::string(value) +
                            "'; expected " + found->Expected);
         }
     }
-    return {style, {}};
+    return style;
 }
 
 StyleSplit SplitStyleSuffix(std::string_view code) {

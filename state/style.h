@@ -27,6 +27,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/result.h"
 #include "state/random.h"
 
 namespace glyphmint {
@@ -77,13 +78,10 @@ struct Style {
 // "" for the plain style.
 std::string FormatStyle(const Style& style);
 
-struct StyleResult {
-    std::optional<Style> Parsed;
-    std::string Error; // set when Parsed is empty; names the key and what it expects
-};
 // Strict parser of the text after the '~': accepts exactly what FormatStyle
-// writes, with the keys in any order. The empty text is the plain style.
-StyleResult ParseStyle(std::string_view text);
+// writes, with the keys in any order. The empty text is the plain style. An
+// error names the key and what it expects.
+Result<Style> ParseStyle(std::string_view text);
 
 // A code split at its style suffix: everything before the last '~', and the
 // text after it. Without a '~' the style text is empty and HasSuffix false.

@@ -18,9 +18,9 @@ std::string KnownNames() {
     return names;
 }
 
-// The parts of a comma list; Error set on an empty or unknown name.
-VaryPartsResult ParseList(std::string_view list) {
-    VaryPartsResult result;
+// The parts of a comma list; an error on an empty or unknown name.
+Result<uint32_t> ParseList(std::string_view list) {
+    uint32_t parts = 0;
     size_t start = 0;
     while (true) {
         const size_t comma = list.find(',', start);
@@ -31,30 +31,27 @@ VaryPartsResult ParseList(std::string_view list) {
             if (name == part.Name) found = part.Part;
         }
         if (found == 0) {
-            result.Error = name.empty() ? "an empty part name in '" + std::string(list) + "'"
-                                        : "'" + std::string(name) + "' is not a part";
-            result.Error += "; the parts are " + KnownNames();
-            return result;
+            return Fail((name.empty() ? "an empty part name in '" + std::string(list) + "'"
+                                      : "'" + std::string(name) + "' is not a part") +
+                        "; the parts are " + KnownNames());
         }
-        result.Parts |= found;
-        if (comma == std::string_view::npos) return result;
+        parts |= found;
+        if (comma == std::string_view::npos) return parts;
         start = comma + 1;
     }
 }
 
 } // namespace
 
-VaryPartsResult ParseVaryParts(std::string_view text) {
-    if (text == "all") return {VaryAllParts, {}};
+Result<uint32_t> ParseVaryParts(std::string_view text) {
+    if (text == "all") return VaryAllParts;
     constexpr std::string_view allBut = "all-but:";
     const bool inverted = text.substr(0, allBut.size()) == allBut;
-    VaryPartsResult result = ParseList(inverted ? text.substr(allBut.size()) : text);
-    if (!result.Error.empty()) return {0, result.Error};
-    if (inverted) {
-        result.Parts = VaryAllParts & ~result.Parts;
-        if (result.Parts == 0) return {0, "'" + std::string(text) + "' leaves no part to vary"};
-    }
-    return result;
+    const Result<uint32_t> listed = ParseList(inverted ? text.substr(allBut.size()) : text);
+    if (!listed || !inverted) return listed;
+    const uint32_t parts = VaryAllParts & ~*listed;
+    if (parts == 0) return Fail("'" + std::string(text) + "' leaves no part to vary");
+    return parts;
 }
 
 bool SlotInParts(int slot, uint32_t parts) {

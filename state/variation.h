@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/result.h"
 #include "state/random.h"
 #include "state/settings.h"
 
@@ -43,14 +44,10 @@ struct VaryPartName {
 // The parts by the names a user gives them, in slot order.
 extern const VaryPartName VaryPartNames[8];
 
-struct VaryPartsResult {
-    uint32_t Parts = 0; // never 0 when Error is empty
-    std::string Error;
-};
 // "font,palette", "all" or "all-but:layout,gaps": a comma list of part names
-// (repeats allowed), or every part but those listed. Anything that names no
-// part, or leaves none, is an error saying why.
-VaryPartsResult ParseVaryParts(std::string_view text);
+// (repeats allowed), or every part but those listed: their bits, never 0.
+// Anything that names no part, or leaves none, is an error saying why.
+Result<uint32_t> ParseVaryParts(std::string_view text);
 
 // Whether `slot` belongs to one of `parts`.
 bool SlotInParts(int slot, uint32_t parts);

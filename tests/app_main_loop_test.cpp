@@ -305,7 +305,7 @@ protected:
         Pixmap sheet(8, 32, 0xFF336699u);
         std::string error;
         const std::string path = (dir.Path() / "colours.png").string();
-        EXPECT_TRUE(WritePngFile(path, sheet, error)) << error;
+        EXPECT_TRUE(testing::Unpack(WritePngFile(path, sheet), error)) << error;
         return path;
     }
 };

@@ -522,7 +522,7 @@ protected:
         Pixmap image;
         std::string error;
         const std::string path = (dir.Path() / "Output" / FileName(counter, scale)).string();
-        ASSERT_TRUE(ReadPngFile(path, image, error)) << error;
+        ASSERT_TRUE(testing::Unpack(ReadPngFile(path), image, error)) << error;
         EXPECT_EQ(image.Width, 256 * scale) << path;
         EXPECT_EQ(image.Height, 128 * scale) << path;
     }

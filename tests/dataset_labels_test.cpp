@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dataset/labels.h"
+#include "platform_test_support.h"
 
 namespace glyphmint::dataset {
 namespace {
@@ -55,7 +56,7 @@ TEST(DatasetLabels, LineReadsBackToTheSameLabel) {
         if (builtInFont) label.FontFile.clear();
         ImageLabel read;
         std::string error;
-        ASSERT_TRUE(ParseLabelLine(FormatLabelLine(label), read, error)) << error;
+        ASSERT_TRUE(testing::Unpack(dataset::ParseLabelLine(FormatLabelLine(label)), read, error)) << error;
         EXPECT_EQ(read, label);
     }
 }

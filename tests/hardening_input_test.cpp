@@ -119,7 +119,7 @@ TEST(PaletteSheetInput, EveryShapeLoadsExactlyOrFailsNamingTheFile) {
         PaletteTable table;
         table.fill(-1);
         std::string error;
-        const bool loaded = LoadPaletteTable(path.string(), table, error);
+        const bool loaded = testing::Unpack(LoadPaletteTable(path.string()), table, error);
         ASSERT_EQ(loaded, c.Loads) << error;
         if (!loaded) {
             EXPECT_NE(error.find(path.string()), std::string::npos) << error;

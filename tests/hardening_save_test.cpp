@@ -204,7 +204,7 @@ TEST(SaveFailures, LeaveNothingBehindAreToldOnceAndTheNextSaveWorks) {
         EXPECT_EQ(f.State.LastSavedPath, f.FinalPath(1));
         Pixmap back;
         std::string error;
-        ASSERT_TRUE(ReadPngFile(f.FinalPath(1), back, error)) << error;
+        ASSERT_TRUE(testing::Unpack(ReadPngFile(f.FinalPath(1)), back, error)) << error;
         EXPECT_EQ(back, f.State.LogoPixmap);
         std::vector<std::string> expected = c.LeftInFolder;
         if (expected.empty()) expected.push_back("01 Jan 200000 00 00_1234_1.png");
@@ -231,7 +231,7 @@ TEST(SaveFailures, AnEntryInTheWayOfTheFileMovesTheSaveToTheNextCounter) {
     EXPECT_EQ(ReadAll(inTheWay + "/inside"), "kept");
     Pixmap back;
     std::string error;
-    ASSERT_TRUE(ReadPngFile(f.State.LastSavedPath, back, error)) << error;
+    ASSERT_TRUE(testing::Unpack(ReadPngFile(f.State.LastSavedPath), back, error)) << error;
     EXPECT_EQ(back, f.State.LogoPixmap);
 }
 

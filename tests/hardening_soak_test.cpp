@@ -77,7 +77,7 @@ TEST(Soak, ManyRandomRendersKeepTheHeapFlat) {
 
     LogoState state;
     std::string error;
-    ASSERT_TRUE(LoadPaletteTable(std::string(GLYPHMINT_SOURCE_DIR) + "/colours.png", state.Palette, error)) << error;
+    ASSERT_TRUE(testing::Unpack(LoadPaletteTable(std::string(GLYPHMINT_SOURCE_DIR) + "/colours.png"), state.Palette, error)) << error;
     state.FontsDir = fonts;
     state.OutputDir = dir.Slash() + "Output/";
     state.StartupStamp = "01 Jan 200000 00 00";

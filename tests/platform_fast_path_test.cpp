@@ -104,7 +104,7 @@ TEST(FontMeasuring, AdvanceWithoutRenderingIsTheRenderedGlyphsAdvance) {
 TEST(FontSharedBytes, SameFontAsLoadingTheFile) {
     const std::string path = testing::DejaVuDir + "DejaVuSerif-Bold.ttf";
     std::vector<uint8_t> bytes;
-    ASSERT_TRUE(ReadFileBytes(path, bytes));
+    ASSERT_TRUE(testing::Unpack(ReadRegularFileBytes(path), bytes));
     auto shared = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
     for (int32_t size : {13, 120, 480}) {
         const auto fromFile = Font::Load(path, size);
@@ -129,14 +129,14 @@ TEST(ReadFileBytes, WholeFilesOnly) {
     testing::WriteWholeFile(dir.Path("a.ttf"), text);
     testing::WriteWholeFile(dir.Path("empty.ttf"), std::string());
     std::vector<uint8_t> bytes{1, 2, 3};
-    ASSERT_TRUE(ReadFileBytes(dir.Path("a.ttf"), bytes));
+    ASSERT_TRUE(testing::Unpack(ReadRegularFileBytes(dir.Path("a.ttf")), bytes));
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), text);
-    ASSERT_TRUE(ReadFileBytes(dir.Path("empty.ttf"), bytes));
+    ASSERT_TRUE(testing::Unpack(ReadRegularFileBytes(dir.Path("empty.ttf")), bytes));
     EXPECT_TRUE(bytes.empty());
-    bytes = {1};
-    EXPECT_FALSE(ReadFileBytes(dir.Path("missing.ttf"), bytes));
-    EXPECT_TRUE(bytes.empty());
-    EXPECT_FALSE(ReadFileBytes(dir.Path(), bytes)); // a folder
+    EXPECT_FALSE(ReadRegularFileBytes(dir.Path("missing.ttf")));
+    const Result<std::vector<uint8_t>> folder = ReadRegularFileBytes(dir.Path());
+    EXPECT_FALSE(folder);
+    EXPECT_NE(folder.Error().find("not a regular file"), std::string::npos) << folder.Error();
 }
 
 TEST(Pixmap, LargeBuffersKeepValueSemantics) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <algorithm>
 #include <filesystem>
 #include <thread>
@@ -106,7 +108,7 @@ std::vector<std::string> EntriesOf(const ScratchDir& dir) {
 std::string ContentOf(const std::string& path) {
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!ReadFileBytes(path, bytes, error)) return "(" + error + ")";
+    if (!testing::Unpack(ReadFileBytes(path), bytes, error)) return "(" + error + ")";
     return std::string(bytes.begin(), bytes.end());
 }
 
@@ -119,20 +121,23 @@ TEST(WriteNewFile, NeverReplacesAnExistingEntryAndLeavesNoTemporaryFile) {
     std::filesystem::create_symlink(dir.Path("elsewhere"), dir.Path("dangling"));
     const struct {
         const char* Name;
-        WriteOutcome Outcome;
+        std::optional<WriteOutcome> Outcome; // none: the write failed
         const char* ErrorPart;
     } cases[] = {
         {"new.png", WriteOutcome::Written, ""},
-        {"mine.png", WriteOutcome::Taken, "mine.png exists"},
-        {"folder", WriteOutcome::Taken, "folder exists"},
-        {"dangling", WriteOutcome::Taken, "dangling exists"},
-        {"missing/new.png", WriteOutcome::Failed, "cannot create"},
+        {"mine.png", WriteOutcome::Taken, ""},
+        {"folder", WriteOutcome::Taken, ""},
+        {"dangling", WriteOutcome::Taken, ""},
+        {"missing/new.png", std::nullopt, "cannot create"},
     };
     for (const auto& c : cases) {
-        std::string error;
         const std::string text = std::string("written as ") + c.Name;
-        EXPECT_EQ(WriteNewFile(dir.Path(c.Name), text.data(), text.size(), error), c.Outcome) << c.Name;
-        EXPECT_NE(error.find(c.ErrorPart), std::string::npos) << c.Name << ": " << error;
+        const Result<WriteOutcome> written = WriteNewFile(dir.Path(c.Name), text.data(), text.size());
+        ASSERT_EQ(written.Ok(), c.Outcome.has_value()) << c.Name << ": " << written.Error();
+        if (written) {
+            EXPECT_EQ(*written, *c.Outcome) << c.Name;
+        }
+        EXPECT_NE(written.Error().find(c.ErrorPart), std::string::npos) << c.Name << ": " << written.Error();
     }
     EXPECT_EQ(ContentOf(dir.Path("new.png")), "written as new.png");
     EXPECT_EQ(ContentOf(dir.Path("mine.png")), "the user's own file");
@@ -144,15 +149,15 @@ TEST(WriteNewFile, OfWritersRacingForOneNameExactlyOneWinsAndItsFileIsWhole) {
     ScratchDir dir;
     const std::string path = dir.Path("logo.png");
     constexpr int Writers = 8;
-    std::vector<WriteOutcome> outcomes(Writers, WriteOutcome::Failed);
+    std::vector<std::optional<WriteOutcome>> outcomes(Writers);
     std::vector<std::string> texts;
     for (int i = 0; i < Writers; ++i) texts.push_back(std::string(100000 + i, static_cast<char>('a' + i)));
     std::vector<std::thread> threads;
     for (int i = 0; i < Writers; ++i) {
         threads.emplace_back([&, i] {
-            std::string error;
-            outcomes[static_cast<size_t>(i)] = WriteNewFile(path, texts[static_cast<size_t>(i)].data(),
-                                                            texts[static_cast<size_t>(i)].size(), error);
+            const Result<WriteOutcome> written =
+                WriteNewFile(path, texts[static_cast<size_t>(i)].data(), texts[static_cast<size_t>(i)].size());
+            if (written) outcomes[static_cast<size_t>(i)] = *written;
         });
     }
     for (std::thread& t : threads) t.join();
@@ -162,7 +167,8 @@ TEST(WriteNewFile, OfWritersRacingForOneNameExactlyOneWinsAndItsFileIsWhole) {
             EXPECT_EQ(winner, -1) << "writers " << winner << " and " << i << " both wrote";
             winner = i;
         } else {
-            EXPECT_EQ(outcomes[static_cast<size_t>(i)], WriteOutcome::Taken) << "writer " << i;
+            EXPECT_EQ(outcomes[static_cast<size_t>(i)], std::optional<WriteOutcome>(WriteOutcome::Taken))
+                << "writer " << i;
         }
     }
     ASSERT_NE(winner, -1);
@@ -174,7 +180,7 @@ TEST(WriteFileAtomically, ReplacesAndLeavesNoTemporaryFile) {
     ScratchDir dir;
     WriteWholeFile(dir.Path("list.txt"), std::string("old"));
     std::string error;
-    ASSERT_TRUE(WriteFileAtomically(dir.Path("list.txt"), "new", 3, error)) << error;
+    ASSERT_TRUE(testing::Unpack(WriteFileAtomically(dir.Path("list.txt"), "new", 3), error)) << error;
     EXPECT_EQ(ContentOf(dir.Path("list.txt")), "new");
     EXPECT_EQ(EntriesOf(dir), std::vector<std::string>{"list.txt"});
 }

@@ -193,6 +193,8 @@ TEST(Font, BuiltInIsTheCompiledInFaceAtFourteenPixels) {
     const Font& builtIn = Font::BuiltIn();
     EXPECT_EQ(&builtIn, &Font::BuiltIn());
     EXPECT_EQ(builtIn.PixelSize(), 14);
+    const Status usable = Font::BuiltInStatus();
+    EXPECT_TRUE(usable) << usable.Error();
     // The default build compiles in DejaVu Sans Bold.
     const auto reference = Font::Load(DejaVuDir + "DejaVuSans-Bold.ttf", 14);
     ASSERT_TRUE(reference);

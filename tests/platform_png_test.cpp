@@ -170,7 +170,7 @@ TEST(PngRead, EveryColourTypeAndBitDepth) {
         const std::vector<uint8_t> file = Encode(raw);
         Pixmap decoded;
         std::string error;
-        ASSERT_TRUE(ReadPngMemory(file.data(), file.size(), decoded, error)) << c.Name << ": " << error;
+        ASSERT_TRUE(testing::Unpack(ReadPngMemory(file.data(), file.size()), decoded, error)) << c.Name << ": " << error;
         EXPECT_EQ(decoded, expected) << c.Name << "\n" << testing::DumpPixels(decoded) << "expected\n" << testing::DumpPixels(expected);
     }
 }
@@ -179,22 +179,22 @@ TEST(PngRoundTrip, OddSizeWithAlphaInMemoryAndOnDisk) {
     const Pixmap image = RandomPixmap(47, 33, 4711);
     std::vector<uint8_t> bytes;
     std::string error;
-    ASSERT_TRUE(WritePngMemory(image, bytes, error)) << error;
+    ASSERT_TRUE(testing::Unpack(WritePngMemory(image), bytes, error)) << error;
     Pixmap decoded;
-    ASSERT_TRUE(ReadPngMemory(bytes.data(), bytes.size(), decoded, error)) << error;
+    ASSERT_TRUE(testing::Unpack(ReadPngMemory(bytes.data(), bytes.size()), decoded, error)) << error;
     EXPECT_EQ(decoded, image);
 
     ScratchDir dir;
     const std::string path = dir.Path("logo.png");
-    ASSERT_TRUE(WritePngFile(path, image, error)) << error;
+    ASSERT_TRUE(testing::Unpack(WritePngFile(path, image), error)) << error;
     EXPECT_EQ(ReadWholeFile(path), bytes);
     Pixmap fromDisk;
-    ASSERT_TRUE(ReadPngFile(path, fromDisk, error)) << error;
+    ASSERT_TRUE(testing::Unpack(ReadPngFile(path), fromDisk, error)) << error;
     EXPECT_EQ(fromDisk, image);
     // One pixel wide and high is the smallest image there is.
     const Pixmap dot(1, 1, 0x80402010u);
-    ASSERT_TRUE(WritePngFile(path, dot, error)) << error;
-    ASSERT_TRUE(ReadPngFile(path, fromDisk, error)) << error;
+    ASSERT_TRUE(testing::Unpack(WritePngFile(path, dot), error)) << error;
+    ASSERT_TRUE(testing::Unpack(ReadPngFile(path), fromDisk, error)) << error;
     EXPECT_EQ(fromDisk, dot);
 }
 
@@ -205,11 +205,11 @@ TEST(PngRoundTrip, GreyImageReadsBackAsOpaqueGreys) {
     for (int32_t i = 0; i < grey.Width * grey.Height; ++i) grey.Values.push_back(static_cast<uint8_t>(i * 7 % 256));
     std::vector<uint8_t> bytes;
     std::string error;
-    ASSERT_TRUE(WriteGreyPngMemory(grey, bytes, error)) << error;
+    ASSERT_TRUE(testing::Unpack(WriteGreyPngMemory(grey), bytes, error)) << error;
     ASSERT_GT(bytes.size(), 26u);
     EXPECT_EQ(bytes[25], 0) << "colour type: an 8-bit grey file has no colour or alpha channel";
     Pixmap decoded;
-    ASSERT_TRUE(ReadPngMemory(bytes.data(), bytes.size(), decoded, error)) << error;
+    ASSERT_TRUE(testing::Unpack(ReadPngMemory(bytes.data(), bytes.size()), decoded, error)) << error;
     ASSERT_EQ(decoded.Width, grey.Width);
     ASSERT_EQ(decoded.Height, grey.Height);
     for (int32_t y = 0; y < grey.Height; ++y) {
@@ -219,15 +219,14 @@ TEST(PngRoundTrip, GreyImageReadsBackAsOpaqueGreys) {
         }
     }
     grey.Values.pop_back();
-    EXPECT_FALSE(WriteGreyPngMemory(grey, bytes, error));
-    EXPECT_TRUE(bytes.empty());
+    EXPECT_FALSE(WriteGreyPngMemory(grey));
 }
 
 TEST(PngWrite, ProducesExactlyThePlainRgbaFileAtLevelFive) {
     const Pixmap image = RandomPixmap(47, 33, 99);
     std::vector<uint8_t> written;
     std::string error;
-    ASSERT_TRUE(WritePngMemory(image, written, error)) << error;
+    ASSERT_TRUE(testing::Unpack(WritePngMemory(image), written, error)) << error;
 
     // IHDR: 8-bit RGBA, compression 0, filter method 0, not interlaced.
     ASSERT_GE(written.size(), 33u);
@@ -257,7 +256,7 @@ TEST(PngWrite, ProducesExactlyThePlainRgbaFileAtLevelFive) {
     PngWriteOptions unfiltered;
     unfiltered.Filters = PNG_FILTER_NONE;
     std::vector<uint8_t> plain;
-    ASSERT_TRUE(WritePngMemory(image, plain, error, unfiltered)) << error;
+    ASSERT_TRUE(testing::Unpack(WritePngMemory(image, unfiltered), plain, error)) << error;
     raw.Filters = PNG_FILTER_NONE;
     EXPECT_EQ(plain, Encode(raw));
     EXPECT_NE(plain, written);
@@ -268,7 +267,7 @@ TEST(PngWrite, TextChunksUseTextForLatinOneAndInternationalTextOtherwise) {
     options.Texts = {{"Title", "Plain words"}, {"Author", "Caf\u00e9 cr\u00e8me"}, {"Comment", "Snow \u2603 man"}};
     std::vector<uint8_t> bytes;
     std::string error;
-    ASSERT_TRUE(WritePngMemory(Pixmap(3, 2, 0xFF00FF00u), bytes, error, options)) << error;
+    ASSERT_TRUE(testing::Unpack(WritePngMemory(Pixmap(3, 2, 0xFF00FF00u), options), bytes, error)) << error;
     const std::vector<std::string> types = ChunkTypes(bytes);
     EXPECT_EQ(std::count(types.begin(), types.end(), "tEXt"), 2);
     EXPECT_EQ(std::count(types.begin(), types.end(), "iTXt"), 1);
@@ -283,7 +282,7 @@ TEST(PngWrite, TextChunksUseTextForLatinOneAndInternationalTextOtherwise) {
     EXPECT_TRUE(contains("Snow \u2603 man"));
 
     Pixmap decoded;
-    ASSERT_TRUE(ReadPngMemory(bytes.data(), bytes.size(), decoded, error)) << error;
+    ASSERT_TRUE(testing::Unpack(ReadPngMemory(bytes.data(), bytes.size()), decoded, error)) << error;
     EXPECT_EQ(decoded, Pixmap(3, 2, 0xFF00FF00u));
 
     const struct {
@@ -300,11 +299,9 @@ TEST(PngWrite, TextChunksUseTextForLatinOneAndInternationalTextOtherwise) {
     for (const auto& c : bad) {
         PngWriteOptions wrong;
         wrong.Texts = {c.Text};
-        bytes = {1, 2, 3};
-        error.clear();
-        EXPECT_FALSE(WritePngMemory(Pixmap(3, 2, 0xFF00FF00u), bytes, error, wrong)) << c.Name;
-        EXPECT_FALSE(error.empty()) << c.Name;
-        EXPECT_TRUE(bytes.empty()) << c.Name;
+        const Result<std::vector<uint8_t>> refused = WritePngMemory(Pixmap(3, 2, 0xFF00FF00u), wrong);
+        EXPECT_FALSE(refused) << c.Name;
+        EXPECT_FALSE(refused.Error().empty()) << c.Name;
     }
 }
 
@@ -342,12 +339,12 @@ TEST(PngWriteLibdeflate, SamePixelsAndEveryChunkButTheImageDataAsLibpngWrites) {
             SCOPED_TRACE(std::string(c.Name) + ", level " + std::to_string(level));
             std::vector<uint8_t> fast;
             std::string error;
-            ASSERT_TRUE(WritePngMemory(c.Image, fast, error, WithLibdeflate(level, texts))) << error;
+            ASSERT_TRUE(testing::Unpack(WritePngMemory(c.Image, WithLibdeflate(level, texts)), fast, error)) << error;
             Pixmap decoded;
-            ASSERT_TRUE(ReadPngMemory(fast.data(), fast.size(), decoded, error)) << error;
+            ASSERT_TRUE(testing::Unpack(ReadPngMemory(fast.data(), fast.size()), decoded, error)) << error;
             EXPECT_EQ(decoded, c.Image);
             std::vector<PngText> readTexts;
-            ASSERT_TRUE(ReadPngTextsMemory(fast.data(), fast.size(), readTexts, error)) << error;
+            ASSERT_TRUE(testing::Unpack(ReadPngTextsMemory(fast.data(), fast.size()), readTexts, error)) << error;
             ASSERT_EQ(readTexts.size(), texts.size());
             for (size_t i = 0; i < texts.size(); ++i) {
                 EXPECT_EQ(readTexts[i].Keyword, texts[i].Keyword);
@@ -358,7 +355,7 @@ TEST(PngWriteLibdeflate, SamePixelsAndEveryChunkButTheImageDataAsLibpngWrites) {
             zlib.Texts = texts;
             zlib.Filters = PNG_FILTER_UP;
             std::vector<uint8_t> reference;
-            ASSERT_TRUE(WritePngMemory(c.Image, reference, error, zlib)) << error;
+            ASSERT_TRUE(testing::Unpack(WritePngMemory(c.Image, zlib), reference, error)) << error;
             EXPECT_EQ(ChunksButImageData(fast), ChunksButImageData(reference));
             std::vector<std::string> types = ChunkTypes(fast);
             types.erase(std::unique(types.begin(), types.end()), types.end());
@@ -367,23 +364,21 @@ TEST(PngWriteLibdeflate, SamePixelsAndEveryChunkButTheImageDataAsLibpngWrites) {
     }
     std::vector<uint8_t> large;
     std::string error;
-    ASSERT_TRUE(WritePngMemory(images[5].Image, large, error, WithLibdeflate(1))) << error;
+    ASSERT_TRUE(testing::Unpack(WritePngMemory(images[5].Image, WithLibdeflate(1)), large, error)) << error;
     const std::vector<std::string> types = ChunkTypes(large);
     EXPECT_GE(std::count(types.begin(), types.end(), "IDAT"), 3);
 }
 
 TEST(PngWriteLibdeflate, LevelsOutsideOneToTwelveAreRefused) {
     for (const int level : {0, 13, -1}) {
-        std::vector<uint8_t> bytes = {1, 2, 3};
-        std::string error;
-        EXPECT_FALSE(WritePngMemory(Pixmap(3, 2, 0xFF00FF00u), bytes, error, WithLibdeflate(level))) << level;
-        EXPECT_NE(error.find("level"), std::string::npos) << error;
-        EXPECT_TRUE(bytes.empty()) << level;
+        const Result<std::vector<uint8_t>> refused = WritePngMemory(Pixmap(3, 2, 0xFF00FF00u), WithLibdeflate(level));
+        EXPECT_FALSE(refused) << level;
+        EXPECT_NE(refused.Error().find("level"), std::string::npos) << refused.Error();
     }
     // Bad texts fail as they do with zlib.
     std::vector<uint8_t> bytes;
     std::string error;
-    EXPECT_FALSE(WritePngMemory(Pixmap(3, 2, 0), bytes, error, WithLibdeflate(6, {{"", "no keyword"}})));
+    EXPECT_FALSE(testing::Unpack(WritePngMemory(Pixmap(3, 2, 0), WithLibdeflate(6, {{"", "no keyword"}})), bytes, error));
     EXPECT_FALSE(error.empty());
 }
 
@@ -391,14 +386,14 @@ TEST(PngRead, DamagedInputIsAnErrorAndLeavesTheTargetAlone) {
     const Pixmap image = RandomPixmap(9, 7, 5);
     std::vector<uint8_t> good;
     std::string error;
-    ASSERT_TRUE(WritePngMemory(image, good, error)) << error;
+    ASSERT_TRUE(testing::Unpack(WritePngMemory(image), good, error)) << error;
     const Pixmap untouched(2, 2, 0x11223344u);
 
     // Cut off after every possible length: never a crash, always an error.
     for (size_t length = 0; length < good.size(); ++length) {
         Pixmap out = untouched;
         error.clear();
-        EXPECT_FALSE(ReadPngMemory(good.data(), length, out, error)) << "length " << length;
+        EXPECT_FALSE(testing::Unpack(ReadPngMemory(good.data(), length), out, error)) << "length " << length;
         EXPECT_FALSE(error.empty()) << "length " << length;
         EXPECT_EQ(out, untouched) << "length " << length;
     }
@@ -411,11 +406,11 @@ TEST(PngRead, DamagedInputIsAnErrorAndLeavesTheTargetAlone) {
     std::vector<uint8_t> text = {'h', 'e', 'l', 'l', 'o'};
     for (const auto* bytes : {&badCrc, &garbage, &text}) {
         Pixmap out = untouched;
-        EXPECT_FALSE(ReadPngMemory(bytes->data(), bytes->size(), out, error));
+        EXPECT_FALSE(testing::Unpack(ReadPngMemory(bytes->data(), bytes->size()), out, error));
         EXPECT_EQ(out, untouched);
     }
     Pixmap out;
-    EXPECT_FALSE(ReadPngMemory(nullptr, 0, out, error));
+    EXPECT_FALSE(testing::Unpack(ReadPngMemory(nullptr, 0), out, error));
 }
 
 TEST(PngRead, RefusesAbsurdDimensionsBeforeAllocating) {
@@ -427,7 +422,7 @@ TEST(PngRead, RefusesAbsurdDimensionsBeforeAllocating) {
 
     Pixmap out;
     std::string error;
-    EXPECT_FALSE(ReadPngMemory(header.data(), header.size(), out, error));
+    EXPECT_FALSE(testing::Unpack(ReadPngMemory(header.data(), header.size()), out, error));
     EXPECT_NE(error.find("too large"), std::string::npos) << error;
     EXPECT_TRUE(out.Empty());
 }
@@ -436,11 +431,11 @@ TEST(PngFile, ReadingReportsMissingFilesAndNamesThem) {
     ScratchDir dir;
     Pixmap out;
     std::string error;
-    EXPECT_FALSE(ReadPngFile(dir.Path("absent.png"), out, error));
+    EXPECT_FALSE(testing::Unpack(ReadPngFile(dir.Path("absent.png")), out, error));
     EXPECT_NE(error.find("absent.png"), std::string::npos) << error;
-    EXPECT_FALSE(ReadPngFile(dir.Path(), out, error));
+    EXPECT_FALSE(testing::Unpack(ReadPngFile(dir.Path()), out, error));
     WriteWholeFile(dir.Path("fake.png"), std::string("GIF89a..."));
-    EXPECT_FALSE(ReadPngFile(dir.Path("fake.png"), out, error));
+    EXPECT_FALSE(testing::Unpack(ReadPngFile(dir.Path("fake.png")), out, error));
     EXPECT_NE(error.find("fake.png"), std::string::npos) << error;
 }
 
@@ -451,15 +446,15 @@ TEST(PngFile, FailedWritesLeaveNoFileBehind) {
     const Pixmap image = RandomPixmap(64, 64, 8);
     std::string error;
 
-    EXPECT_FALSE(WritePngFile(dir.Path("missing/logo.png"), image, error));
+    EXPECT_FALSE(testing::Unpack(WritePngFile(dir.Path("missing/logo.png"), image), error));
     EXPECT_NE(error.find("missing/logo.png"), std::string::npos) << error;
     EXPECT_FALSE(std::filesystem::exists(dir.Path("missing")));
 
     // The target is a folder: the rename fails after the data was written.
     std::filesystem::create_directory(dir.Path("taken.png"));
-    EXPECT_FALSE(WritePngFile(dir.Path("taken.png"), image, error));
+    EXPECT_FALSE(testing::Unpack(WritePngFile(dir.Path("taken.png"), image), error));
 
-    EXPECT_FALSE(WritePngFile(dir.Path("empty.png"), Pixmap(), error));
+    EXPECT_FALSE(testing::Unpack(WritePngFile(dir.Path("empty.png"), Pixmap()), error));
 
     // A file size limit makes the write itself fail part-way.
     WriteWholeFile(dir.Path("old.png"), std::string("previous contents"));
@@ -469,7 +464,7 @@ TEST(PngFile, FailedWritesLeaveNoFileBehind) {
     rlimit small = saved;
     small.rlim_cur = 1000;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool written = WritePngFile(dir.Path("old.png"), image, error);
+    const bool written = testing::Unpack(WritePngFile(dir.Path("old.png"), image), error);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
     EXPECT_FALSE(written);
@@ -483,9 +478,9 @@ TEST(PngFile, FailedWritesLeaveNoFileBehind) {
     EXPECT_EQ(left, (std::vector<std::string>{"old.png", "taken.png"}));
 
     // And a good write replaces the old file.
-    ASSERT_TRUE(WritePngFile(dir.Path("old.png"), image, error)) << error;
+    ASSERT_TRUE(testing::Unpack(WritePngFile(dir.Path("old.png"), image), error)) << error;
     Pixmap back;
-    ASSERT_TRUE(ReadPngFile(dir.Path("old.png"), back, error)) << error;
+    ASSERT_TRUE(testing::Unpack(ReadPngFile(dir.Path("old.png")), back, error)) << error;
     EXPECT_EQ(back, image);
 }
 

@@ -86,19 +86,19 @@ TEST(PngTexts, WrittenTextsReadBackInOrderAsUtf8AndThePixelsStayTheSame) {
                      {"Empty", ""}};
     std::vector<uint8_t> bytes;
     std::string error;
-    ASSERT_TRUE(WritePngMemory(image, bytes, error, options)) << error;
+    ASSERT_TRUE(testing::Unpack(WritePngMemory(image, options), bytes, error)) << error;
 
     std::vector<PngText> texts;
-    ASSERT_TRUE(ReadPngTextsMemory(bytes.data(), bytes.size(), texts, error)) << error;
+    ASSERT_TRUE(testing::Unpack(ReadPngTextsMemory(bytes.data(), bytes.size()), texts, error)) << error;
     EXPECT_EQ(AsPairs(texts), AsPairs(options.Texts));
 
     Pixmap decoded;
-    ASSERT_TRUE(ReadPngMemory(bytes.data(), bytes.size(), decoded, error)) << error;
+    ASSERT_TRUE(testing::Unpack(ReadPngMemory(bytes.data(), bytes.size()), decoded, error)) << error;
     EXPECT_EQ(decoded, image);
 
     // A file without text chunks reads as an empty list, replacing what was there.
-    ASSERT_TRUE(WritePngMemory(image, bytes, error)) << error;
-    ASSERT_TRUE(ReadPngTextsMemory(bytes.data(), bytes.size(), texts, error)) << error;
+    ASSERT_TRUE(testing::Unpack(WritePngMemory(image), bytes, error)) << error;
+    ASSERT_TRUE(testing::Unpack(ReadPngTextsMemory(bytes.data(), bytes.size()), texts, error)) << error;
     EXPECT_TRUE(texts.empty());
 }
 
@@ -122,7 +122,7 @@ TEST(PngTexts, EveryKindAndPlaceOfTextChunkIsFound) {
             const std::vector<uint8_t> bytes = EncodeWithTexts({{"Software", "test"}, c.Text}, interlaced);
             std::vector<PngText> texts;
             std::string error;
-            ASSERT_TRUE(ReadPngTextsMemory(bytes.data(), bytes.size(), texts, error)) << c.Name << ": " << error;
+            ASSERT_TRUE(testing::Unpack(ReadPngTextsMemory(bytes.data(), bytes.size()), texts, error)) << c.Name << ": " << error;
             const Pairs expected = {{"Software", "test"}, {"Title", c.Expected}};
             EXPECT_EQ(AsPairs(texts), expected) << c.Name << (interlaced ? ", interlaced" : "");
         }
@@ -135,7 +135,7 @@ TEST(PngTexts, HostileAmountsOfTextAreLeftOutWithoutFailing) {
     std::vector<uint8_t> bytes = EncodeWithTexts(many, false);
     std::vector<PngText> texts;
     std::string error;
-    ASSERT_TRUE(ReadPngTextsMemory(bytes.data(), bytes.size(), texts, error)) << error;
+    ASSERT_TRUE(testing::Unpack(ReadPngTextsMemory(bytes.data(), bytes.size()), texts, error)) << error;
     EXPECT_LE(texts.size(), 64u);
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts.front().Text, "0");
@@ -144,7 +144,7 @@ TEST(PngTexts, HostileAmountsOfTextAreLeftOutWithoutFailing) {
     bytes = EncodeWithTexts({{"Bomb", std::string(2u << 20, '0'), PNG_TEXT_COMPRESSION_zTXt}, {"Title", "kept"}},
                             false);
     ASSERT_LT(bytes.size(), 20000u);
-    ASSERT_TRUE(ReadPngTextsMemory(bytes.data(), bytes.size(), texts, error)) << error;
+    ASSERT_TRUE(testing::Unpack(ReadPngTextsMemory(bytes.data(), bytes.size()), texts, error)) << error;
     EXPECT_EQ(AsPairs(texts), (Pairs{{"Title", "kept"}}));
 }
 
@@ -153,35 +153,35 @@ TEST(PngTexts, DamagedFilesAreErrorsThatLeaveTheListAlone) {
     options.Texts = {{"Title", "whole"}};
     std::vector<uint8_t> good;
     std::string error;
-    ASSERT_TRUE(WritePngMemory(Pixmap(9, 7, 0x80FF0000u), good, error, options)) << error;
+    ASSERT_TRUE(testing::Unpack(WritePngMemory(Pixmap(9, 7, 0x80FF0000u), options), good, error)) << error;
     const std::vector<PngText> untouched = {{"Old", "list"}};
     // Cut anywhere, even after the text was seen, the file is not whole.
     for (size_t length = 0; length < good.size(); ++length) {
         std::vector<PngText> texts = untouched;
         error.clear();
-        EXPECT_FALSE(ReadPngTextsMemory(good.data(), length, texts, error)) << "length " << length;
+        EXPECT_FALSE(testing::Unpack(ReadPngTextsMemory(good.data(), length), texts, error)) << "length " << length;
         EXPECT_FALSE(error.empty()) << "length " << length;
         EXPECT_EQ(AsPairs(texts), AsPairs(untouched)) << "length " << length;
     }
     std::vector<PngText> texts;
-    EXPECT_FALSE(ReadPngTextsMemory(nullptr, 0, texts, error));
+    EXPECT_FALSE(testing::Unpack(ReadPngTextsMemory(nullptr, 0), texts, error));
 }
 
 TEST(PngTexts, FileErrorsNameTheFile) {
     ScratchDir dir;
     std::vector<PngText> texts;
     std::string error;
-    EXPECT_FALSE(ReadPngTexts(dir.Path("absent.png"), texts, error));
+    EXPECT_FALSE(testing::Unpack(ReadPngTexts(dir.Path("absent.png")), texts, error));
     EXPECT_NE(error.find("absent.png"), std::string::npos) << error;
     WriteWholeFile(dir.Path("fake.png"), std::string("GIF89a..."));
-    EXPECT_FALSE(ReadPngTexts(dir.Path("fake.png"), texts, error));
+    EXPECT_FALSE(testing::Unpack(ReadPngTexts(dir.Path("fake.png")), texts, error));
     EXPECT_NE(error.find("fake.png"), std::string::npos) << error;
-    EXPECT_FALSE(ReadPngTexts(dir.Path(), texts, error));
+    EXPECT_FALSE(testing::Unpack(ReadPngTexts(dir.Path()), texts, error));
 
     PngWriteOptions options;
     options.Texts = {{"Title", "on disk"}};
-    ASSERT_TRUE(WritePngFile(dir.Path("real.png"), Pixmap(3, 3, 0xFF000000u), error, options)) << error;
-    ASSERT_TRUE(ReadPngTexts(dir.Path("real.png"), texts, error)) << error;
+    ASSERT_TRUE(testing::Unpack(WritePngFile(dir.Path("real.png"), Pixmap(3, 3, 0xFF000000u), options), error)) << error;
+    ASSERT_TRUE(testing::Unpack(ReadPngTexts(dir.Path("real.png")), texts, error)) << error;
     EXPECT_EQ(AsPairs(texts), AsPairs(options.Texts));
 }
 

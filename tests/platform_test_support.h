@@ -14,8 +14,31 @@
 #include <vector>
 
 #include "platform/pixmap.h"
+#include "platform/result.h"
 
 namespace glyphmint::testing {
+
+// A result's value moved into `out`, or its message into `error` (`out` then
+// left as it was), so that a test asserts and reports in one line:
+//   ASSERT_TRUE(Unpack(ReadPngFile(path), image, error)) << error;
+template <class T>
+bool Unpack(Result<T>&& result, T& out, std::string& error) {
+    if (!result) {
+        error = result.Error();
+        return false;
+    }
+    out = std::move(result).Value();
+    return true;
+}
+template <class T>
+bool Unpack(Result<T>&& result, T& out) {
+    std::string ignored;
+    return Unpack(std::move(result), out, ignored);
+}
+inline bool Unpack(const Status& status, std::string& error) {
+    if (!status) error = status.Error();
+    return status.Ok();
+}
 
 class ScratchDir {
 public:

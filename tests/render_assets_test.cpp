@@ -41,11 +41,11 @@ TEST(LoadPaletteTable, ReadsColumnsAsColoursAndRowsAsPalettes) {
     sheet.SetPixel(3, 5, 0xFFFF0000u);
     const std::string path = (dir.Path() / "sheet.png").string();
     std::string error;
-    ASSERT_TRUE(WritePngFile(path, sheet, error)) << error;
+    ASSERT_TRUE(testing::Unpack(WritePngFile(path, sheet), error)) << error;
 
     PaletteTable table;
     table.fill(-1);
-    ASSERT_TRUE(LoadPaletteTable(path, table, error)) << error;
+    ASSERT_TRUE(testing::Unpack(LoadPaletteTable(path), table, error)) << error;
     EXPECT_EQ(static_cast<uint32_t>(table[43]), 0xFFFF0000u);
     EXPECT_EQ(static_cast<uint32_t>(table[31 * 8 + 7]), MakeArgb(200, 7, 31, 7));
     EXPECT_EQ(static_cast<uint32_t>(table[1 * 8 + 6]), MakeArgb(200, 6, 1, 7));
@@ -56,7 +56,7 @@ TEST(LoadPaletteTable, SheetWithoutAlphaIsOpaque) {
     // The repository's own sheet is stored as RGB.
     PaletteTable table{};
     std::string error;
-    ASSERT_TRUE(LoadPaletteTable(std::string(GLYPHMINT_SOURCE_DIR) + "/colours.png", table, error)) << error;
+    ASSERT_TRUE(testing::Unpack(LoadPaletteTable(std::string(GLYPHMINT_SOURCE_DIR) + "/colours.png"), table, error)) << error;
     for (size_t i = 0; i < 256; ++i) ASSERT_EQ(static_cast<uint32_t>(table[i]) >> 24, 255u) << i;
 }
 
@@ -67,14 +67,14 @@ TEST(LoadPaletteTable, BadSheetsFailWithTheFileName) {
     WriteFile(text, "not a png at all");
     const std::string small = (dir.Path() / "small.png").string();
     std::string error;
-    ASSERT_TRUE(WritePngFile(small, Pixmap(7, 32, 0xFFFFFFFFu), error)) << error;
+    ASSERT_TRUE(testing::Unpack(WritePngFile(small, Pixmap(7, 32, 0xFFFFFFFFu)), error)) << error;
     const std::string shortSheet = (dir.Path() / "short.png").string();
-    ASSERT_TRUE(WritePngFile(shortSheet, Pixmap(8, 31, 0xFFFFFFFFu), error)) << error;
+    ASSERT_TRUE(testing::Unpack(WritePngFile(shortSheet, Pixmap(8, 31, 0xFFFFFFFFu)), error)) << error;
 
     for (const std::string& path : {missing, text, small, shortSheet}) {
         PaletteTable table{};
         error.clear();
-        EXPECT_FALSE(LoadPaletteTable(path, table, error)) << path;
+        EXPECT_FALSE(testing::Unpack(LoadPaletteTable(path), table, error)) << path;
         EXPECT_NE(error.find(path), std::string::npos) << error;
     }
 }

@@ -296,7 +296,7 @@ struct PathPair {
 
     PathPair() {
         std::string error;
-        EXPECT_TRUE(LoadPaletteTable(testing::RepositoryDir() + "/colours.png", Fast.Palette, error)) << error;
+        EXPECT_TRUE(testing::Unpack(LoadPaletteTable(testing::RepositoryDir() + "/colours.png"), Fast.Palette, error)) << error;
         Plain.Palette = Fast.Palette;
         for (LogoState* state : {&Fast, &Plain}) {
             state->FontsDir = testing::RepositoryDir() + "/fonts/";
@@ -381,9 +381,9 @@ TEST(FastRenderPath, ExtremeTitlesAndSettings) {
     };
     PathPair pair;
     for (const Case& c : cases) {
-        const SettingsCodeResult parsed = ParseSettingsCode(c.Code);
-        ASSERT_TRUE(parsed.Settings) << c.Name << ": " << parsed.Error;
-        SettingsVector settings = *parsed.Settings;
+        const Result<SettingsCode> parsed = ParseSettingsCode(c.Code);
+        ASSERT_TRUE(parsed) << c.Name << ": " << parsed.Error();
+        SettingsVector settings = parsed->Settings;
         if (c.ShadowSizeOverride != 0) settings[ShadowSize] = c.ShadowSizeOverride;
         pair.Render(c.Title, settings, c.Scale);
         EXPECT_EQ(pair.Fast.LogoPixmap, pair.Plain.LogoPixmap)
@@ -404,7 +404,7 @@ TEST(FastRenderPath, LargestFullShadowAtTheLargeScales) {
     // full shadow, at scale 2 (a span of 8 pixels).
     if (scales.empty()) scales.push_back(2);
     PathPair pair;
-    const SettingsVector settings = *ParseSettingsCode("2.4.3.5.8812003.4410927.733021.111000000000000000000").Settings;
+    const SettingsVector settings = ParseSettingsCode("2.4.3.5.8812003.4410927.733021.111000000000000000000")->Settings;
     for (int32_t scale : scales) {
         pair.Render(u"Return of the Dragon", settings, scale);
         EXPECT_EQ(pair.Fast.LogoPixmap, pair.Plain.LogoPixmap)
@@ -437,18 +437,18 @@ TEST(FastRenderPath, StylesGiveTheSamePixelsOnBothPaths) {
     };
     LogoAssets assets;
     std::string error;
-    ASSERT_TRUE(LoadPaletteTable(testing::RepositoryDir() + "/colours.png", assets.Palette, error)) << error;
+    ASSERT_TRUE(testing::Unpack(LoadPaletteTable(testing::RepositoryDir() + "/colours.png"), assets.Palette, error)) << error;
     assets.FontsDir = testing::RepositoryDir() + "/fonts/";
     RenderScratch fastScratch, plainScratch;
     for (const Case& c : cases) {
-        const StyleResult style = ParseStyle(c.StyleText);
-        ASSERT_TRUE(style.Parsed) << c.StyleText << ": " << style.Error;
+        const Result<Style> style = ParseStyle(c.StyleText);
+        ASSERT_TRUE(style) << c.StyleText << ": " << style.Error();
         LogoRequest request;
         request.Title = u"Outline Gradient Plate";
-        request.Settings = *ParseSettingsCode(c.Code).Settings;
+        request.Settings = ParseSettingsCode(c.Code)->Settings;
         request.Scale = c.Scale;
         const Pixmap unstyled = RenderLogoImage(request, assets, fastScratch).Pixels;
-        request.Look = *style.Parsed;
+        request.Look = *style;
         const LogoImage fast = RenderLogoImage(request, assets, fastScratch);
         request.Path = RenderPath::Straightforward;
         const LogoImage plain = RenderLogoImage(request, assets, plainScratch);
@@ -473,14 +473,14 @@ TEST(FastRenderPath, TheUsualCanvasNamedIsTheUsualFrame) {
     // scale, with both shadow kinds.
     LogoAssets assets;
     std::string error;
-    ASSERT_TRUE(LoadPaletteTable(testing::RepositoryDir() + "/colours.png", assets.Palette, error)) << error;
+    ASSERT_TRUE(testing::Unpack(LoadPaletteTable(testing::RepositoryDir() + "/colours.png"), assets.Palette, error)) << error;
     assets.FontsDir = testing::RepositoryDir() + "/fonts/";
     RenderScratch scratch;
     for (const char* code : {"1.4.3.12.97.4451.21.101000000000000000000", "2.3.18.7.6021.311.8.110000000000000000000"}) {
         for (int32_t scale : {1, 4}) {
             LogoRequest request;
             request.Title = u"Same Frame Again";
-            request.Settings = *ParseSettingsCode(code).Settings;
+            request.Settings = ParseSettingsCode(code)->Settings;
             request.Scale = scale;
             const LogoImage usual = RenderLogoImage(request, assets, scratch);
             request.Look.Canvas = CanvasLook{256, 128};
@@ -512,8 +512,9 @@ TEST(FastRenderPath, FramesBeyondTheLimitsAreRefusedUndrawn) {
     for (const auto& c : cases) {
         Style look;
         look.Canvas = CanvasLook{c.Width, c.Height};
-        const std::string why = CheckFrameSize(look, c.Scale);
-        EXPECT_EQ(why.empty(), c.Fits) << c.Width << "x" << c.Height << " at " << c.Scale << ": " << why;
+        const Status checked = CheckFrameSize(look, c.Scale);
+        const std::string& why = checked.Error();
+        EXPECT_EQ(checked.Ok(), c.Fits) << c.Width << "x" << c.Height << " at " << c.Scale << ": " << why;
         if (!c.Fits) {
             const std::string size = std::to_string(c.Width * c.Scale) + " x " + std::to_string(c.Height * c.Scale);
             EXPECT_NE(why.find(size), std::string::npos) << why;
@@ -525,7 +526,7 @@ TEST(FastRenderPath, FramesBeyondTheLimitsAreRefusedUndrawn) {
     request.Look.Canvas = CanvasLook{4096, 4096};
     RenderScratch scratch;
     const LogoImage image = RenderLogoImage(request, LogoAssets{}, scratch);
-    EXPECT_TRUE(image.FrameTooLarge);
+    EXPECT_EQ(image.Status, RenderStatus::FrameTooLarge);
     EXPECT_TRUE(image.Pixels.Empty());
 }
 
@@ -542,7 +543,7 @@ TEST(FastRenderPath, SavedFilesAndPreviewHoldTheSamePixels) {
         state->StartupStamp = "01 Jan 200012 00 00";
         state->Title = u"The Hitting Day";
         state->CurrentSettings =
-            *ParseSettingsCode("2.2.7.13.3757254.33800696.28558820.101110011100010000010").Settings;
+            ParseSettingsCode("2.2.7.13.3757254.33800696.28558820.101110011100010000010")->Settings;
         state->RenderCounter = 3;
     }
     for (int32_t scale : {4, 1}) {
@@ -552,8 +553,8 @@ TEST(FastRenderPath, SavedFilesAndPreviewHoldTheSamePixels) {
         EXPECT_EQ(pair.Fast.PreviewImage, pair.Fast.LogoPixmap);
         Pixmap fastFile, plainFile;
         std::string error;
-        ASSERT_TRUE(ReadPngFile(pair.Fast.LastSavedPath, fastFile, error)) << error;
-        ASSERT_TRUE(ReadPngFile(pair.Plain.LastSavedPath, plainFile, error)) << error;
+        ASSERT_TRUE(testing::Unpack(ReadPngFile(pair.Fast.LastSavedPath), fastFile, error)) << error;
+        ASSERT_TRUE(testing::Unpack(ReadPngFile(pair.Plain.LastSavedPath), plainFile, error)) << error;
         EXPECT_EQ(fastFile, pair.Fast.LogoPixmap) << scale;
         EXPECT_EQ(plainFile, pair.Fast.LogoPixmap) << scale;
         EXPECT_EQ(pair.Fast.LastSavedPath.substr(fastOut.Slash().size()),

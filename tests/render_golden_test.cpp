@@ -77,7 +77,7 @@ TEST(GoldenRenders, WholeLogosMatchTheCheckedInHashes) {
 
     LogoAssets assets;
     std::string error;
-    ASSERT_TRUE(LoadPaletteTable(SourceDir + "/colours.png", assets.Palette, error)) << error;
+    ASSERT_TRUE(testing::Unpack(LoadPaletteTable(SourceDir + "/colours.png"), assets.Palette, error)) << error;
     RenderScratch scratch;
 
     for (const GoldenCase& c : cases) {
@@ -86,10 +86,10 @@ TEST(GoldenRenders, WholeLogosMatchTheCheckedInHashes) {
         testing::ScratchDir fonts;
         std::filesystem::create_symlink(face, fonts.Path() / c.Font);
         assets.FontsDir = fonts.Slash();
-        const SettingsCodeResult parsed = ParseSettingsCode(c.Code);
-        ASSERT_TRUE(parsed.Settings) << parsed.Error;
+        const Result<SettingsCode> parsed = ParseSettingsCode(c.Code);
+        ASSERT_TRUE(parsed) << parsed.Error();
         LogoRequest request;
-        request.Settings = *parsed.Settings;
+        request.Settings = parsed->Settings;
         request.Title = Utf8ToUtf16(c.Title);
         request.Scale = c.Scale;
         const LogoImage image = RenderLogoImage(request, assets, scratch);
@@ -100,7 +100,7 @@ TEST(GoldenRenders, WholeLogosMatchTheCheckedInHashes) {
         // The render is kept where the build runs, named by the hash it was
         // expected to have, so the difference can be looked at.
         const std::string kept = "golden-" + c.Hash + "-got-" + hash + ".png";
-        const bool written = WritePngFile(kept, image.Pixels, error);
+        const bool written = testing::Unpack(WritePngFile(kept, image.Pixels), error);
         ADD_FAILURE() << "scale " << c.Scale << " settings " << c.Code << " title \"" << c.Title << "\": hash "
                       << hash << ", expected " << c.Hash << "; "
                       << (written ? "the render is in " + std::filesystem::absolute(kept).string()

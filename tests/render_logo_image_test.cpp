@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/files.h"
+#include "render/font_catalogue.h"
 #include "render/effects/keying.h"
 #include "render/effects/shadow.h"
 #include "render/renderer.h"
@@ -150,8 +154,7 @@ TEST(WordGeometry, LayersPositionsAndPlacementFollowTheSettings) {
     std::sort(layers.begin(), layers.end());
     EXPECT_EQ(layers, (std::vector<int32_t>{0, 1, 2}));
     EXPECT_EQ(image.FontFile.empty(), false);
-    EXPECT_FALSE(image.NoFontFound);
-    EXPECT_FALSE(image.FontUnusable);
+    EXPECT_TRUE(image.Notices.empty());
     EXPECT_TRUE(image.MissingGlyphs.empty());
 }
 
@@ -183,7 +186,9 @@ TEST(RenderNotices, MissingGlyphsUnfittedWordsAndMissingFontsComeBackInTheResult
     LogoAssets bare = fixture.Assets;
     bare.FontsDir = fixture.Dir.Slash() + "no-fonts/";
     const LogoImage builtIn = RenderLogoImage(request, bare, fixture.Scratch);
-    EXPECT_TRUE(builtIn.NoFontFound);
+    EXPECT_EQ(builtIn.Notices, (std::vector<FontNotice>{{FontNoticeKind::NoFontInFolder, bare.FontsDir, ""}}));
+    EXPECT_EQ(DescribeFontNotice(builtIn.Notices[0]),
+              "no .ttf file in '" + bare.FontsDir + "'; words are drawn in the built-in font");
     EXPECT_EQ(builtIn.FontFile, "");
     EXPECT_EQ(builtIn.MissingGlyphs, (std::vector<char32_t>{0x6F22, 0x1F600}));
     EXPECT_GT(testing::CountNonZero(builtIn.Pixels), 50u);
@@ -196,8 +201,9 @@ TEST(RenderNotices, MissingGlyphsUnfittedWordsAndMissingFontsComeBackInTheResult
     request.Title = u"Plain";
     const LogoImage broken = RenderLogoImage(request, junk, fixture.Scratch);
     EXPECT_EQ(broken.FontFile, "broken.ttf");
-    EXPECT_TRUE(broken.FontUnusable);
-    EXPECT_FALSE(broken.NoFontFound);
+    EXPECT_EQ(broken.Notices, (std::vector<FontNotice>{{FontNoticeKind::FontUnusable, junk.FontsDir, "broken.ttf"}}));
+    EXPECT_EQ(DescribeFontNotice(broken.Notices[0]),
+              "'" + junk.FontsDir + "broken.ttf' is not a usable font; words are drawn in the built-in font");
 }
 
 TEST(RenderObserver, GoOnFalseStopsBeforeAnyWord) {
@@ -209,14 +215,87 @@ TEST(RenderObserver, GoOnFalseStopsBeforeAnyWord) {
     observer.GoOn = [] { return false; };
     observer.WordDone = [&words](Canvas&, const FontLadder&) { ++words; };
     const LogoImage stopped = RenderLogoImage(request, fixture.Assets, fixture.Scratch, &observer);
-    EXPECT_TRUE(stopped.Stopped);
+    EXPECT_EQ(stopped.Status, RenderStatus::Stopped);
     EXPECT_TRUE(stopped.Pixels.Empty());
     EXPECT_EQ(words, 0);
 
     observer.GoOn = [] { return true; };
     const LogoImage done = RenderLogoImage(request, fixture.Assets, fixture.Scratch, &observer);
-    EXPECT_FALSE(done.Stopped);
+    EXPECT_EQ(done.Status, RenderStatus::Drawn);
     EXPECT_EQ(words, static_cast<int>(done.Words.size()));
+}
+
+TEST(FontCatalogue, ManyRendersListTheFolderOnceAndReadEachFontOnce) {
+    ImageFixture fixture;
+    const LogoAssets shared = WithFontCatalogue(fixture.Assets);
+    LogoRequest request;
+    request.Title = u"Quiet Harbour Lights";
+    // Four renders on each of two threads, both fonts used by each thread,
+    // every render's pixels those of a render that reads the folder itself.
+    constexpr int RendersPerThread = 4;
+    std::vector<LogoImage> expected;
+    for (int32_t seed = 0; seed < RendersPerThread; ++seed) {
+        request.Settings = Settings(DropShadow, 2, seed);
+        expected.push_back(RenderLogoImage(request, fixture.Assets, fixture.Scratch));
+    }
+    EXPECT_NE(expected[0].FontFile, expected[1].FontFile);
+
+    const FileActivity before = FileActivityCounts();
+    std::vector<std::vector<LogoImage>> got(2);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < got.size(); ++t) {
+        threads.emplace_back([&, t] {
+            RenderScratch scratch;
+            LogoRequest own = request;
+            for (int32_t seed = 0; seed < RendersPerThread; ++seed) {
+                own.Settings = Settings(DropShadow, 2, seed);
+                got[t].push_back(RenderLogoImage(own, shared, scratch));
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    const FileActivity after = FileActivityCounts();
+    EXPECT_EQ(after.FolderListings - before.FolderListings, 1u);
+    EXPECT_EQ(after.FileReads - before.FileReads, 2u); // the two fonts
+
+    for (const std::vector<LogoImage>& images : got) {
+        ASSERT_EQ(images.size(), expected.size());
+        for (size_t i = 0; i < images.size(); ++i) {
+            EXPECT_EQ(images[i].FontFile, expected[i].FontFile) << i;
+            EXPECT_TRUE(images[i].Pixels == expected[i].Pixels) << i;
+        }
+    }
+
+    // A catalogue made for another folder is not used for this one.
+    LogoAssets moved = shared;
+    moved.FontsDir = fixture.Dir.Slash() + "no-fonts/";
+    request.Settings = Settings(DropShadow, 2, 0);
+    EXPECT_TRUE(RenderLogoImage(request, moved, fixture.Scratch).Has(FontNoticeKind::NoFontInFolder));
+}
+
+TEST(FontCatalogue, PicksByIndexCyclicallyAndKeepsNoFailedRead) {
+    ScratchDir dir;
+    testing::CopyDejaVuFonts(dir.Path() / "fonts", {"DejaVuSans-Bold.ttf", "DejaVuSerif-Bold.ttf"});
+    { std::ofstream(dir.Path() / "fonts" / "notes.txt") << "not listed"; }
+    const FontCatalogue fonts(dir.Slash() + "fonts/");
+    const std::vector<std::string> names = fonts.TrueTypeNames();
+    ASSERT_EQ(names.size(), 2u);
+    const struct {
+        int32_t Index;
+        size_t Entry;
+    } cases[] = {{INT32_MIN, 0}, {0, 0}, {1, 0}, {2, 1}, {3, 0}, {4, 1}, {INT32_MAX, 0}};
+    for (const auto& c : cases) EXPECT_EQ(fonts.Select(c.Index), names[c.Entry]) << c.Index;
+    EXPECT_EQ(fonts.Choose(2, "Other.ttf"), "Other.ttf");
+    EXPECT_EQ(FontCatalogue(dir.Slash() + "missing/").Select(1), "");
+
+    EXPECT_EQ(fonts.FileBytes("Absent.ttf"), nullptr);
+    const auto first = fonts.FileBytes(names[0]);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(fonts.FileBytes(names[0]).get(), first.get());
+    // A read that failed is tried again: the file may have come since.
+    testing::WriteWholeFile(dir.Slash() + "fonts/Absent.ttf", std::string("late"));
+    ASSERT_NE(fonts.FileBytes("Absent.ttf"), nullptr);
+    EXPECT_EQ(fonts.FileBytes("Absent.ttf")->size(), 4u);
 }
 
 } // namespace

@@ -22,7 +22,7 @@ SettingsVector SeededSettings(uint32_t seed) {
 }
 
 // The settings a code can carry: slots 3..30, the rest zero.
-SettingsVector CodedPart(const SettingsVector& settings) { return *ParseSettingsCode(FormatSettingsCode(settings)).Settings; }
+SettingsVector CodedPart(const SettingsVector& settings) { return ParseSettingsCode(FormatSettingsCode(settings))->Settings; }
 
 TEST(LogoMemory, TitleSettingsAndFontSurviveAPngFile) {
     const struct {
@@ -40,17 +40,17 @@ TEST(LogoMemory, TitleSettingsAndFontSurviveAPngFile) {
     uint32_t seed = 11;
     for (const auto& c : cases) {
         const SettingsVector settings = SeededSettings(seed++);
-        const Style style = *ParseStyle(c.StyleText).Parsed;
+        const Style style = *ParseStyle(c.StyleText);
         PngWriteOptions options;
         options.Texts = LogoTexts(c.Title, settings, c.Font, style);
         std::vector<uint8_t> bytes;
         std::string error;
-        ASSERT_TRUE(WritePngMemory(Pixmap(4, 2, 0x7F102030u), bytes, error, options)) << c.Name << ": " << error;
+        ASSERT_TRUE(testing::Unpack(WritePngMemory(Pixmap(4, 2, 0x7F102030u), options), bytes, error)) << c.Name << ": " << error;
 
         std::vector<PngText> texts;
-        ASSERT_TRUE(ReadPngTextsMemory(bytes.data(), bytes.size(), texts, error)) << c.Name << ": " << error;
+        ASSERT_TRUE(testing::Unpack(ReadPngTextsMemory(bytes.data(), bytes.size()), texts, error)) << c.Name << ": " << error;
         RememberedLogo logo;
-        ASSERT_TRUE(RecallLogo(texts, "logo.png", logo, error)) << c.Name << ": " << error;
+        ASSERT_TRUE(testing::Unpack(RecallLogo(texts, "logo.png"), logo, error)) << c.Name << ": " << error;
         EXPECT_EQ(logo.Title, c.Title) << c.Name;
         EXPECT_EQ(logo.Settings, CodedPart(settings)) << c.Name;
         // The stored code carries the font by name (none for the built-in
@@ -82,7 +82,7 @@ TEST(LogoMemory, TheFontNamedInTheCodeWinsAndOlderFilesGiveTheirFontChunk) {
     for (const auto& c : cases) {
         RememberedLogo logo;
         std::string error;
-        ASSERT_TRUE(RecallLogo(c.Texts, "a.png", logo, error)) << c.Name << ": " << error;
+        ASSERT_TRUE(testing::Unpack(RecallLogo(c.Texts, "a.png"), logo, error)) << c.Name << ": " << error;
         EXPECT_EQ(logo.FontFile, c.Font) << c.Name;
         EXPECT_EQ(logo.SettingsCode, FormatSettingsCode(logo.Settings, c.Font.value_or(""))) << c.Name;
     }
@@ -114,7 +114,7 @@ TEST(LogoMemory, FilesThatRememberNothingUsableSaySoByName) {
         RememberedLogo logo;
         logo.SettingsCode = "untouched";
         std::string error;
-        EXPECT_FALSE(RecallLogo(c.Texts, "shots/pick.png", logo, error)) << c.Name;
+        EXPECT_FALSE(testing::Unpack(RecallLogo(c.Texts, "shots/pick.png"), logo, error)) << c.Name;
         EXPECT_NE(error.find("shots/pick.png"), std::string::npos) << c.Name << ": " << error;
         EXPECT_NE(error.find(c.Says), std::string::npos) << c.Name << ": " << error;
         EXPECT_EQ(logo.SettingsCode, "untouched") << c.Name;
@@ -126,9 +126,8 @@ TEST(LogoMemory, OlderOrForeignFilesWithoutTheFontStillRecallAndTheFirstChunkCou
     const std::string second = FormatSettingsCode(SeededSettings(2));
     RememberedLogo logo;
     std::string error;
-    ASSERT_TRUE(RecallLogo({{"Title", "One"}, {"Glyphmint-Settings", first}, {"Title", "Two"},
-                            {"Glyphmint-Settings", second}},
-                           "a.png", logo, error))
+    ASSERT_TRUE(testing::Unpack(RecallLogo({{"Title", "One"}, {"Glyphmint-Settings", first}, {"Title", "Two"},
+                            {"Glyphmint-Settings", second}}, "a.png"), logo, error))
         << error;
     EXPECT_EQ(logo.Title, u"One");
     EXPECT_EQ(logo.SettingsCode, first);
@@ -140,19 +139,19 @@ TEST(LogoMemory, ReadingAFileReportsMissingAndForeignFiles) {
     RememberedLogo logo;
     std::string error;
     const std::string missing = (dir.Path() / "missing.png").string();
-    EXPECT_FALSE(ReadRememberedLogo(missing, logo, error));
+    EXPECT_FALSE(testing::Unpack(ReadRememberedLogo(missing), logo, error));
     EXPECT_NE(error.find(missing), std::string::npos) << error;
 
     const std::string plain = (dir.Path() / "plain.png").string();
-    ASSERT_TRUE(WritePngFile(plain, Pixmap(2, 2, 0xFF00FF00u), error)) << error;
-    EXPECT_FALSE(ReadRememberedLogo(plain, logo, error));
+    ASSERT_TRUE(testing::Unpack(WritePngFile(plain, Pixmap(2, 2, 0xFF00FF00u)), error)) << error;
+    EXPECT_FALSE(testing::Unpack(ReadRememberedLogo(plain), logo, error));
     EXPECT_NE(error.find("no Glyphmint settings code"), std::string::npos) << error;
 
     const std::string kept = (dir.Path() / "kept.png").string();
     PngWriteOptions options;
     options.Texts = LogoTexts(u"Kept", SeededSettings(3), "F500.ttf");
-    ASSERT_TRUE(WritePngFile(kept, Pixmap(2, 2, 0xFF00FF00u), error, options)) << error;
-    ASSERT_TRUE(ReadRememberedLogo(kept, logo, error)) << error;
+    ASSERT_TRUE(testing::Unpack(WritePngFile(kept, Pixmap(2, 2, 0xFF00FF00u), options), error)) << error;
+    ASSERT_TRUE(testing::Unpack(ReadRememberedLogo(kept), logo, error)) << error;
     EXPECT_EQ(logo.Title, u"Kept");
 }
 

@@ -30,7 +30,7 @@ TEST(LogoPng, RandomLogosAtEveryScaleDecodeToTheSamePixelsAsWithZlibAndPassPngch
         << "pngcheck is not installed; run scripts/setup.sh";
     LogoAssets assets;
     std::string error;
-    ASSERT_TRUE(LoadPaletteTable(testing::RepositoryDir() + "/colours.png", assets.Palette, error)) << error;
+    ASSERT_TRUE(testing::Unpack(LoadPaletteTable(testing::RepositoryDir() + "/colours.png"), assets.Palette, error)) << error;
     assets.FontsDir = testing::RepositoryDir() + "/fonts/";
     RenderScratch scratch;
     RandomGenerator rng;
@@ -55,12 +55,12 @@ TEST(LogoPng, RandomLogosAtEveryScaleDecodeToTheSamePixelsAsWithZlibAndPassPngch
 
             std::vector<uint8_t> saved;
             std::vector<uint8_t> before;
-            ASSERT_TRUE(WritePngMemory(image.Pixels, saved, error, options)) << error;
-            ASSERT_TRUE(WritePngMemory(image.Pixels, before, error, zlib)) << error;
+            ASSERT_TRUE(testing::Unpack(WritePngMemory(image.Pixels, options), saved, error)) << error;
+            ASSERT_TRUE(testing::Unpack(WritePngMemory(image.Pixels, zlib), before, error)) << error;
             Pixmap decoded;
             Pixmap decodedBefore;
-            ASSERT_TRUE(ReadPngMemory(saved.data(), saved.size(), decoded, error)) << error;
-            ASSERT_TRUE(ReadPngMemory(before.data(), before.size(), decodedBefore, error)) << error;
+            ASSERT_TRUE(testing::Unpack(ReadPngMemory(saved.data(), saved.size()), decoded, error)) << error;
+            ASSERT_TRUE(testing::Unpack(ReadPngMemory(before.data(), before.size()), decodedBefore, error)) << error;
             EXPECT_EQ(decoded, decodedBefore);
             EXPECT_EQ(decoded, image.Pixels);
             EXPECT_EQ(ChunksButImageData(saved), ChunksButImageData(before));
@@ -72,8 +72,8 @@ TEST(LogoPng, RandomLogosAtEveryScaleDecodeToTheSamePixelsAsWithZlibAndPassPngch
 
             RememberedLogo remembered;
             const std::string path = dir.Path("logo_" + std::to_string(logo) + "_" + std::to_string(scale) + ".png");
-            ASSERT_TRUE(WritePngFile(path, image.Pixels, error, options)) << error;
-            ASSERT_TRUE(ReadRememberedLogo(path, remembered, error)) << error;
+            ASSERT_TRUE(testing::Unpack(WritePngFile(path, image.Pixels, options), error)) << error;
+            ASSERT_TRUE(testing::Unpack(ReadRememberedLogo(path), remembered, error)) << error;
             EXPECT_EQ(remembered.Title, request.Title);
             EXPECT_EQ(remembered.SettingsCode, FormatSettingsCode(request.Settings, image.FontFile));
             EXPECT_EQ(remembered.FontFile, image.FontFile);

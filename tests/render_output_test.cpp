@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/png_io.h"
 #include "app/desktop_render.h"
+#include "render/logo_memory.h"
 #include "render/output.h"
 #include "render_test_support.h"
 
@@ -84,7 +85,7 @@ TEST(SaveLogo, WritesTheLogoUnderItsNameAndDecodesToTheSamePixels) {
     EXPECT_EQ(state.LastSavedPath, expectedPath);
     Pixmap decoded;
     std::string error;
-    ASSERT_TRUE(ReadPngFile(expectedPath, decoded, error)) << error;
+    ASSERT_TRUE(testing::Unpack(ReadPngFile(expectedPath), decoded, error)) << error;
     EXPECT_EQ(decoded, state.LogoPixmap);
 
     // Saving again at the same counter keeps the first file: the second
@@ -95,9 +96,9 @@ TEST(SaveLogo, WritesTheLogoUnderItsNameAndDecodesToTheSamePixels) {
     ASSERT_TRUE(SaveLogo(state, 4));
     EXPECT_EQ(state.RenderCounter, 4);
     EXPECT_EQ(state.LastSavedPath, dir.Slash() + "01 Jan 200000 00 00_004_4.png");
-    ASSERT_TRUE(ReadPngFile(expectedPath, decoded, error)) << error;
+    ASSERT_TRUE(testing::Unpack(ReadPngFile(expectedPath), decoded, error)) << error;
     EXPECT_EQ(decoded, first);
-    ASSERT_TRUE(ReadPngFile(state.LastSavedPath, decoded, error)) << error;
+    ASSERT_TRUE(testing::Unpack(ReadPngFile(state.LastSavedPath), decoded, error)) << error;
     EXPECT_EQ(decoded, Pixmap(47, 33, 0));
 }
 
@@ -110,6 +111,8 @@ TEST(WriteLogoAtFreeCounter, SkipsEveryTakenNameAndKeepsWhatWasThere) {
         testing::WriteWholeFile(dir.Slash() + stamp + name, std::string("kept ") + name);
     }
     const Pixmap logo(5, 3, MakeArgb(255, 1, 2, 3));
+    const Result<std::vector<uint8_t>> bytes = EncodeLogoFile(logo, std::nullopt);
+    ASSERT_TRUE(bytes) << bytes.Error();
     const struct {
         int32_t From, Scale, Used;
     } cases[] = {
@@ -120,22 +123,73 @@ TEST(WriteLogoAtFreeCounter, SkipsEveryTakenNameAndKeepsWhatWasThere) {
     };
     for (const auto& c : cases) {
         int32_t counter = c.From;
-        std::string path;
+        const Result<std::string> written = WriteLogoAtFreeCounter(*bytes, dir.Slash(), stamp, counter, c.Scale);
+        ASSERT_TRUE(written) << written.Error();
+        const std::string& path = *written;
         std::string error;
-        ASSERT_TRUE(WriteLogoAtFreeCounter(logo, LogoPngOptions(), dir.Slash(), stamp, counter, c.Scale, path, error))
-            << error;
         EXPECT_EQ(counter, c.Used) << "from " << c.From;
         EXPECT_EQ(path, LogoFileName(dir.Slash(), stamp, c.Used, c.Scale));
         Pixmap decoded;
-        ASSERT_TRUE(ReadPngFile(path, decoded, error)) << error;
+        ASSERT_TRUE(testing::Unpack(ReadPngFile(path), decoded, error)) << error;
         EXPECT_EQ(decoded, logo);
     }
     for (const char* name : {"_000_4.png", "_001_4.png", "_003_4.png", "_002_1.png"}) {
         std::vector<uint8_t> bytes;
-        ASSERT_TRUE(ReadFileBytes(dir.Slash() + stamp + name, bytes));
+        ASSERT_TRUE(testing::Unpack(ReadRegularFileBytes(dir.Slash() + stamp + name), bytes));
         EXPECT_EQ(std::string(bytes.begin(), bytes.end()), std::string("kept ") + name);
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 8);
+}
+
+TEST(EncodeLogoFile, CarriesTheTagOnlyWhenGivenAndBothEncodingsKeepThePixels) {
+    Pixmap logo(9, 4, 0);
+    for (int32_t x = 0; x < 9; ++x) logo.SetPixel(x, x % 4, MakeArgb(200 + x, 10 * x, 3, 250 - x));
+    LogoTag tag;
+    tag.Title = u"D\u00e9j\u00e0 Vu";
+    tag.Settings[ShadowKind] = 2;
+    tag.Settings[ShadowSize] = 3;
+    tag.Settings[FontIndex] = 7;
+    tag.FontFile = "Serif.ttf";
+    tag.Look.Outline = OutlineLook{2, 5};
+    for (const LogoEncoding encoding : {LogoEncoding::Fast, LogoEncoding::Plain}) {
+        const Result<std::vector<uint8_t>> tagged = EncodeLogoFile(logo, tag, ImageFormat::Png, encoding);
+        ASSERT_TRUE(tagged) << tagged.Error();
+        Pixmap decoded;
+        std::string error;
+        ASSERT_TRUE(testing::Unpack(ReadPngMemory(tagged->data(), tagged->size()), decoded, error)) << error;
+        EXPECT_EQ(decoded, logo);
+        std::vector<PngText> texts;
+        ASSERT_TRUE(testing::Unpack(ReadPngTextsMemory(tagged->data(), tagged->size()), texts, error)) << error;
+        RememberedLogo recalled;
+        ASSERT_TRUE(testing::Unpack(RecallLogo(texts, "logo"), recalled, error)) << error;
+        EXPECT_EQ(recalled.Title, tag.Title);
+        EXPECT_EQ(recalled.SettingsCode, AppendStyleSuffix(FormatSettingsCode(tag.Settings, "Serif.ttf"), tag.Look));
+        EXPECT_EQ(recalled.FontFile, std::optional<std::string>("Serif.ttf"));
+
+        const Result<std::vector<uint8_t>> bare = EncodeLogoFile(logo, std::nullopt, ImageFormat::Png, encoding);
+        ASSERT_TRUE(bare) << bare.Error();
+        ASSERT_TRUE(testing::Unpack(ReadPngTextsMemory(bare->data(), bare->size()), texts, error)) << error;
+        EXPECT_TRUE(texts.empty());
+    }
+    EXPECT_EQ(FileExtension(ImageFormat::Png), ".png");
+    EXPECT_FALSE(EncodeLogoFile(Pixmap(), tag));
+}
+
+TEST(WriteLogoBytes, ReplacesOnlyWhenAskedAndNeverLeavesHalfAFile) {
+    ScratchDir dir;
+    const std::string path = dir.Slash() + "logo.png";
+    testing::WriteWholeFile(path, std::string("someone else's"));
+    const std::vector<uint8_t> bytes{1, 2, 3};
+    const Status refused = WriteLogoBytes(path, bytes, false);
+    EXPECT_FALSE(refused);
+    EXPECT_NE(refused.Error().find(path), std::string::npos) << refused.Error();
+    EXPECT_EQ(testing::ReadWholeFile(path), std::vector<uint8_t>(std::begin("someone else's"), std::end("someone else's") - 1));
+    EXPECT_TRUE(WriteLogoBytes(path, bytes, true));
+    EXPECT_EQ(testing::ReadWholeFile(path), bytes);
+    EXPECT_TRUE(WriteLogoBytes(dir.Slash() + "new.png", bytes, false));
+    const Status noFolder = WriteLogoBytes(dir.Slash() + "absent/new.png", bytes, true);
+    EXPECT_FALSE(noFolder);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2);
 }
 
 TEST(TitleSlug, KeepsLettersDigitsAndSingleDashesOnly) {

@@ -232,7 +232,7 @@ TEST(RenderLogo, SavingPresentsProgressThatNeverEntersTheLogo) {
     EXPECT_EQ(saving.State.LastSavedPath, saving.SavedPaths[0]);
     Pixmap decoded;
     std::string error;
-    ASSERT_TRUE(ReadPngFile(saving.SavedPaths[0], decoded, error)) << error;
+    ASSERT_TRUE(testing::Unpack(ReadPngFile(saving.SavedPaths[0]), decoded, error)) << error;
     EXPECT_EQ(decoded, saving.State.LogoPixmap);
 
     RenderFixture quiet;
@@ -254,7 +254,7 @@ TEST(RenderLogo, SavedFilesRememberTitleSettingsAndFont) {
     ASSERT_EQ(fixture.SavedPaths.size(), 1u);
     RememberedLogo logo;
     std::string error;
-    ASSERT_TRUE(ReadRememberedLogo(fixture.SavedPaths[0], logo, error)) << error;
+    ASSERT_TRUE(testing::Unpack(ReadRememberedLogo(fixture.SavedPaths[0]), logo, error)) << error;
     EXPECT_EQ(logo.Title, u"Read Me Back");
     // The code names the font it was drawn in.
     EXPECT_EQ(logo.SettingsCode, FormatSettingsCode(fixture.State.CurrentSettings, fixture.State.LastFontFile));

@@ -58,10 +58,10 @@ TEST(SettingsCode, FormatsTheExampleAndRoundTrips) {
     const std::string code = FormatSettingsCode(s);
     EXPECT_EQ(code, "2.4.1377.5.8812003.4410927.733021.010000000000000000000");
 
-    const SettingsCodeResult parsed = ParseSettingsCode(code);
-    ASSERT_TRUE(parsed.Settings) << parsed.Error;
+    const Result<SettingsCode> parsed = ParseSettingsCode(code);
+    ASSERT_TRUE(parsed) << parsed.Error();
     s[12] = 0;
-    EXPECT_EQ(*parsed.Settings, s);
+    EXPECT_EQ(parsed->Settings, s);
 
     SettingsVector negatives;
     negatives[ShadowKind] = 0;
@@ -70,18 +70,18 @@ TEST(SettingsCode, FormatsTheExampleAndRoundTrips) {
     negatives[LayoutSeed] = INT32_MAX;
     negatives[ColourSeed] = -1;
     negatives[LastGapFlag] = 1;
-    const SettingsCodeResult again = ParseSettingsCode(FormatSettingsCode(negatives));
-    ASSERT_TRUE(again.Settings) << again.Error;
-    EXPECT_EQ(*again.Settings, negatives);
+    const Result<SettingsCode> again = ParseSettingsCode(FormatSettingsCode(negatives));
+    ASSERT_TRUE(again) << again.Error();
+    EXPECT_EQ(again->Settings, negatives);
 
     RandomGenerator rng;
     for (int seed = 0; seed < 200; ++seed) {
         rng.SeedRandom(seed);
         SettingsVector random;
         RandomiseSettings(random, rng);
-        const SettingsCodeResult r = ParseSettingsCode(FormatSettingsCode(random));
-        ASSERT_TRUE(r.Settings) << r.Error;
-        for (int slot = ShadowKind; slot <= LastGapFlag; ++slot) ASSERT_EQ((*r.Settings)[slot], random[slot]);
+        const Result<SettingsCode> r = ParseSettingsCode(FormatSettingsCode(random));
+        ASSERT_TRUE(r) << r.Error();
+        for (int slot = ShadowKind; slot <= LastGapFlag; ++slot) ASSERT_EQ((r->Settings)[slot], random[slot]);
     }
 }
 
@@ -100,10 +100,10 @@ TEST(SettingsCode, CarriesTheFontFileByName) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FormatSettingsCode(s, c.Font), c.Code);
-        const SettingsCodeResult parsed = ParseSettingsCode(c.Code);
-        ASSERT_TRUE(parsed.Settings) << c.Code << ": " << parsed.Error;
-        EXPECT_EQ(*parsed.Settings, s) << c.Code;
-        EXPECT_EQ(parsed.FontFile, c.Font) << c.Code;
+        const Result<SettingsCode> parsed = ParseSettingsCode(c.Code);
+        ASSERT_TRUE(parsed) << c.Code << ": " << parsed.Error();
+        EXPECT_EQ(parsed->Settings, s) << c.Code;
+        EXPECT_EQ(parsed->FontFile, c.Font) << c.Code;
     }
 }
 
@@ -146,9 +146,9 @@ TEST(SettingsCode, RejectsMalformedCodesWithAMessageNamingTheField) {
         {"2.4.1377.5.1.2.3@Font.ttf", "expected 8 fields"},
     };
     for (const Case& c : cases) {
-        const SettingsCodeResult r = ParseSettingsCode(c.Code);
-        EXPECT_FALSE(r.Settings) << c.Code;
-        EXPECT_NE(r.Error.find(c.MessagePart), std::string::npos) << c.Code << " gave: " << r.Error;
+        const Result<SettingsCode> r = ParseSettingsCode(c.Code);
+        EXPECT_FALSE(r) << c.Code;
+        EXPECT_NE(r.Error().find(c.MessagePart), std::string::npos) << c.Code << " gave: " << r.Error();
     }
 }
 

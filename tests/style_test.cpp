@@ -45,14 +45,14 @@ TEST(StyleText, ParsesEachKeyAloneAndTogetherAndWritesOneText) {
          "outline=1:5,plate=3:10"},
     };
     for (const Case& c : cases) {
-        const StyleResult parsed = ParseStyle(c.Text);
-        ASSERT_TRUE(parsed.Parsed) << c.Name << ": " << parsed.Error;
-        EXPECT_EQ(*parsed.Parsed, c.Expected) << c.Name;
-        EXPECT_EQ(parsed.Parsed->IsPlain(), std::string(c.Canonical).empty()) << c.Name;
-        EXPECT_EQ(FormatStyle(*parsed.Parsed), c.Canonical) << c.Name;
-        const StyleResult again = ParseStyle(FormatStyle(c.Expected));
-        ASSERT_TRUE(again.Parsed) << c.Name << ": " << again.Error;
-        EXPECT_EQ(*again.Parsed, c.Expected) << c.Name;
+        const Result<Style> parsed = ParseStyle(c.Text);
+        ASSERT_TRUE(parsed) << c.Name << ": " << parsed.Error();
+        EXPECT_EQ(*parsed, c.Expected) << c.Name;
+        EXPECT_EQ(parsed->IsPlain(), std::string(c.Canonical).empty()) << c.Name;
+        EXPECT_EQ(FormatStyle(*parsed), c.Canonical) << c.Name;
+        const Result<Style> again = ParseStyle(FormatStyle(c.Expected));
+        ASSERT_TRUE(again) << c.Name << ": " << again.Error();
+        EXPECT_EQ(*again, c.Expected) << c.Name;
     }
 }
 
@@ -96,11 +96,11 @@ TEST(StyleText, ErrorsNameTheKeyAndWhatItExpects) {
         {"outline=2:3,plate=9:1", {"'plate'", "C of 0 to 7"}},
     };
     for (const Case& c : cases) {
-        const StyleResult parsed = ParseStyle(c.Text);
-        EXPECT_FALSE(parsed.Parsed) << c.Text;
+        const Result<Style> parsed = ParseStyle(c.Text);
+        EXPECT_FALSE(parsed) << c.Text;
         for (const std::string& mention : c.Mentions) {
-            EXPECT_NE(parsed.Error.find(mention), std::string::npos)
-                << c.Text << ": '" << parsed.Error << "' does not mention " << mention;
+            EXPECT_NE(parsed.Error().find(mention), std::string::npos)
+                << c.Text << ": '" << parsed.Error() << "' does not mention " << mention;
         }
     }
 }
@@ -140,9 +140,9 @@ TEST(StyleSuffix, SplitsAtTheLastTildeAndAppendsOnlyWhatIsNeeded) {
             const std::string full = AppendStyleSuffix(base, style);
             const StyleSplit split = SplitStyleSuffix(full);
             EXPECT_EQ(split.Code, base) << full;
-            const StyleResult parsed = ParseStyle(split.StyleText);
-            ASSERT_TRUE(parsed.Parsed) << full << ": " << parsed.Error;
-            EXPECT_EQ(*parsed.Parsed, style) << full;
+            const Result<Style> parsed = ParseStyle(split.StyleText);
+            ASSERT_TRUE(parsed) << full << ": " << parsed.Error();
+            EXPECT_EQ(*parsed, style) << full;
         }
     }
 }
@@ -163,9 +163,9 @@ TEST(RandomStyle, ReplaysFromItsSeedWithAFixedNumberOfDraws) {
         EXPECT_EQ(rng.State, stepped.State) << seed;
 
         EXPECT_FALSE(style.Canvas) << seed;
-        const StyleResult parsed = ParseStyle(FormatStyle(style));
-        ASSERT_TRUE(parsed.Parsed) << seed << ": " << parsed.Error;
-        EXPECT_EQ(*parsed.Parsed, style);
+        const Result<Style> parsed = ParseStyle(FormatStyle(style));
+        ASSERT_TRUE(parsed) << seed << ": " << parsed.Error();
+        EXPECT_EQ(*parsed, style);
         if (style.Plate) {
             EXPECT_LE(style.Plate->Radius, MaxPlateRadius / 2);
         }

@@ -31,9 +31,9 @@ TEST(TitleList, ReadsOneTitleALineSkippingBlankAndCommentLines) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        const TitleListResult result = ParseTitleList(c.Text);
-        EXPECT_EQ(result.Error, "");
-        EXPECT_EQ(AsUtf8(result.Titles), c.Titles);
+        const Result<std::vector<std::u16string>> result = ParseTitleList(c.Text);
+        ASSERT_TRUE(result) << result.Error();
+        EXPECT_EQ(AsUtf8(*result), c.Titles);
     }
 }
 
@@ -58,10 +58,11 @@ TEST(TitleList, ABadLineOrNoTitleFailsTheWholeList) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        const TitleListResult result = ParseTitleList(c.Text);
-        EXPECT_EQ(result.Error, c.Error);
-        EXPECT_EQ(result.ErrorLine, c.Line);
-        EXPECT_TRUE(result.Titles.empty());
+        const Result<std::vector<std::u16string>> result = ParseTitleList(c.Text);
+        EXPECT_FALSE(result);
+        EXPECT_EQ(result.Error(), c.Error);
+        // The message names the line it is about, or none for the whole list.
+        EXPECT_EQ(result.Error().rfind("line " + std::to_string(c.Line) + " ", 0) == 0, c.Line > 0);
     }
 }
 

@@ -37,9 +37,10 @@ TEST(Variation, KeepsEverySlotOutsideItsPartsAndDrawsTheRestAsARandomLogo) {
     constexpr int32_t Count = 12;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Parts);
-        const VaryPartsResult parts = ParseVaryParts(c.Parts);
-        ASSERT_EQ(parts.Error, "");
-        const std::vector<SettingsVector> variations = MakeVariations(Marked(), parts.Parts, Count, Seed);
+        const Result<uint32_t> parsed = ParseVaryParts(c.Parts);
+        ASSERT_TRUE(parsed) << parsed.Error();
+        const uint32_t parts = *parsed;
+        const std::vector<SettingsVector> variations = MakeVariations(Marked(), parts, Count, Seed);
         ASSERT_EQ(variations.size(), static_cast<size_t>(Count));
 
         // Variation k's drawn slots are those of random logo k of the seed.
@@ -51,7 +52,7 @@ TEST(Variation, KeepsEverySlotOutsideItsPartsAndDrawsTheRestAsARandomLogo) {
             for (int slot = 0; slot < SettingsSlotCount; ++slot) {
                 const bool drawn = (c.Gaps && slot >= FirstGapFlag && slot <= LastGapFlag) ||
                                    std::find(c.DrawnSlots.begin(), c.DrawnSlots.end(), slot) != c.DrawnSlots.end();
-                EXPECT_EQ(SlotInParts(slot, parts.Parts), drawn) << "slot " << slot;
+                EXPECT_EQ(SlotInParts(slot, parts), drawn) << "slot " << slot;
                 EXPECT_EQ(variation[slot], drawn ? random[slot] : -7) << "slot " << slot;
             }
         }
@@ -61,7 +62,7 @@ TEST(Variation, KeepsEverySlotOutsideItsPartsAndDrawsTheRestAsARandomLogo) {
 }
 
 TEST(Variation, TheSameSeedGivesTheSameVariationsAndAnotherSeedOthers) {
-    const SettingsVector original = *ParseSettingsCode("2.2.1.3.100.200.300.010000000000000000000").Settings;
+    const SettingsVector original = ParseSettingsCode("2.2.1.3.100.200.300.010000000000000000000")->Settings;
     EXPECT_EQ(MakeVariations(original, VaryFont | VaryColours, 5, 9), MakeVariations(original, VaryFont | VaryColours, 5, 9));
     EXPECT_NE(MakeVariations(original, VaryFont | VaryColours, 5, 9), MakeVariations(original, VaryFont | VaryColours, 5, 10));
     // A part's values do not depend on which other parts vary with it.
@@ -97,12 +98,13 @@ TEST(Variation, PartListsAreParsedStrictly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Text);
-        const VaryPartsResult result = ParseVaryParts(c.Text);
-        EXPECT_EQ(result.Parts, c.Parts);
+        const Result<uint32_t> result = ParseVaryParts(c.Text);
         if (c.Parts == 0) {
-            EXPECT_NE(result.Error.find(c.Message), std::string::npos) << result.Error;
+            EXPECT_FALSE(result);
+            EXPECT_NE(result.Error().find(c.Message), std::string::npos) << result.Error();
         } else {
-            EXPECT_EQ(result.Error, "");
+            ASSERT_TRUE(result) << result.Error();
+            EXPECT_EQ(*result, c.Parts);
         }
     }
 }

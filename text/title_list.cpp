@@ -4,11 +4,11 @@
 
 namespace glyphmint {
 
-TitleListResult ParseTitleList(std::string_view text) {
+Result<std::vector<std::u16string>> ParseTitleList(std::string_view text) {
     constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
     if (text.substr(0, ByteOrderMark.size()) == ByteOrderMark) text.remove_prefix(ByteOrderMark.size());
 
-    TitleListResult result;
+    std::vector<std::u16string> titles;
     int32_t lineNumber = 0;
     while (!text.empty()) {
         ++lineNumber;
@@ -18,13 +18,13 @@ TitleListResult ParseTitleList(std::string_view text) {
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
 
         if (!IsValidUtf8(line)) {
-            return {{}, "line " + std::to_string(lineNumber) + " is not valid UTF-8", lineNumber};
+            return Fail("line " + std::to_string(lineNumber) + " is not valid UTF-8");
         }
         if (line.find_first_not_of(" \t") == std::string_view::npos || line.front() == '#') continue;
-        result.Titles.push_back(Utf8ToUtf16(line));
+        titles.push_back(Utf8ToUtf16(line));
     }
-    if (result.Titles.empty()) return {{}, "the list holds no titles (only blank or '#' lines)", 0};
-    return result;
+    if (titles.empty()) return Fail("the list holds no titles (only blank or '#' lines)");
+    return titles;
 }
 
 } // namespace glyphmint
