@@ -161,19 +161,6 @@ std::optional<Shard> ParseShard(std::string_view text, std::string& error) {
     return Shard{*index, *count};
 }
 
-void AddBatchOptions(CLI::App& sub, BatchArguments& arguments) {
-    sub.add_option("--jobs", arguments.Jobs,
-                   "render on N threads (default: every core this process may use); with 1, files are compressed "
-                   "on a second thread while the next logo renders")
-        ->check(CLI::Range(1, 1024));
-    sub.add_option("--shard", arguments.Shard,
-                   "I/N: render only the logos whose number is I modulo N, for N machines with I = 0..N-1");
-    sub.add_flag("--skip-existing", arguments.SkipExisting,
-                 "leave a logo whose files are all there and complete (and in the --manifest); resumes a batch");
-    sub.add_option("--manifest", arguments.Manifest,
-                   "write one JSON object a line per logo: number, title, code, font, scales, paths, losses");
-}
-
 BatchOptions ToBatchOptions(const BatchArguments& arguments) {
     BatchOptions options;
     options.Jobs = arguments.Jobs > 0 ? arguments.Jobs : DefaultJobCount();

@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli/options.h"
 #include "state/settings.h"
 #include "state/style.h"
 
@@ -135,15 +136,6 @@ BatchResult RunBatch(const std::vector<BatchJob>& jobs, const BatchOptions& opti
                      const JobRendererFactory& makeRenderer,
                      const std::function<void(const BatchJob&, const JobOutcome&)>& emit);
 
-// The batch options as given on a command line, and their registration on
-// a subcommand: --jobs, --shard, --skip-existing, --manifest.
-struct BatchArguments {
-    int32_t Jobs = 0; // 0: DefaultJobCount()
-    std::string Shard;
-    bool SkipExisting = false;
-    std::string Manifest;
-};
-void AddBatchOptions(CLI::App& sub, BatchArguments& arguments);
 // Throws CLI::ValidationError for a bad --shard.
 BatchOptions ToBatchOptions(const BatchArguments& arguments);
 

@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli/batch.h"
 #include "cli/commands.h"
 #include "dataset/image_labels.h"
 #include "dataset/labels.h"
@@ -51,12 +52,12 @@ struct DatasetOptions {
     std::string Out;
     std::string Titles;
     int32_t Scale = 1;
-    int32_t Jobs = 1;
+    int32_t Jobs = 0; // 0: every core
     std::string Shard;
     bool SkipExisting = false;
     bool RandomStyle = false;
-    std::string FontsDir = "fonts/";
-    std::string Palette = "colours.png";
+    std::string FontsDir; // both set by AddAssetOptions
+    std::string Palette;
 };
 
 struct DatasetJob {
@@ -65,53 +66,6 @@ struct DatasetJob {
     SettingsVector Settings;
     Style Look;
 };
-
-[[noreturn]] void Fail(const std::string& message) {
-    std::cerr << "glyphmint-cli dataset: " << message << "\n";
-    throw CLI::RuntimeError(WorkFailed);
-}
-
-// "I/N" with 1 <= N and 0 <= I < N.
-bool ParseShardText(const std::string& text, int32_t& index, int32_t& count) {
-    const size_t slash = text.find('/');
-    if (slash == std::string::npos) return false;
-    try {
-        size_t used = 0;
-        const std::string left = text.substr(0, slash), right = text.substr(slash + 1);
-        if (left.empty() || right.empty() || left[0] == '-' || left[0] == '+' || right[0] == '-' || right[0] == '+') {
-            return false;
-        }
-        index = std::stoi(left, &used);
-        if (used != left.size()) return false;
-        count = std::stoi(right, &used);
-        if (used != right.size()) return false;
-    } catch (const std::exception&) {
-        return false;
-    }
-    return count >= 1 && count <= 100000 && index >= 0 && index < count;
-}
-
-// The titles of a --titles file: one a line, '\n' or "\r\n" ends, a UTF-8
-// byte order mark ignored, empty lines skipped.
-std::vector<std::u16string> ReadTitles(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    std::string error;
-    if (!ReadFileBytes(path, bytes, error)) Fail(error);
-    std::string text(bytes.begin(), bytes.end());
-    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
-    std::vector<std::u16string> titles;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty()) titles.push_back(Utf8ToUtf16(line));
-        start = end + 1;
-    }
-    if (titles.empty()) Fail(path + " holds no title");
-    return titles;
-}
 
 // Whether `path` is a whole PNG file: the signature at the start and the
 // IEND chunk at the end. Images are written atomically, so this only fails
@@ -161,22 +115,26 @@ bool CanKeep(const std::string& line, const DatasetJob& job, int32_t scale, cons
 void Run(const DatasetOptions& options) {
     int32_t shardIndex = 0, shardCount = 1;
     const bool sharded = !options.Shard.empty();
-    if (sharded && !ParseShardText(options.Shard, shardIndex, shardCount)) {
-        throw CLI::ValidationError("--shard", "expected I/N with 0 <= I < N <= 100000, got '" + options.Shard + "'");
+    if (sharded) {
+        std::string shardError;
+        const std::optional<Shard> shard = ParseShard(options.Shard, shardError);
+        if (!shard) FailUsage("--shard expects I/N: " + shardError);
+        shardIndex = shard->Index;
+        shardCount = shard->Count;
     }
     const uint32_t seed = ParseClockSeed(options.Seed, "--seed");
     const std::vector<std::u16string> titleList =
-        options.Titles.empty() ? std::vector<std::u16string>{} : ReadTitles(options.Titles);
+        options.Titles.empty() ? std::vector<std::u16string>{} : ReadTitlesOption(options.Titles);
 
     LogoAssets assets;
     assets.FontsDir = WithSlash(options.FontsDir);
     std::string error;
-    if (!LoadPaletteTable(options.Palette, assets.Palette, error)) Fail(error);
+    if (!LoadPaletteTable(options.Palette, assets.Palette, error)) FailWork(error);
 
     const std::string dir = WithSlash(options.Out);
     std::error_code ec;
     std::filesystem::create_directories(dir + "images", ec);
-    if (ec || !IsDirectory(dir + "images")) Fail("cannot create the folder '" + dir + "images': " + ec.message());
+    if (ec || !IsDirectory(dir + "images")) FailWork("cannot create the folder '" + dir + "images': " + ec.message());
     const std::string labelsPath =
         dir + (sharded ? "labels.part-" + std::to_string(shardIndex) + "-of-" + std::to_string(shardCount) + ".jsonl"
                        : std::string("labels.jsonl"));
@@ -206,12 +164,12 @@ void Run(const DatasetOptions& options) {
         options.SkipExisting ? ReadEarlierLines(labelsPath) : std::map<int32_t, std::string>{};
     const std::string partialPath = labelsPath + ".partial";
     std::ofstream partial(partialPath, std::ios::binary | std::ios::trunc);
-    if (!partial) Fail("cannot create " + partialPath);
+    if (!partial) FailWork("cannot create " + partialPath);
 
     // Jobs go in rounds of a few per worker: workers take the next job of the
     // round from a shared counter and leave its line in the job's slot; the
     // lines are written in number order after each round.
-    const int32_t workers = std::max(1, options.Jobs);
+    const int32_t workers = JobsOrCores(options.Jobs);
     const size_t roundSize = static_cast<size_t>(workers) * 4;
     std::vector<std::unique_ptr<RenderScratch>> scratches;
     for (int32_t w = 0; w < workers; ++w) scratches.push_back(std::make_unique<RenderScratch>());
@@ -254,17 +212,17 @@ void Run(const DatasetOptions& options) {
             for (std::thread& thread : threads) thread.join();
         }
         for (size_t slot = 0; slot < lines.size(); ++slot) {
-            if (!errors[slot].empty()) Fail(errors[slot]);
+            if (!errors[slot].empty()) FailWork(errors[slot]);
             partial << lines[slot] << '\n';
             (reused[slot] ? kept : made) += 1;
         }
         partial.flush();
-        if (!partial) Fail("cannot write " + partialPath);
+        if (!partial) FailWork("cannot write " + partialPath);
     }
     partial.close();
-    if (!partial) Fail("cannot write " + partialPath);
+    if (!partial) FailWork("cannot write " + partialPath);
     std::filesystem::rename(partialPath, labelsPath, ec);
-    if (ec) Fail("cannot rename " + partialPath + " to " + labelsPath + ": " + ec.message());
+    if (ec) FailWork("cannot rename " + partialPath + " to " + labelsPath + ": " + ec.message());
     std::cout << labelsPath << "\t" << made << " made\t" << kept << " kept\n";
 }
 
@@ -281,6 +239,7 @@ void AddDatasetCommand(CLI::App& app) {
         "\"drawn\":false for a character the font has no glyph for.\n"
         "Image n is the same in any run: its settings are the n-th drawn from --seed, its title the n-th\n"
         "generated one (or line n of --titles, round again when the list is shorter).\n"
+        "It runs on --jobs threads, by default every core; the images are the same for any number.\n"
         "--shard I/N makes only the images whose number is I modulo N and writes their labels to\n"
         "DIR/labels.part-I-of-N.jsonl; deploy/slurm/merge.sbatch joins the parts into labels.jsonl.\n"
         "--skip-existing keeps the images an earlier run of the same command finished.\n"
@@ -288,20 +247,17 @@ void AddDatasetCommand(CLI::App& app) {
         "the settings and titles stay those of the seed; the label's settings code ends in its '~' suffix.\n"
         "'glyphmint-cli dataset-export' turns the labels into a COCO file or a recognition list.\n"
         "Exit status: 0 done, 1 a file could not be read or written, 2 bad arguments.");
-    sub->add_option("--count", options->Count, "number of images")->required()->check(CLI::Range(1, 9999999));
-    sub->add_option("--seed", options->Seed, "clock reading N (unsigned 32-bit) the dataset is made from")->required();
+    AddCountOption(*sub, options->Count, 9999999, "images", "")->required();
+    AddSeedOption(*sub, options->Seed, true);
     sub->add_option("--out", options->Out, "dataset folder (created if needed)")->required();
-    sub->add_option("--titles", options->Titles, "UTF-8 file of titles, one a line, instead of generated ones");
-    sub->add_option("--scale", options->Scale, "render scale 1 to 8 (256 x 128 pixels times the scale; default 1)")
-        ->check(CLI::Range(1, 8));
-    sub->add_option("--jobs", options->Jobs, "images made at once on as many threads (default 1)")
-        ->check(CLI::Range(1, 256));
-    sub->add_option("--shard", options->Shard, "I/N: make only the images whose number is I modulo N");
-    sub->add_flag("--skip-existing", options->SkipExisting, "keep the images an earlier run finished");
-    sub->add_flag("--random-style", options->RandomStyle, "a random style (outline, fill, plate) for each image");
-    sub->add_option("--fonts", options->FontsDir, "folder of .ttf fonts (default fonts/)");
-    sub->add_option("--palette", options->Palette, "palette sheet PNG (default colours.png)");
-    sub->callback([options] {
+    AddTitlesOption(*sub, options->Titles);
+    AddScaleOption(*sub, options->Scale, 8, "1");
+    AddJobsOption(*sub, options->Jobs);
+    AddShardOption(*sub, options->Shard);
+    AddSkipExistingOption(*sub, options->SkipExisting);
+    AddRandomStyleOption(*sub, options->RandomStyle);
+    AddAssetOptions(*sub, options->FontsDir, options->Palette);
+    OnRun(*sub, [options] {
         ReuseFreedMemory();
         Run(*options);
     });

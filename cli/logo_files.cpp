@@ -52,7 +52,7 @@ void Collect(const LogoImage& image, const LogoAssets& assets, int32_t scale, co
     }
     if (image.NoFontFound) {
         AddOnce(outcome.Notices,
-                "glyphmint: no .ttf file in '" + assets.FontsDir + "'; words are drawn in the built-in font");
+                command + ": warning: no .ttf file in '" + assets.FontsDir + "'; words are drawn in the built-in font");
     }
     if (image.FontUnusable) {
         AddOnce(outcome.Notices, command + ": warning: '" + assets.FontsDir + image.FontFile +

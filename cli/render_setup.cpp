@@ -1,19 +1,13 @@
 #include "cli/render_setup.h"
 
-#include <iostream>
-
 #include "cli/commands.h"
 
 namespace glyphmint::cli {
 
-CliRenderer::CliRenderer(std::string command, const std::string& fontsDir, const std::string& palettePath)
-    : command_(std::move(command)) {
+CliRenderer::CliRenderer(const std::string& fontsDir, const std::string& palettePath) {
     assets_.FontsDir = WithSlash(fontsDir);
     std::string error;
-    if (!LoadPaletteTable(palettePath, assets_.Palette, error)) {
-        std::cerr << command_ << ": " << error << "\n";
-        throw CLI::RuntimeError(WorkFailed);
-    }
+    if (!LoadPaletteTable(palettePath, assets_.Palette, error)) FailWork(error);
 }
 
 LogoImage CliRenderer::Render(const std::u16string& title, const SettingsVector& settings, int32_t scale,
@@ -28,13 +22,11 @@ LogoImage CliRenderer::Render(const std::u16string& title, const SettingsVector&
     // A batch would otherwise repeat these for every logo and scale.
     if (image.NoFontFound && !noFontTold_) {
         noFontTold_ = true;
-        std::cerr << "glyphmint: no .ttf file in '" << assets_.FontsDir
-                  << "'; words are drawn in the built-in font\n";
+        Warn("no .ttf file in '" + assets_.FontsDir + "'; words are drawn in the built-in font");
     }
     if (image.FontUnusable && unusableTold_ != image.FontFile) {
         unusableTold_ = image.FontFile;
-        std::cerr << command_ << ": warning: '" << assets_.FontsDir << image.FontFile
-                  << "' is not a usable font; words are drawn in the built-in font\n";
+        Warn("'" + assets_.FontsDir + image.FontFile + "' is not a usable font; words are drawn in the built-in font");
     }
     return image;
 }
