@@ -72,6 +72,9 @@ void WriteContactSheet(const std::vector<SheetCell>& cells, const ContactSheetOp
     const bool toStandardOutput = options.Output == "-";
     const std::string listPath = !options.List.empty() ? options.List : toStandardOutput ? "" : ListPathFor(options.Output);
     if (listPath == options.Output) FailUsage("--list must not be the sheet's own file");
+    if (options.Force && toStandardOutput && options.List.empty()) {
+        FailUsage("--force replaces the sheet or list files; '--output -' without --list writes neither");
+    }
     std::vector<std::string> files;
     if (!toStandardOutput) files.push_back(options.Output);
     if (!listPath.empty()) files.push_back(listPath);
@@ -155,9 +158,7 @@ void WriteContactSheet(const std::vector<SheetCell>& cells, const ContactSheetOp
     if (!WritePngMemory(sheet, png, error, LogoPngOptions())) FailWork(options.Output + ": " + error);
     const std::string listText = list.str();
     if (toStandardOutput) {
-        if (std::fwrite(png.data(), 1, png.size(), stdout) != png.size() || std::fflush(stdout) != 0) {
-            FailWork("cannot write the sheet to standard output");
-        }
+        WriteStandardOutput(png.data(), png.size());
     } else if (!write(options.Output, std::string(png.begin(), png.end()))) {
         FailWork(error);
     }

@@ -22,7 +22,6 @@
 // left as it is, so running an export again is harmless. A failed export
 // removes the files it made.
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -234,14 +233,15 @@ void Run(const ExportOptions& options) {
     const std::string output = !options.Output.empty() ? options.Output : DefaultExportPath(options);
     const std::string content = coco ? CocoFile(labels, options.Chars) : RecognitionList(labels);
     const bool toStandardOutput = output == "-";
+    if (toStandardOutput && options.Force && !options.Masks) {
+        FailUsage("--force replaces files; '--output -' without --masks writes none");
+    }
     // Refused before the masks take their time.
     if (!toStandardOutput) NeedsWriting(output, content, options.Force);
     MadeFiles made;
     if (options.Masks) WriteMasks(options, labels, made);
     if (toStandardOutput) {
-        if (std::fwrite(content.data(), 1, content.size(), stdout) != content.size() || std::fflush(stdout) != 0) {
-            FailWork("cannot write to standard output");
-        }
+        WriteStandardOutput(content.data(), content.size());
     } else {
         WriteExport(output, content, options.Force, made);
         std::cout << output << "\n";

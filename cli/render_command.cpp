@@ -16,7 +16,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -83,9 +82,7 @@ void RenderToStandardOutput(const std::u16string& title, const SettingsVector& s
     std::vector<uint8_t> bytes;
     std::string error;
     if (!WritePngMemory(image.Pixels, bytes, error, png)) FailWork("standard output: " + error);
-    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {
-        FailWork("cannot write the PNG to standard output");
-    }
+    WriteStandardOutput(bytes.data(), bytes.size());
     std::cerr << "-\t" << PrintableTitle(title) << "\t"
               << AppendStyleSuffix(FormatSettingsCode(settings, image.FontFile), look) << "\n";
 }

@@ -1,5 +1,6 @@
 #include "cli/report.h"
 
+#include <cstdio>
 #include <iostream>
 
 namespace glyphmint::cli {
@@ -29,6 +30,13 @@ std::string MessagePrefix() {
 void Tell(const std::string& message) { std::cerr << MessagePrefix() << message << "\n" << std::flush; }
 
 void Warn(const std::string& message) { Tell("warning: " + message); }
+
+void WriteStandardOutput(const void* data, size_t size) {
+    std::cout << std::flush;
+    if (std::fwrite(data, 1, size, stdout) != size || std::fflush(stdout) != 0) {
+        FailWork("cannot write to standard output");
+    }
+}
 
 int ReportFailure(const CommandFailure& failure) {
     // Whatever went to standard output before stays whole: the list lines

@@ -9,6 +9,7 @@
 // from one place.
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
@@ -45,6 +46,10 @@ std::string MessagePrefix();
 void Tell(const std::string& message);
 // One line on standard error: "glyphmint-cli <command>: warning: message".
 void Warn(const std::string& message);
+
+// Writes what '--output -' streams (a PNG, a COCO file) to standard output;
+// fails the command when it cannot (a closed pipe, a full disk).
+void WriteStandardOutput(const void* data, size_t size);
 
 // Prints a failure (with the --help pointer for a usage error) and returns
 // the exit status it stands for.

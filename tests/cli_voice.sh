@@ -55,6 +55,8 @@ rows="$(cat <<ROWS
 2|--list is for the contact sheet|vary --settings $code --vary font --count 2 --out-dir out --list l.txt
 2|--jobs is for files: add --out-dir|vary --settings $code --vary font --count 2 --jobs 2
 2|--fonts is for --masks|dataset-export --fonts $work/assets/fonts $work/ds
+2|--force replaces files; '--output -' without --masks writes none|dataset-export --output - --force $work/ds
+2|--force replaces the sheet or list files|sheet --seed 1 --count 2 --output - --force
 2|--count expects a whole number from 1 to 100000, got 1.5|render --count 1.5
 2|--count expects a whole number from 1 to 1000, got 0|sheet --count 0
 2|--count expects a whole number from 1 to 9999999, got many|dataset --count many --seed 1 --out out
