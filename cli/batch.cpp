@@ -1,5 +1,7 @@
 #include "cli/batch.h"
 
+#include "cli/report.h"
+
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -20,23 +22,10 @@ const std::string Blank = "\r" + std::string(50, ' ') + "\r";
 
 } // namespace
 
-void AddBatchOptions(CLI::App& sub, BatchArguments& arguments) {
-    sub.add_option("--jobs", arguments.Jobs,
-                   "render on N threads (default: every core this process may use); with 1, files are compressed "
-                   "on a second thread while the next logo renders")
-        ->check(CLI::Range(1, 1024));
-    sub.add_option("--shard", arguments.Shard,
-                   "I/N: render only the logos whose number is I modulo N, for N machines with I = 0..N-1");
-    sub.add_flag("--skip-existing", arguments.SkipExisting,
-                 "leave a logo whose files are all there and complete (and in the --manifest); resumes a batch");
-    sub.add_option("--manifest", arguments.Manifest,
-                   "write one JSON object a line per logo: number, title, code, font, scales, paths, losses");
-}
-
 Shard ShardOption(const std::string& text) {
     std::string error;
     const std::optional<Shard> shard = ParseShard(text, error);
-    if (!shard) throw CLI::ValidationError("--shard", error);
+    if (!shard) FailUsage("--shard " + error);
     return *shard;
 }
 
@@ -52,8 +41,8 @@ BatchOptions ToBatchOptions(const BatchArguments& arguments) {
 int32_t BatchSize(size_t titles, int32_t perTitle) {
     const int64_t size = static_cast<int64_t>(titles == 0 ? 1 : titles) * perTitle;
     if (size > MaxBatchSize) {
-        throw CLI::ValidationError("--count", std::to_string(size) + " logos are more than one batch holds (" +
-                                                  std::to_string(MaxBatchSize) + "); split the list");
+        FailUsage("--count: " + std::to_string(size) + " logos are more than one batch holds (" +
+                  std::to_string(MaxBatchSize) + "); split the list");
     }
     return static_cast<int32_t>(size);
 }

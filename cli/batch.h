@@ -8,26 +8,19 @@
 #include <functional>
 #include <string>
 
+#include "cli/options.h"
 #include "render/batch_runner.h"
 
 namespace glyphmint::cli {
 
-// The batch options as given on a command line, and their registration on
-// a subcommand: --jobs, --shard, --skip-existing, --manifest.
-struct BatchArguments {
-    int32_t Jobs = 0; // 0: DefaultJobCount()
-    std::string Shard;
-    bool SkipExisting = false;
-    std::string Manifest;
-};
-void AddBatchOptions(CLI::App& sub, BatchArguments& arguments);
-// Throws CLI::ValidationError for a bad --shard.
+// The batch options of BatchArguments (cli/options.h) for the runner; a bad
+// --shard is a usage error.
 BatchOptions ToBatchOptions(const BatchArguments& arguments);
-// A --shard text as a shard; throws CLI::ValidationError for a bad one.
+// A --shard text as a shard; a usage error for a bad one.
 Shard ShardOption(const std::string& text);
 
 // The logos of `titles` titles with `perTitle` each (titles 0: no list, so
-// `perTitle` logos); throws CLI::ValidationError beyond MaxBatchSize.
+// `perTitle` logos); a usage error beyond MaxBatchSize.
 constexpr int64_t MaxBatchSize = 10000000;
 int32_t BatchSize(size_t titles, int32_t perTitle);
 

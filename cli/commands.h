@@ -7,9 +7,9 @@
 // The others start without it, as --version and --help do.
 //
 // Exit statuses: 0 success; 1 the work failed (a file could not be read or
-// written); 2 the arguments were wrong. A callback reports a bad argument by
-// throwing CLI::ValidationError and a failure by throwing CLI::RuntimeError(1)
-// after printing its message.
+// written); 2 the arguments were wrong. A command reports either by
+// FailWork or FailUsage (cli/report.h) and registers its shared options with
+// cli/options.h, its callback with OnRun.
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/options.h"
+#include "cli/report.h"
 #include "platform/process_memory.h"
 #include "state/random.h"
 #include "state/settings.h"
@@ -33,27 +35,13 @@ void AddVaryCommand(CLI::App& app);
 void AddDatasetCommand(CLI::App& app);
 void AddDatasetExportCommand(CLI::App& app);
 
-constexpr int UsageError = 2;
-constexpr int WorkFailed = 1;
-
-// Registers --fonts and --palette on `sub`, bound to fontsDir and palette,
-// and sets their defaults: fonts/ and colours.png of the current folder when
-// it has them, else the ones installed with the program (cli/asset_options.cpp).
-// A folder or file named on the command line that does not exist is a usage
-// error.
-void AddAssetOptions(CLI::App& sub, std::string& fontsDir, std::string& palette);
-
 // Why a font a settings code named cannot be used: the fonts folder does not
 // hold it. "" when it does, or when no font was named.
 std::string MissingNamedFont(const std::string& fontsDir, const std::string& fontFile);
 
-// A clock reading given on the command line: an unsigned 32-bit decimal.
-// Throws CLI::ValidationError naming `option` for anything else.
-uint32_t ParseClockSeed(const std::string& text, const std::string& option);
-
 // A settings code from the command line, with the font name and the style
-// suffix it may carry: CODE[@Font.ttf][~style]. Throws CLI::ValidationError
-// naming `option` when either part does not parse.
+// suffix it may carry: CODE[@Font.ttf][~style]. A usage error naming
+// `option` when either part does not parse.
 struct StyledCode {
     SettingsVector Settings;
     std::string FontFile; // the name after '@', "" without one
@@ -69,11 +57,5 @@ std::string WithSlash(std::string dir);
 // A title as UTF-8 for one tab-separated report line: control characters
 // (tabs and line breaks among them) become spaces.
 std::string PrintableTitle(const std::u16string& title);
-
-// The titles of the --titles file `path` ("-": standard input). A file that
-// cannot be read, a line that is not UTF-8 or a list without titles is
-// reported (naming the line) and ends the command with status 1 before
-// anything is written.
-std::vector<std::u16string> ReadTitlesOption(const std::string& path, const std::string& command);
 
 } // namespace glyphmint::cli

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -36,43 +37,54 @@ std::string ListPathFor(const std::string& sheetPath) {
 
 const std::string ExistsAdvice = " exists; it was left as it is (choose another name, or add --force to replace it)";
 
+// The folder a file is to be written into, checked before the work: a
+// sheet rendered for a list that cannot be written would be thrown away.
+void CheckFolderOf(const std::string& path) {
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (!folder.empty() && !IsDirectory(folder.string())) {
+        FailWork("cannot write " + path + ": there is no folder '" + folder.string() + "'; nothing was written");
+    }
+}
+
 } // namespace
 
 void AddContactSheetOptions(CLI::App& sub, ContactSheetOptions& options, bool withScale) {
-    if (withScale) {
-        sub.add_option("--scale", options.Scale, "render scale of the logos, 1 or 2 (default 1)")
-            ->check(CLI::Range(1, 2));
-    }
-    sub.add_option("--export-scale", options.ExportScale,
-                   "the scale 1 to 8 the logos are rendered at and will be exported at (default 4)")
-        ->check(CLI::Range(1, 8));
-    sub.add_option("--columns", options.Columns, "logos per row (default 6 at scale 1, 3 at scale 2)")
-        ->check(CLI::Range(1, 64));
+    if (withScale) AddScaleOption(sub, options.Scale, 2, "1");
+    AddWholeNumberOption(sub, "--export-scale", options.ExportScale, 1, 8,
+                         "the scale 1 to 8 the logos are rendered at and will be exported at (default 4)");
+    AddWholeNumberOption(sub, "--columns", options.Columns, 1, 64, "logos per row, 1 to 64 (default 6 at scale 1, 3 at scale 2)");
     AddAssetOptions(sub, options.FontsDir, options.Palette);
-    sub.add_option("--output", options.Output, "the sheet PNG (default sheet.png)");
-    sub.add_option("--list", options.List, "the list of logos (default: the sheet's name with .txt)");
-    sub.add_flag("--force", options.Force, "replace an existing sheet or list file");
-    sub.add_flag("--strict", options.Strict,
-                 "leave out logos whose title has characters the font lacks or words that do not fit the margin, "
-                 "and exit with status 1 at the end");
+    AddOutputOption(sub, options.Output, "the sheet PNG (default sheet.png)");
+    sub.add_option("--list", options.List,
+                   "the list of logos (default: the sheet's name with .txt; none for '--output -', whose list goes "
+                   "to standard error)")
+        ->check(CLI::Validator(
+            [](std::string& path) {
+                if (path.empty()) FailUsage("--list expects a file name, got nothing");
+                return std::string();
+            },
+            ""));
+    AddForceOption(sub, options.Force);
+    AddStrictOption(sub, options.Strict);
 }
 
-void WriteContactSheet(const std::vector<SheetCell>& cells, const ContactSheetOptions& options,
-                       const std::string& command) {
-    auto fail = [&command](const std::string& message) {
-        std::cerr << "glyphmint-cli " << command << ": " << message << "\n";
-        throw CLI::RuntimeError(WorkFailed);
-    };
-    const std::string listPath = options.List.empty() ? ListPathFor(options.Output) : options.List;
-    if (listPath == options.Output) throw CLI::ValidationError("--list", "must not be the sheet's own file");
+void WriteContactSheet(const std::vector<SheetCell>& cells, const ContactSheetOptions& options) {
+    const bool toStandardOutput = options.Output == "-";
+    const std::string listPath = !options.List.empty() ? options.List : toStandardOutput ? "" : ListPathFor(options.Output);
+    if (listPath == options.Output) FailUsage("--list must not be the sheet's own file");
+    if (options.Force && toStandardOutput && options.List.empty()) {
+        FailUsage("--force replaces the sheet or list files; '--output -' without --list writes neither");
+    }
+    std::vector<std::string> files;
+    if (!toStandardOutput) files.push_back(options.Output);
+    if (!listPath.empty()) files.push_back(listPath);
     // Told before the work; the writes themselves check again, atomically.
-    if (!options.Force) {
-        for (const std::string& path : {options.Output, listPath}) {
-            if (FileExists(path)) fail(path + ExistsAdvice);
-        }
+    for (const std::string& path : files) {
+        if (!options.Force && FileExists(path)) FailWork(path + ExistsAdvice);
+        CheckFolderOf(path);
     }
     const int32_t count = static_cast<int32_t>(cells.size());
-    CliRenderer renderer("glyphmint-cli " + command, options.FontsDir, options.Palette);
+    CliRenderer renderer(options.FontsDir, options.Palette);
     // The font is known before the render: the code on the sheet names it.
     std::vector<std::string> fontFiles;
     std::vector<std::string> codes;
@@ -80,11 +92,11 @@ void WriteContactSheet(const std::vector<SheetCell>& cells, const ContactSheetOp
         // Cells are 2:1 like the usual frame; another canvas would be
         // squeezed out of shape.
         if (cell.Look.Canvas) {
-            throw CLI::ValidationError("--settings", "a contact sheet shows 256 x 128 frames; a code with "
-                                                     "canvas= is rendered with 'render' or 'vary --out-dir'");
+            FailUsage("--settings: a contact sheet shows 256 x 128 frames; a code with canvas= is rendered with "
+                      "'render' or 'vary --out-dir'");
         }
         if (const std::string missing = MissingNamedFont(renderer.FontsDir(), cell.NamedFont); !missing.empty()) {
-            fail(missing);
+            FailWork(missing);
         }
         fontFiles.push_back(renderer.Fonts().Choose(cell.Settings[FontIndex], cell.NamedFont));
         codes.push_back(AppendStyleSuffix(FormatSettingsCode(cell.Settings, fontFiles.back()), cell.Look));
@@ -99,10 +111,8 @@ void WriteContactSheet(const std::vector<SheetCell>& cells, const ContactSheetOp
     const SheetLayout layout = LayOutSheet(codes, columns, options.Scale, fonts);
     // Kept to what the PNG reader accepts, so every sheet can be opened again.
     if (layout.PixelCount() > MaxPngPixels) {
-        throw CLI::ValidationError("--count", "a sheet of " + std::to_string(count) + " logos would be " +
-                                                  std::to_string(layout.Width) + " x " +
-                                                  std::to_string(layout.Height) +
-                                                  " pixels, too large; make fewer logos or several sheets");
+        FailUsage("--count: a sheet of " + std::to_string(count) + " logos would be " + std::to_string(layout.Width) +
+                  " x " + std::to_string(layout.Height) + " pixels, too large; make fewer logos or several sheets");
     }
 
     Pixmap sheet = MakeSheet(layout);
@@ -118,9 +128,8 @@ void WriteContactSheet(const std::vector<SheetCell>& cells, const ContactSheetOp
         const LogoLosses losses = LossesOf(image);
         if (losses.Any()) {
             if (showProgress) std::cerr << "\r" << std::string(30, ' ') << "\r";
-            std::cerr << "glyphmint-cli " << command << ": " << (options.Strict ? "error" : "warning") << ": logo "
-                      << (i + 1) << " \"" << PrintableTitle(cell.Title) << "\": "
-                      << DescribeLosses(losses, image.FontFile) << "\n";
+            Tell(std::string(options.Strict ? "error" : "warning") + ": logo " + std::to_string(i + 1) + " \"" +
+                 PrintableTitle(cell.Title) + "\": " + DescribeLosses(losses, image.FontFile));
             if (options.Strict) {
                 // Its cell stays empty and the list skips it: nothing to pick.
                 anyLost = true;
@@ -134,33 +143,40 @@ void WriteContactSheet(const std::vector<SheetCell>& cells, const ContactSheetOp
     if (showProgress) std::cerr << "\r" << std::string(30, ' ') << "\r" << std::flush;
 
     // Writes the sheet's PNG or its list: never over an existing file unless
-    // --force. False when the name was taken.
+    // --force. False, with `error` set, when it was not written.
+    std::string error;
     auto write = [&](const std::string& path, const std::string& bytes) {
         if (options.Force) {
             const Status written = WriteFileAtomically(path, bytes.data(), bytes.size());
-            if (!written) fail(written.Error());
-            return true;
+            if (!written) error = written.Error();
+            return static_cast<bool>(written);
         }
         const Result<WriteOutcome> outcome = WriteNewFile(path, bytes.data(), bytes.size());
-        if (!outcome) fail(outcome.Error());
+        if (!outcome) {
+            error = outcome.Error();
+            return false;
+        }
+        if (*outcome == WriteOutcome::Taken) error = path + ExistsAdvice;
         return *outcome == WriteOutcome::Written;
     };
-    const Result<std::vector<uint8_t>> png = EncodeLogoFile(sheet, std::nullopt);
-    if (!png) fail(options.Output + ": " + png.Error());
-    if (!write(options.Output, std::string(png->begin(), png->end()))) fail(options.Output + ExistsAdvice);
-    // Written like the PNG files, so a failure never leaves half a list.
+    const Result<std::vector<uint8_t>> encoded = EncodeLogoFile(sheet, std::nullopt);
+    if (!encoded) FailWork(options.Output + ": " + encoded.Error());
+    const std::vector<uint8_t>& png = *encoded;
     const std::string listText = list.str();
-    if (!write(listPath, listText)) {
+    if (toStandardOutput) {
+        WriteStandardOutput(png.data(), png.size());
+    } else if (!write(options.Output, std::string(png.begin(), png.end()))) {
+        FailWork(error);
+    }
+    // Written like the PNG files, so a failure never leaves half a list.
+    if (!listPath.empty() && !write(listPath, listText)) {
         // The sheet without its list would be half a result.
-        std::remove(options.Output.c_str());
-        fail(listPath + ExistsAdvice);
+        if (!toStandardOutput) std::remove(options.Output.c_str());
+        FailWork(error + "; the sheet was not kept");
     }
-    std::cout << listText << std::flush;
-    if (anyLost) {
-        std::cerr << "glyphmint-cli " << command
-                  << ": --strict: logos with missing glyphs or unfitted words were left out\n";
-        throw CLI::RuntimeError(WorkFailed);
-    }
+    // The list goes where the picture does not.
+    (toStandardOutput ? std::cerr : std::cout) << listText << std::flush;
+    if (anyLost) FailWork("--strict: logos with missing glyphs or unfitted words were left out");
 }
 
 } // namespace glyphmint::cli

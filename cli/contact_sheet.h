@@ -47,10 +47,10 @@ struct ContactSheetOptions {
 void AddContactSheetOptions(CLI::App& sub, ContactSheetOptions& options, bool withScale = true);
 
 // Checks the options (a --list naming the sheet, a sheet too large to open
-// again) before anything is rendered, by throwing CLI::ValidationError;
-// a file that cannot be read or written ends the command with status 1,
-// reported under `command`'s name.
-void WriteContactSheet(const std::vector<SheetCell>& cells, const ContactSheetOptions& options,
-                       const std::string& command);
+// again, a file that exists or whose folder does not) before anything is
+// rendered, as usage errors or failures (cli/report.h). A sheet whose list
+// cannot be written is removed again. With the --output "-" the sheet goes to
+// standard output and its list to standard error (and to --list if given).
+void WriteContactSheet(const std::vector<SheetCell>& cells, const ContactSheetOptions& options);
 
 } // namespace glyphmint::cli

@@ -57,7 +57,7 @@ struct DatasetOptions {
     std::string Out;
     std::string Titles;
     int32_t Scale = 1;
-    int32_t Jobs = 0; // 0: DefaultJobCount()
+    int32_t Jobs = 0; // 0: every core
     std::string Shard;
     bool SkipExisting = false;
     bool Force = false;
@@ -66,10 +66,6 @@ struct DatasetOptions {
     std::string Palette;
 };
 
-[[noreturn]] void Fail(const std::string& message) {
-    std::cerr << "glyphmint-cli dataset: " << message << "\n";
-    throw CLI::RuntimeError(WorkFailed);
-}
 
 // The number of an images/ entry named like a dataset image (seven digits
 // and .png, DatasetImagePath), or 0 for any other name.
@@ -153,19 +149,19 @@ void Run(const DatasetOptions& options) {
     const Shard shard = sharded ? ShardOption(options.Shard) : Shard{};
     const uint32_t seed = ParseClockSeed(options.Seed, "--seed");
     const std::vector<std::u16string> titleList =
-        options.Titles.empty() ? std::vector<std::u16string>{} : ReadTitlesOption(options.Titles, "dataset");
+        options.Titles.empty() ? std::vector<std::u16string>{} : ReadTitlesOption(options.Titles);
 
     LogoAssets assets;
     assets.FontsDir = WithSlash(options.FontsDir);
     const Result<PaletteTable> palette = LoadPaletteTable(options.Palette);
-    if (!palette) Fail(palette.Error());
+    if (!palette) FailWork(palette.Error());
     assets.Palette = *palette;
     assets = WithFontCatalogue(std::move(assets));
 
     const std::string dir = WithSlash(options.Out);
     std::error_code ec;
     std::filesystem::create_directories(dir + "images", ec);
-    if (ec || !IsDirectory(dir + "images")) Fail("cannot create the folder '" + dir + "images': " + ec.message());
+    if (ec || !IsDirectory(dir + "images")) FailWork("cannot create the folder '" + dir + "images': " + ec.message());
     const std::string labelsPath =
         dir + (sharded ? "labels.part-" + std::to_string(shard.Index) + "-of-" + std::to_string(shard.Count) + ".jsonl"
                        : std::string("labels.jsonl"));
@@ -180,7 +176,7 @@ void Run(const DatasetOptions& options) {
                                   : !images.Ours.empty() ? dir + DatasetImagePath(images.Ours.front())
                                                          : std::string();
         if (!taken.empty()) {
-            Fail(taken + " exists; it was left as it is (add --force to make the dataset again over it, or "
+            FailWork(taken + " exists; it was left as it is (add --force to make the dataset again over it, or "
                          "--skip-existing to resume it)");
         }
     }
@@ -189,7 +185,7 @@ void Run(const DatasetOptions& options) {
         // line: they go. Nothing else is touched.
         for (int32_t number : images.Beyond) {
             const std::string path = dir + DatasetImagePath(number);
-            if (std::remove(path.c_str()) != 0) Fail("cannot remove " + path + ": " + std::strerror(errno));
+            if (std::remove(path.c_str()) != 0) FailWork("cannot remove " + path + ": " + std::strerror(errno));
         }
     }
 
@@ -204,7 +200,7 @@ void Run(const DatasetOptions& options) {
     }
     std::remove(partialPath.c_str());
     std::ofstream partial(partialPath, std::ios::binary | std::ios::trunc);
-    if (!partial) Fail("cannot create " + partialPath);
+    if (!partial) FailWork("cannot create " + partialPath);
 
     // Image n has the n-th settings drawn from the seed and the n-th title,
     // generated or from the list round again; styles come from a generator
@@ -225,7 +221,7 @@ void Run(const DatasetOptions& options) {
     };
 
     BatchOptions batch;
-    batch.Jobs = options.Jobs > 0 ? options.Jobs : DefaultJobCount();
+    batch.Jobs = JobsOrCores(options.Jobs);
     batch.Part = shard;
     batch.SkipExisting = options.SkipExisting;
     batch.JobNoun = "image";
@@ -246,11 +242,11 @@ void Run(const DatasetOptions& options) {
     };
     const BatchResult result = RunBatch(options.Count, makeJob, batch, DatasetRenderer(assets, options.Scale), events);
     ClearProgress(progress);
-    if (!result.Error.empty()) Fail(result.Error);
+    if (!result.Error.empty()) FailWork(result.Error);
     partial.close();
-    if (!partial) Fail("cannot write " + partialPath);
+    if (!partial) FailWork("cannot write " + partialPath);
     std::filesystem::rename(partialPath, labelsPath, ec);
-    if (ec) Fail("cannot rename " + partialPath + " to " + labelsPath + ": " + ec.message());
+    if (ec) FailWork("cannot rename " + partialPath + " to " + labelsPath + ": " + ec.message());
     std::cout << labelsPath << "\t" << result.Rendered << " made\t" << result.Skipped << " kept\n";
 }
 
@@ -268,6 +264,7 @@ void AddDatasetCommand(CLI::App& app) {
         "Image n is the same in any run: its settings are the n-th drawn from --seed, its title the n-th\n"
         "generated one (or title n of --titles, round again when the list is shorter; titles are counted\n"
         "without the blank and '#' lines).\n"
+        "It runs on --jobs threads, by default every core; the images are the same for any number.\n"
         "--shard I/N makes only the images whose number is I modulo N and writes their labels to\n"
         "DIR/labels.part-I-of-N.jsonl; deploy/slurm/merge.sbatch joins the parts into labels.jsonl.\n"
         "--skip-existing keeps the images an earlier run of the same command finished. A folder that holds this\n"
@@ -277,25 +274,18 @@ void AddDatasetCommand(CLI::App& app) {
         "the settings and titles stay those of the seed; the label's settings code ends in its '~' suffix.\n"
         "'glyphmint-cli dataset-export' turns the labels into a COCO file or a recognition list.\n"
         "Exit status: 0 done, 1 a file could not be read or written (or is there already), 2 bad arguments.");
-    sub->add_option("--count", options->Count, "number of images")->required()->check(CLI::Range(1, 9999999));
-    sub->add_option("--seed", options->Seed, "clock reading N (unsigned 32-bit) the dataset is made from")->required();
+    AddCountOption(*sub, options->Count, 9999999, "images", "")->required();
+    AddSeedOption(*sub, options->Seed, true);
     sub->add_option("--out", options->Out, "dataset folder (created if needed)")->required();
-    sub->add_option("--titles", options->Titles,
-                    "a UTF-8 file of titles, one a line ('-': standard input), instead of generated ones");
-    sub->add_option("--scale", options->Scale, "render scale 1 to 8 (256 x 128 pixels times the scale; default 1)")
-        ->check(CLI::Range(1, 8));
-    sub->add_option("--jobs", options->Jobs,
-                    "images made at once on as many threads (default: every core this process may use)")
-        ->check(CLI::Range(1, 256));
-    sub->add_option("--shard", options->Shard, "I/N: make only the images whose number is I modulo N");
-    auto* skip = sub->add_flag("--skip-existing", options->SkipExisting, "keep the images an earlier run finished");
-    sub->add_flag("--force", options->Force,
-                  "make the dataset over one in --out: its images are replaced, and those of the shard beyond "
-                  "--count removed")
-        ->excludes(skip);
-    sub->add_flag("--random-style", options->RandomStyle, "a random style (outline, fill, plate) for each image");
+    AddTitlesOption(*sub, options->Titles);
+    AddScaleOption(*sub, options->Scale, 8, "1");
+    AddJobsOption(*sub, options->Jobs);
+    AddShardOption(*sub, options->Shard);
+    CLI::Option* skip = AddSkipExistingOption(*sub, options->SkipExisting);
+    AddForceOption(*sub, options->Force)->excludes(skip);
+    AddRandomStyleOption(*sub, options->RandomStyle);
     AddAssetOptions(*sub, options->FontsDir, options->Palette);
-    sub->callback([options] {
+    OnRun(*sub, [options] {
         ReuseFreedMemory();
         Run(*options);
     });

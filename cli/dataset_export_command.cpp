@@ -4,7 +4,8 @@
 // coco: one COCO detection file. Images keep their numbers as ids; every
 // word with drawn pixels is an annotation of category 1 "word" with its box
 // without the shadow, and with --chars every drawn character inside the
-// image one of category 2 "char". There are no segmentations, so an
+// image one of category 2 "char". The two are different files (coco.json and
+// coco-chars.json), so exporting one never replaces the other. There are no segmentations, so an
 // annotation's area is its box's; iscrowd is always 0. Annotations carry
 // their text in "text", and ids count from 1 in image, then word order.
 //
@@ -15,6 +16,12 @@
 // value k marks word k's own pixels (dataset/word_mask.h). The labels keep
 // no pixels, so each image is rendered again from its title, settings and
 // scale; the fonts folder must still pick the font the labels name.
+//
+// Nothing is replaced that would change: a file (or mask) that exists with
+// other bytes is an error unless --force, and one with the same bytes is
+// left as it is, so running an export again is harmless. A failed export
+// removes the files it made.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -46,13 +53,60 @@ struct ExportOptions {
     std::string Output;
     bool Chars = false;
     bool Masks = false;
-    std::string FontsDir = "fonts/";
-    std::string Palette = "colours.png";
+    bool Force = false;
+    std::string FontsDir; // both set by AddAssetOptions
+    std::string Palette;
 };
 
-[[noreturn]] void Fail(const std::string& message) {
-    std::cerr << "glyphmint-cli dataset-export: " << message << "\n";
-    throw CLI::RuntimeError(WorkFailed);
+const std::string ExistsAdvice = " exists with other content; it was left as it is (choose another --output, or "
+                                 "add --force to replace it)";
+
+// The files this export made, removed again when it fails, so that a failed
+// export leaves the dataset folder as it found it.
+class MadeFiles {
+public:
+    MadeFiles() = default;
+    MadeFiles(const MadeFiles&) = delete;
+    MadeFiles& operator=(const MadeFiles&) = delete;
+    ~MadeFiles() {
+        if (kept_) return;
+        std::error_code ec;
+        // Newest first: a folder it made goes once the files in it have.
+        for (auto path = paths_.rbegin(); path != paths_.rend(); ++path) std::filesystem::remove(*path, ec);
+    }
+    void Add(const std::string& path) { paths_.push_back(path); }
+    void Keep() { kept_ = true; }
+
+private:
+    std::vector<std::string> paths_;
+    bool kept_ = false;
+};
+
+// Whether `path` holds exactly `content`.
+bool Holds(const std::string& path, const std::string& content) {
+    const Result<std::vector<uint8_t>> bytes = ReadRegularFileBytes(path);
+    return bytes && bytes->size() == content.size() &&
+           std::equal(bytes->begin(), bytes->end(), content.begin(),
+                      [](uint8_t a, char b) { return a == static_cast<uint8_t>(b); });
+}
+
+// What writing `content` to `path` would do: false when the file already
+// holds it; a failure when it holds something else and --force was not given.
+bool NeedsWriting(const std::string& path, const std::string& content, bool force) {
+    if (!FileExists(path)) return true;
+    if (Holds(path, content)) return false;
+    if (!force) FailWork(path + ExistsAdvice);
+    return true;
+}
+
+// Writes `content` to `path` unless it holds it already, noting a file that
+// did not exist before in `made`.
+void WriteExport(const std::string& path, const std::string& content, bool force, MadeFiles& made) {
+    const bool existed = FileExists(path);
+    if (!NeedsWriting(path, content, force)) return;
+    const Status written = WriteFileAtomically(path, content.data(), content.size());
+    if (!written) FailWork(written.Error());
+    if (!existed) made.Add(path);
 }
 
 // Every line of DIR/labels.jsonl, checked: a bad line or a number that
@@ -60,22 +114,22 @@ struct ExportOptions {
 std::vector<ImageLabel> ReadLabels(const std::string& dir) {
     const std::string path = WithSlash(dir) + "labels.jsonl";
     std::ifstream in(path, std::ios::binary);
-    if (!in) Fail("cannot open " + path);
+    if (!in) FailWork("cannot open " + path);
     std::vector<ImageLabel> labels;
     std::set<int32_t> numbers;
     std::string line;
     for (int64_t lineNumber = 1; std::getline(in, line); ++lineNumber) {
         if (line.empty()) continue;
         Result<ImageLabel> parsed = ParseLabelLine(line);
-        if (!parsed) Fail(path + ":" + std::to_string(lineNumber) + ": " + parsed.Error());
+        if (!parsed) FailWork(path + ":" + std::to_string(lineNumber) + ": " + parsed.Error());
         ImageLabel label = std::move(parsed).Value();
         if (!numbers.insert(label.Number).second) {
-            Fail(path + ":" + std::to_string(lineNumber) + ": image number " + std::to_string(label.Number) +
+            FailWork(path + ":" + std::to_string(lineNumber) + ": image number " + std::to_string(label.Number) +
                  " comes twice");
         }
         labels.push_back(std::move(label));
     }
-    if (in.bad()) Fail("cannot read " + path);
+    if (in.bad()) FailWork("cannot read " + path);
     return labels;
 }
 
@@ -126,24 +180,26 @@ std::string FontName(const std::string& fontFile) {
     return fontFile.empty() ? "the built-in font" : "'" + fontFile + "'";
 }
 
-void WriteMasks(const ExportOptions& options, const std::vector<ImageLabel>& labels) {
+void WriteMasks(const ExportOptions& options, const std::vector<ImageLabel>& labels, MadeFiles& made) {
     LogoAssets assets;
     assets.FontsDir = WithSlash(options.FontsDir);
     const Result<PaletteTable> palette = LoadPaletteTable(options.Palette);
-    if (!palette) Fail(palette.Error());
+    if (!palette) FailWork(palette.Error());
     assets.Palette = *palette;
     assets = WithFontCatalogue(std::move(assets));
     const std::string dir = WithSlash(options.Dir);
     std::error_code ec;
+    const bool folderExisted = IsDirectory(dir + "masks");
     std::filesystem::create_directories(dir + "masks", ec);
-    if (ec || !IsDirectory(dir + "masks")) Fail("cannot create the folder '" + dir + "masks': " + ec.message());
+    if (!folderExisted && !ec) made.Add(dir + "masks"); // removed last, once emptied
+    if (ec || !IsDirectory(dir + "masks")) FailWork("cannot create the folder '" + dir + "masks': " + ec.message());
     RenderScratch scratch;
     for (const ImageLabel& label : labels) {
         const StyleSplit split = SplitStyleSuffix(label.Settings);
         const Result<SettingsCode> settings = ParseSettingsCode(split.Code);
-        if (!settings) Fail(label.Image + ": " + settings.Error());
+        if (!settings) FailWork(label.Image + ": " + settings.Error());
         const Result<Style> look = ParseStyle(split.StyleText);
-        if (!look) Fail(label.Image + ": " + look.Error());
+        if (!look) FailWork(label.Image + ": " + look.Error());
         LogoRequest request;
         request.Look = *look;
         request.Title = Utf8ToUtf16(label.Title);
@@ -152,31 +208,47 @@ void WriteMasks(const ExportOptions& options, const std::vector<ImageLabel>& lab
         const MaskedImage masked = RenderWithWordMask(request, assets, scratch);
         // Another font draws other pixels: a mask from it would not fit the image.
         if (masked.Image.FontFile != label.FontFile) {
-            Fail(label.Image + " was drawn with " + FontName(label.FontFile) + ", but " + assets.FontsDir +
+            FailWork(label.Image + " was drawn with " + FontName(label.FontFile) + ", but " + assets.FontsDir +
                  " now gives " + FontName(masked.Image.FontFile) + "; masks need the fonts the dataset was made with");
         }
         if (masked.Mask.Width != label.Width || masked.Mask.Height != label.Height ||
             masked.Image.Words.size() != label.Words.size()) {
-            Fail(label.Image + ": its title, settings and scale do not give the labelled image");
+            FailWork(label.Image + ": its title, settings and scale do not give the labelled image");
         }
         const std::string path = dir + "masks/" + std::filesystem::path(label.Image).filename().string();
         const Result<std::vector<uint8_t>> bytes = WriteGreyPngMemory(masked.Mask);
-        if (!bytes) Fail(path + ": " + bytes.Error());
-        const Status written = WriteFileAtomically(path, bytes->data(), bytes->size());
-        if (!written) Fail(path + ": " + written.Error());
+        if (!bytes) FailWork(path + ": " + bytes.Error());
+        WriteExport(path, std::string(bytes->begin(), bytes->end()), options.Force, made);
     }
+}
+
+// The file a format is exported to when --output does not say.
+std::string DefaultExportPath(const ExportOptions& options) {
+    const std::string dir = WithSlash(options.Dir);
+    if (options.Format != "coco") return dir + "recognition.txt";
+    return dir + (options.Chars ? "coco-chars.json" : "coco.json");
 }
 
 void Run(const ExportOptions& options) {
     const std::vector<ImageLabel> labels = ReadLabels(options.Dir);
-    if (options.Masks) WriteMasks(options, labels);
     const bool coco = options.Format == "coco";
-    const std::string output =
-        !options.Output.empty() ? options.Output : WithSlash(options.Dir) + (coco ? "coco.json" : "recognition.txt");
+    const std::string output = !options.Output.empty() ? options.Output : DefaultExportPath(options);
     const std::string content = coco ? CocoFile(labels, options.Chars) : RecognitionList(labels);
-    const Status written = WriteFileAtomically(output, content.data(), content.size());
-    if (!written) Fail(written.Error());
-    std::cout << output << "\n";
+    const bool toStandardOutput = output == "-";
+    if (toStandardOutput && options.Force && !options.Masks) {
+        FailUsage("--force replaces files; '--output -' without --masks writes none");
+    }
+    // Refused before the masks take their time.
+    if (!toStandardOutput) NeedsWriting(output, content, options.Force);
+    MadeFiles made;
+    if (options.Masks) WriteMasks(options, labels, made);
+    if (toStandardOutput) {
+        WriteStandardOutput(content.data(), content.size());
+    } else {
+        WriteExport(output, content, options.Force, made);
+        std::cout << output << "\n";
+    }
+    made.Keep();
 }
 
 } // namespace
@@ -187,28 +259,36 @@ void AddDatasetExportCommand(CLI::App& app) {
     sub->footer(
         "Reads DIR/labels.jsonl (written by 'glyphmint-cli dataset') and writes\n"
         "  coco:        a COCO detection file, DIR/coco.json: category 1 'word' (each word's box without its\n"
-        "               shadow), with --chars also category 2 'char' (each drawn character's box); area is the\n"
-        "               box's width x height, iscrowd 0, and each annotation's text is in \"text\";\n"
+        "               shadow); with --chars DIR/coco-chars.json, which adds category 2 'char' (each drawn\n"
+        "               character's box); area is the box's width x height, iscrowd 0, and each annotation's\n"
+        "               text is in \"text\";\n"
         "  recognition: DIR/recognition.txt, one line per image: image path<TAB>title.\n"
         "Words that put no pixel into their image and characters the font has no glyph for are left out.\n"
         "--masks also writes DIR/masks/NNNNNNN.png per image: 8-bit grey, value k where word k drew its own\n"
         "pixels (shadows are 0; where words overlap, the front one's). The images are rendered again for it,\n"
         "with --fonts and --palette, which must be those the dataset was made with.\n"
-        "The written file's path goes to standard output.\n"
-        "Exit status: 0 done, 1 labels.jsonl could not be read or is malformed, or the file could not be\n"
-        "written, 2 bad arguments.");
+        "Each format has its own file, so one export never replaces another's. A file (or mask) that exists\n"
+        "with other content is an error and is left as it is unless --force is given; one with the same\n"
+        "content is left alone. A failed export removes the files it made.\n"
+        "The written file's path goes to standard output; with '--output -' the file itself does.\n"
+        "Exit status: 0 done, 1 labels.jsonl could not be read or is malformed, a file exists, or a file could\n"
+        "not be written, 2 bad arguments.");
     sub->add_option("dir", options->Dir, "the dataset folder")->required();
     sub->add_option("--format", options->Format, "coco (default) or recognition")
         ->check(CLI::IsMember({"coco", "recognition"}));
-    auto* chars = sub->add_flag("--chars", options->Chars, "coco: add the category 'char'");
-    sub->add_option("--output", options->Output, "write to this file instead");
+    auto* chars = sub->add_flag("--chars", options->Chars, "coco: add the category 'char' (to coco-chars.json)");
+    AddOutputOption(*sub, options->Output, "the exported file instead of the dataset folder's");
     sub->add_flag("--masks", options->Masks, "also write a word mask PNG per image into DIR/masks/");
-    sub->add_option("--fonts", options->FontsDir, "--masks: folder of .ttf fonts (default fonts/)");
-    sub->add_option("--palette", options->Palette, "--masks: palette sheet PNG (default colours.png)");
-    sub->callback([options, chars] {
+    AddForceOption(*sub, options->Force);
+    AddAssetOptions(*sub, options->FontsDir, options->Palette);
+    OnRun(*sub, [options, chars, sub] {
         ReuseFreedMemory();
-        if (options->Format != "coco" && chars->count() > 0) {
-            throw CLI::ValidationError("--chars", "applies to --format coco only");
+        if (options->Format != "coco" && chars->count() > 0) FailUsage("--chars applies to --format coco only");
+        // The fonts and palette are only used to render the masks again.
+        if (!options->Masks) {
+            for (const char* name : {"--fonts", "--palette"}) {
+                if (Given(*sub, name) > 0) FailUsage(std::string(name) + " is for --masks, which renders the images again");
+            }
         }
         Run(*options);
     });

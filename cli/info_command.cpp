@@ -34,13 +34,13 @@ void AddInfoCommand(CLI::App& app) {
         "Exit status: 0 every file remembered its logo, 1 a file could not be read or remembers nothing,\n"
         "2 bad arguments.");
     sub->add_option("files", *files, "logo PNG files")->required();
-    sub->callback([files] {
-        bool allFound = true;
+    OnRun(*sub, [files] {
+        size_t unread = 0;
         for (const std::string& path : *files) {
             const Result<RememberedLogo> recalled = ReadRememberedLogo(path);
             if (!recalled) {
-                std::cerr << "glyphmint-cli info: " << recalled.Error() << "\n";
-                allFound = false;
+                Tell(recalled.Error());
+                ++unread;
                 continue;
             }
             const RememberedLogo& logo = *recalled;
@@ -48,7 +48,10 @@ void AddInfoCommand(CLI::App& app) {
                       << FontColumn(logo.FontFile) << "\n"
                       << std::flush;
         }
-        if (!allFound) throw CLI::RuntimeError(WorkFailed);
+        if (unread > 0) {
+            FailWork(std::to_string(unread) + " of " + std::to_string(files->size()) +
+                     " files could not be read or remember no logo");
+        }
     });
 }
 

@@ -51,8 +51,7 @@ void Collect(const LogoImage& image, int32_t scale, const std::string& command, 
         }
     }
     for (const FontNotice& notice : image.Notices) {
-        AddOnce(outcome.Notices, (notice.Kind == FontNoticeKind::NoFontInFolder ? "glyphmint: " : command + ": warning: ") +
-                                     DescribeFontNotice(notice));
+        AddOnce(outcome.Notices, command + ": warning: " + DescribeFontNotice(notice));
     }
 }
 

@@ -1,33 +1,144 @@
 // glyphmint-cli: the headless front end. Makes titles, settings codes and
 // logos without a window, for scripts and batch work.
-#include <cstdio>
+//
+// Every error of every command ends up here, on one path: a command throws
+// a CommandFailure (cli/report.h), and what CLI11 itself rejects is put into
+// the same words before it is reported.
+#include <algorithm>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "cli/commands.h"
 #include "platform/font.h"
+
+namespace {
+
+using namespace glyphmint::cli;
+
+// The edits (insertions, deletions, substitutions) that turn `a` into `b`.
+size_t EditDistance(const std::string& a, const std::string& b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// "; did you mean 'X'?" for the closest of `names` when it is close enough
+// to be a slip of the fingers, else "".
+std::string Suggestion(const std::string& given, const std::vector<std::string>& names) {
+    std::string best;
+    size_t bestDistance = std::max<size_t>(2, given.size() / 3) + 1;
+    for (const std::string& name : names) {
+        const size_t distance = EditDistance(given, name);
+        if (distance < bestDistance) {
+            best = name;
+            bestDistance = distance;
+        }
+    }
+    return best.empty() ? "" : "; did you mean '" + best + "'?";
+}
+
+std::vector<std::string> LongOptionNames(const CLI::App& app) {
+    std::vector<std::string> names;
+    for (const CLI::Option* option : app.get_options()) {
+        for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+    }
+    return names;
+}
+
+// The arguments CLI11 could not place, told as the first of them: an
+// unknown command, an unknown option of the command, or a stray word.
+std::string ExplainLeftOver(const CLI::App& app, const CLI::App* command, const std::vector<std::string>& leftOver) {
+    if (leftOver.empty()) return "";
+    const std::string& first = leftOver.front();
+    if (first.size() > 1 && first[0] == '-') {
+        const std::string name = first.substr(0, first.find('='));
+        return "unknown option '" + name + "'" + Suggestion(name, LongOptionNames(command ? *command : app));
+    }
+    if (command == nullptr) {
+        std::vector<std::string> names;
+        for (const CLI::App* sub : app.get_subcommands({})) names.push_back(sub->get_name());
+        return "unknown command '" + first + "'" + Suggestion(first, names);
+    }
+    return "unexpected argument '" + first + "'";
+}
+
+// Two given options that exclude each other, in words.
+std::string ExplainExcluded(const CLI::App& command) {
+    for (const CLI::Option* option : command.get_options()) {
+        if (option->count() == 0) continue;
+        for (const CLI::Option* other : option->get_excludes()) {
+            if (other->count() > 0) return option->get_name() + " and " + other->get_name() + " cannot go together";
+        }
+    }
+    return "";
+}
+
+// What CLI11 rejected, in the words every command uses.
+std::string Explain(const CLI::App& app, const CLI::App* command, const CLI::ParseError& error) {
+    // A misspelt option is the first thing to tell: what CLI11 found wrong
+    // besides (a required option "missing") often follows from it.
+    std::string message = ExplainLeftOver(app, command, app.remaining(true));
+    if (message.empty() && command != nullptr && dynamic_cast<const CLI::ExcludesError*>(&error) != nullptr) {
+        message = ExplainExcluded(*command);
+    }
+    if (!message.empty()) return message;
+    const std::string what = error.what();
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr && what.find(": ") != std::string::npos) {
+        return what.substr(0, what.find(": ")) + " expects a value";
+    }
+    if (command == nullptr && dynamic_cast<const CLI::RequiredError*>(&error) != nullptr) {
+        std::string names;
+        for (const CLI::App* sub : app.get_subcommands({})) names += (names.empty() ? "" : ", ") + sub->get_name();
+        return "a command is required: " + names;
+    }
+    return error.what();
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Glyphmint: random title logos from the command line.", "glyphmint-cli"};
     app.set_version_flag("--version", std::string("glyphmint-cli ") + GLYPHMINT_VERSION);
     app.require_subcommand(1);
-    glyphmint::cli::AddTitleCommand(app);
-    glyphmint::cli::AddSettingsCommand(app);
-    glyphmint::cli::AddRenderCommand(app);
-    glyphmint::cli::AddInfoCommand(app);
-    glyphmint::cli::AddSheetCommand(app);
-    glyphmint::cli::AddVaryCommand(app);
-    glyphmint::cli::AddDatasetCommand(app);
-    glyphmint::cli::AddDatasetExportCommand(app);
+    AddTitleCommand(app);
+    AddSettingsCommand(app);
+    AddRenderCommand(app);
+    AddInfoCommand(app);
+    AddSheetCommand(app);
+    AddVaryCommand(app);
+    AddDatasetCommand(app);
+    AddDatasetExportCommand(app);
 
     // Words fall back to the built-in font; a build without a usable one
     // could only make wrong logos.
     if (const glyphmint::Status builtIn = glyphmint::Font::BuiltInStatus(); !builtIn) {
         std::cerr << "glyphmint-cli: " << builtIn.Error() << "\n";
-        return 1;
+        return WorkFailed;
     }
+    // The command a failure is told under: the one named on the command line,
+    // even when its own arguments were what failed.
+    auto command = [&app]() -> const CLI::App* {
+        const std::vector<CLI::App*> parsed = app.get_subcommands();
+        if (!parsed.empty()) SetCommandName(parsed.front()->get_name());
+        return parsed.empty() ? nullptr : parsed.front();
+    };
     try {
         app.parse(argc, argv);
+    } catch (const CommandFailure& failure) {
+        command();
+        return ReportFailure(failure);
     } catch (const CLI::RuntimeError& e) {
+        // A status with its message already told.
         return e.get_exit_code();
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
@@ -36,9 +147,8 @@ int main(int argc, char** argv) {
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        std::cerr << "glyphmint-cli: " << e.what() << "\n";
-        std::cerr << "Run 'glyphmint-cli --help' for usage.\n";
-        return glyphmint::cli::UsageError;
+        const CLI::App* parsed = command();
+        return ReportFailure(CommandFailure(UsageError, Explain(app, parsed, e)));
     }
     return 0;
 }

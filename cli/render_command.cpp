@@ -26,7 +26,7 @@
 #include "cli/batch.h"
 #include "cli/commands.h"
 #include "cli/logo_files.h"
-#include "platform/clock.h"
+#include "cli/render_setup.h"
 #include "platform/files.h"
 #include "platform/png_io.h"
 #include "render/job_plan.h"
@@ -64,12 +64,28 @@ enum class Destination { OutputFolder, OneFile, Directory };
 
 constexpr int32_t DefaultScale = 4;
 
-[[noreturn]] void Fail(const std::string& message) {
-    std::cerr << "glyphmint-cli render: " << message << "\n";
-    throw CLI::RuntimeError(WorkFailed);
+// The one logo of `--output -`, as a PNG on standard output and its line on
+// standard error, where it does not mix with the picture.
+void RenderToStandardOutput(const std::u16string& title, const SettingsVector& settings, int32_t scale,
+                            const std::string& namedFont, const Style& look, const std::string& fontsDir,
+                            const std::string& palette, bool strict) {
+    CliRenderer renderer(fontsDir, palette);
+    const std::string fontFile = renderer.Fonts().Choose(settings[FontIndex], namedFont);
+    const LogoImage image = renderer.Render(title, settings, scale, fontFile, look);
+    const LogoLosses losses = LossesOf(image);
+    if (losses.Any()) {
+        Tell(std::string(strict ? "error" : "warning") + ": logo 1 \"" + PrintableTitle(title) + "\" at scale " +
+             std::to_string(scale) + ": " + DescribeLosses(losses, image.FontFile));
+        if (strict) FailWork("--strict: the logo has missing glyphs or unfitted words and was not written");
+    }
+    const Result<std::vector<uint8_t>> bytes = EncodeLogoFile(image.Pixels, LogoTag{title, settings, image.FontFile, look});
+    if (!bytes) FailWork("standard output: " + bytes.Error());
+    WriteStandardOutput(bytes->data(), bytes->size());
+    std::cerr << "-\t" << PrintableTitle(title) << "\t"
+              << AppendStyleSuffix(FormatSettingsCode(settings, image.FontFile), look) << "\n";
 }
 
-void Run(const RenderOptions& options) {
+void Run(const RenderOptions& options, const CLI::App& sub) {
     // Arguments first, so that a bad one leaves nothing behind.
     const Destination destination = !options.Output.empty()   ? Destination::OneFile
                                     : !options.OutDir.empty() ? Destination::Directory
@@ -79,14 +95,32 @@ void Run(const RenderOptions& options) {
         if (std::find(scales.begin(), scales.end(), scale) == scales.end()) scales.push_back(scale);
     }
     if (destination == Destination::OneFile && (options.Count != 1 || scales.size() != 1 || !options.Titles.empty())) {
-        throw CLI::ValidationError("--output", "writes exactly one file: use it with one --scale, --count 1 and "
-                                               "no --titles, or use --out-dir");
+        FailUsage("--output writes exactly one file: use it with one --scale, --count 1 and no --titles, or use "
+                  "--out-dir");
     }
     if (options.Batch.SkipExisting && destination == Destination::OutputFolder) {
         // Output/ names start with the time of the run, so no earlier file
         // ever has the name a logo gets now.
-        throw CLI::ValidationError("--skip-existing", "needs --out-dir (or --output): the Output/ folder's names "
-                                                      "change with every run");
+        FailUsage("--skip-existing needs --out-dir (or --output): the Output/ folder's names change with every run");
+    }
+    if (options.Force && destination == Destination::OutputFolder) {
+        FailUsage("--force replaces --output and --out-dir files; the Output/ folder never replaces one (its names "
+                  "move on to the next free counter)");
+    }
+    const bool toStandardOutput = options.Output == "-";
+    if (toStandardOutput) {
+        for (const char* name : {"--force", "--skip-existing", "--manifest", "--shard", "--jobs"}) {
+            if (Given(sub, name) > 0) FailUsage(std::string(name) + " is for files; '--output -' writes no file");
+        }
+    }
+    // One code (or one remembered logo) and one title draw the same logo every
+    // time: more than one of it would be copies.
+    if ((!options.SettingsCode.empty() || !options.From.empty()) && options.Count > 1 && !options.RandomTitle &&
+        options.Titles.empty() && !options.RandomStyle) {
+        FailUsage("--count " + std::to_string(options.Count) + " with " +
+                  (options.From.empty() ? "--settings" : "--from") +
+                  " and one title would make identical logos; add --random-title, --titles or --random-style, or "
+                  "use 'glyphmint-cli vary' for variations of a code");
     }
     BatchOptions batch = ToBatchOptions(options.Batch);
     std::optional<SettingsVector> fixedSettings;
@@ -95,17 +129,17 @@ void Run(const RenderOptions& options) {
     if (!options.SettingsCode.empty()) {
         const StyledCode parsed = ParseStyledCode(options.SettingsCode, "--settings");
         if (parsed.HasStyle && options.RandomStyle) {
-            throw CLI::ValidationError("--random-style", "draws the style: give --settings without a '~' suffix");
+            FailUsage("--random-style draws the style: give --settings without a '~' suffix");
         }
         fixedSettings = parsed.Settings;
         namedFont = parsed.FontFile;
         fixedStyle = parsed.Look;
     }
-    const uint32_t seed = options.Seed.empty() ? MillisecondClock() : ParseClockSeed(options.Seed, "--seed");
+    const uint32_t seed = SeedOrClock(options.Seed);
     std::u16string fixedTitle = Utf8ToUtf16(options.Title);
     if (!options.From.empty()) {
         const Result<RememberedLogo> recalled = ReadRememberedLogo(options.From);
-        if (!recalled) Fail(recalled.Error());
+        if (!recalled) FailWork(recalled.Error());
         const RememberedLogo& logo = *recalled;
         fixedSettings = logo.Settings;
         fixedStyle = logo.Look;
@@ -119,35 +153,10 @@ void Run(const RenderOptions& options) {
     // any file is written. Random styles draw no canvas.
     for (int32_t scale : scales) {
         const Status fits = CheckFrameSize(fixedStyle, scale);
-        if (!fits) throw CLI::ValidationError("--scale", fits.Error());
+        if (!fits) FailUsage("--scale: " + fits.Error());
     }
     const std::vector<std::u16string> listedTitles =
-        options.Titles.empty() ? std::vector<std::u16string>{} : ReadTitlesOption(options.Titles, "render");
-
-    LogoAssets assets;
-    assets.FontsDir = WithSlash(options.FontsDir);
-    const Result<PaletteTable> palette = LoadPaletteTable(options.Palette);
-    if (!palette) Fail(palette.Error());
-    assets.Palette = *palette;
-    if (const std::string missing = MissingNamedFont(assets.FontsDir, namedFont); !missing.empty()) Fail(missing);
-
-    // Told before any work, though only the write itself decides: another
-    // process may take the name meanwhile.
-    if (destination == Destination::OneFile && !options.Force && !batch.SkipExisting && FileExists(options.Output)) {
-        Fail(options.Output + " exists; it was left as it is (choose another name, or add --force to replace it)");
-    }
-    std::string stamp;
-    if (destination == Destination::OutputFolder) {
-        if (!IsDirectory("Output")) {
-            Fail("there is no Output/ folder in the current folder; create it, or choose --out-dir or --output");
-        }
-        stamp = MakeStartupStamp();
-    } else if (destination == Destination::Directory) {
-        std::error_code ec;
-        std::filesystem::create_directories(options.OutDir, ec);
-        if (ec || !IsDirectory(options.OutDir)) Fail("cannot create the folder '" + options.OutDir + "': " + ec.message());
-    }
-
+        options.Titles.empty() ? std::vector<std::u16string>{} : ReadTitlesOption(options.Titles);
     // Logo n has the n-th settings drawn from the seed, so logo 1 has the
     // settings `glyphmint-cli settings --seed N` prints and the whole batch
     // comes back with the same seed. Titles follow `glyphmint-cli title
@@ -165,6 +174,40 @@ void Run(const RenderOptions& options) {
     spec.FixedStyle = fixedStyle;
     spec.RandomStyle = options.RandomStyle;
     const JobPlan plan(std::move(spec));
+    if (toStandardOutput) {
+        if (const std::string missing = MissingNamedFont(WithSlash(options.FontsDir), namedFont); !missing.empty()) {
+            FailWork(missing);
+        }
+        const PlannedJob job = plan.Job(1);
+        RenderToStandardOutput(job.Title, job.Settings, scales[0], job.NamedFont, job.Look, options.FontsDir,
+                               options.Palette, options.Strict);
+        return;
+    }
+
+    LogoAssets assets;
+    assets.FontsDir = WithSlash(options.FontsDir);
+    const Result<PaletteTable> palette = LoadPaletteTable(options.Palette);
+    if (!palette) FailWork(palette.Error());
+    assets.Palette = *palette;
+    if (const std::string missing = MissingNamedFont(assets.FontsDir, namedFont); !missing.empty()) FailWork(missing);
+
+    // Told before any work, though only the write itself decides: another
+    // process may take the name meanwhile.
+    if (destination == Destination::OneFile && !options.Force && !batch.SkipExisting && FileExists(options.Output)) {
+        FailWork(options.Output + " exists; it was left as it is (choose another name, or add --force to replace it)");
+    }
+    std::string stamp;
+    if (destination == Destination::OutputFolder) {
+        if (!IsDirectory("Output")) {
+            FailWork("there is no Output/ folder in the current folder; create it, or choose --out-dir or --output");
+        }
+        stamp = MakeStartupStamp();
+    } else if (destination == Destination::Directory) {
+        std::error_code ec;
+        std::filesystem::create_directories(options.OutDir, ec);
+        if (ec || !IsDirectory(options.OutDir)) FailWork("cannot create the folder '" + options.OutDir + "': " + ec.message());
+    }
+
     const int32_t total = BatchSize(listedTitles.size(), options.Count);
     const auto makeJob = [&](int32_t number) {
         BatchJob job = ToBatchJob(plan.Job(number), scales);
@@ -190,11 +233,8 @@ void Run(const RenderOptions& options) {
     const BatchResult result = RunBatch(total, makeJob, batch, LogoFileRenderer(assets, "glyphmint-cli render", writing),
                                         ReportOnTerminal(progress, PrintFileLines));
     ClearProgress(progress);
-    if (!result.Error.empty()) Fail(result.Error);
-    if (result.LeftOut > 0) {
-        std::cerr << "glyphmint-cli render: --strict: logos with missing glyphs or unfitted words were not written\n";
-        throw CLI::RuntimeError(WorkFailed);
-    }
+    if (!result.Error.empty()) FailWork(result.Error);
+    if (result.LeftOut > 0) FailWork("--strict: logos with missing glyphs or unfitted words were not written");
 }
 
 } // namespace
@@ -207,7 +247,10 @@ void AddRenderCommand(CLI::App& app) {
         "into the Output/ folder of the current folder (which must exist), named like the desktop program's:\n"
         "'<start-up stamp>_<counter>_<scale>.png' with the counter 000, 001, ..., moved on past names already\n"
         "taken. With --out-dir they are named '<index>_<title slug>_<settings code>_<scale>x.png'. An --output or\n"
-        "--out-dir file that exists is an error (nothing is replaced) unless --force is given.\n"
+        "--out-dir file that exists is an error (nothing is replaced) unless --force is given. '--output -' writes\n"
+        "the one logo's PNG to standard output and its line to standard error.\n"
+        "--settings or --from with --count N > 1 needs --random-title, --titles or --random-style, since every\n"
+        "logo would be the same; 'glyphmint-cli vary' makes variations of a code.\n"
         "For every file one line goes to standard output: path<TAB>title<TAB>settings code@font file.\n"
         "A settings code may end in '@' and the name of a file of the fonts folder; that file is then used\n"
         "whatever its place in the folder. Codes printed here carry the font they were drawn in.\n"
@@ -226,40 +269,34 @@ void AddRenderCommand(CLI::App& app) {
         "Characters of the title that the font has no glyph for and words that could not be fitted inside the\n"
         "margin are reported on standard error for each logo and scale; with --strict that logo is not written.\n"
         "Exit status: 0 done, 1 a file could not be read or written (or exists), the named font is missing,\n"
-        "or --strict left a logo out, 2 bad arguments.");
-    auto* title = sub->add_option("--title", options->Title, "the title, UTF-8 (default \"Text Goes Here\")");
+        "or --strict left a logo out, 2 bad arguments (then 'Run 'glyphmint-cli render --help' for usage.').");
+    auto* title = AddTitleOption(*sub, options->Title, "\"Text Goes Here\"");
     auto* randomTitle = sub->add_flag("--random-title", options->RandomTitle, "a generated title for each logo");
     title->excludes(randomTitle);
-    auto* titles = sub->add_option("--titles", options->Titles,
-                                   "a UTF-8 file of titles, one a line ('-': standard input); --count logos each");
+    auto* titles = AddTitlesOption(*sub, options->Titles);
     titles->excludes(title)->excludes(randomTitle);
     auto* code = sub->add_option("--settings", options->SettingsCode,
                                  "settings code K.S.F.P.L.C.Y.G[@Font.ttf][~style] for every logo");
-    auto* randomStyle = sub->add_flag("--random-style", options->RandomStyle, "a random style for each logo");
-    auto* seed = sub->add_option("--seed", options->Seed, "clock reading N (unsigned 32-bit) for random settings");
+    auto* randomStyle = AddRandomStyleOption(*sub, options->RandomStyle);
+    auto* seed = AddSeedOption(*sub, options->Seed);
     code->excludes(seed);
     auto* from = sub->add_option("--from", options->From,
                                  "the title and settings a logo PNG written by this command remembers");
     from->excludes(title)->excludes(randomTitle)->excludes(code)->excludes(seed)->excludes(titles)->excludes(randomStyle);
     from->check([](const std::string& path) { return path.empty() ? std::string("needs a file name") : std::string(); });
-    sub->add_option("--scale", options->Scales, "render scale 1 to 8 (256 x 128 pixels times the scale); "
-                                                "repeatable; default 4")
-        ->check(CLI::Range(1, 8));
-    sub->add_option("--count", options->Count,
-                    "number of logos (of each title with --titles), each with fresh random settings (default 1)")
-        ->check(CLI::Range(1, 100000));
+    AddScaleOption(*sub, options->Scales, 8, std::to_string(DefaultScale));
+    AddCountOption(*sub, options->Count, 100000, "logos (of each title with --titles), each with fresh random settings",
+                   "1");
     AddAssetOptions(*sub, options->FontsDir, options->Palette);
-    auto* output = sub->add_option("--output", options->Output, "write the one logo to exactly this file");
-    auto* outDir = sub->add_option("--out-dir", options->OutDir, "write the files into this folder (created if needed)");
+    auto* output = AddOutputOption(*sub, options->Output, "the one logo");
+    auto* outDir = AddOutDirOption(*sub, options->OutDir);
     output->excludes(outDir);
     AddBatchOptions(*sub, options->Batch);
-    sub->add_flag("--force", options->Force, "replace an existing --output or --out-dir file");
-    sub->add_flag("--strict", options->Strict,
-                  "write no file of a logo whose title has characters the font lacks or words that do not fit "
-                  "the margin, and exit with status 1 at the end");
-    sub->callback([options] {
+    AddForceOption(*sub, options->Force);
+    AddStrictOption(*sub, options->Strict);
+    OnRun(*sub, [options, sub] {
         ReuseFreedMemory();
-        Run(*options);
+        Run(*options, *sub);
     });
 }
 

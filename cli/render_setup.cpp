@@ -1,19 +1,13 @@
 #include "cli/render_setup.h"
 
-#include <iostream>
-
 #include "cli/commands.h"
 
 namespace glyphmint::cli {
 
-CliRenderer::CliRenderer(std::string command, const std::string& fontsDir, const std::string& palettePath)
-    : command_(std::move(command)) {
+CliRenderer::CliRenderer(const std::string& fontsDir, const std::string& palettePath) {
     assets_.FontsDir = WithSlash(fontsDir);
     const Result<PaletteTable> palette = LoadPaletteTable(palettePath);
-    if (!palette) {
-        std::cerr << command_ << ": " << palette.Error() << "\n";
-        throw CLI::RuntimeError(WorkFailed);
-    }
+    if (!palette) FailWork(palette.Error());
     assets_.Palette = *palette;
     assets_ = WithFontCatalogue(std::move(assets_));
 }
@@ -31,11 +25,11 @@ LogoImage CliRenderer::Render(const std::u16string& title, const SettingsVector&
     for (const FontNotice& notice : image.Notices) {
         if (notice.Kind == FontNoticeKind::NoFontInFolder && !noFontTold_) {
             noFontTold_ = true;
-            std::cerr << "glyphmint: " << DescribeFontNotice(notice) << "\n";
+            Warn(DescribeFontNotice(notice));
         }
         if (notice.Kind == FontNoticeKind::FontUnusable && unusableTold_ != notice.FontFile) {
             unusableTold_ = notice.FontFile;
-            std::cerr << command_ << ": warning: " << DescribeFontNotice(notice) << "\n";
+            Warn(DescribeFontNotice(notice));
         }
     }
     return image;

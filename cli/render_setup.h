@@ -14,10 +14,8 @@ namespace glyphmint::cli {
 
 class CliRenderer {
 public:
-    // `command` names the subcommand in messages ("glyphmint-cli render").
-    // Prints the reason and throws CLI::RuntimeError(WorkFailed) when the
-    // palette sheet cannot be loaded.
-    CliRenderer(std::string command, const std::string& fontsDir, const std::string& palettePath);
+    // Fails the command (FailWork) when the palette sheet cannot be loaded.
+    CliRenderer(const std::string& fontsDir, const std::string& palettePath);
 
     const std::string& FontsDir() const { return assets_.FontsDir; }
     // The fonts folder's catalogue that every render of this renderer uses.
@@ -32,7 +30,6 @@ public:
                      const std::string& fontFile = "", const Style& look = Style{});
 
 private:
-    std::string command_;
     LogoAssets assets_;
     RenderScratch scratch_;
     bool noFontTold_ = false;

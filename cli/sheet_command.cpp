@@ -14,7 +14,6 @@
 #include "cli/batch.h"
 #include "cli/commands.h"
 #include "cli/contact_sheet.h"
-#include "platform/clock.h"
 #include "render/job_plan.h"
 #include "state/settings.h"
 #include "text/unicode.h"
@@ -34,9 +33,9 @@ struct SheetOptions {
 };
 
 void Run(const SheetOptions& options) {
-    const uint32_t seed = options.Seed.empty() ? MillisecondClock() : ParseClockSeed(options.Seed, "--seed");
+    const uint32_t seed = SeedOrClock(options.Seed);
     const std::vector<std::u16string> listedTitles =
-        options.Titles.empty() ? std::vector<std::u16string>{} : ReadTitlesOption(options.Titles, "sheet");
+        options.Titles.empty() ? std::vector<std::u16string>{} : ReadTitlesOption(options.Titles);
     const int32_t total = BatchSize(listedTitles.size(), options.Count);
 
     // The plan of a render batch of the same seed and titles, so a sheet
@@ -54,7 +53,7 @@ void Run(const SheetOptions& options) {
         PlannedJob job = plan.Job(number);
         cells.push_back({std::move(job.Title), job.Settings, std::move(job.NamedFont), job.Look});
     }
-    WriteContactSheet(cells, options.Sheet, "sheet");
+    WriteContactSheet(cells, options.Sheet);
 }
 
 } // namespace
@@ -70,25 +69,22 @@ void AddSheetCommand(CLI::App& app) {
         "and shrunk into its cell, so the cell shows the composition of that scale (the words are fitted to a\n"
         "margin of fixed pixels, so other scales lay them out differently). Render a logo you like again with\n"
         "'glyphmint-cli render --title TITLE --settings CODE --scale 4' (the --export-scale).\n"
-        "An existing sheet or list file is an error (nothing is replaced) unless --force is given.\n"
+        "An existing sheet or list file is an error (nothing is replaced) unless --force is given; a list that\n"
+        "cannot be written fails the command before the sheet is written, or removes it. '--output -' writes\n"
+        "the sheet to standard output and the list to standard error (and to --list only if given).\n"
         "Characters that a logo's font has no glyph for and words not fitted inside the margin are reported on\n"
         "standard error; with --strict such a logo's cell stays empty, its list line is left out and the exit\n"
         "status is 1.\n"
         "With --seed N the sheet holds the logos of 'glyphmint-cli render --random-title --seed N --count K'\n"
         "(with --random-style on both, their styles too).\n"
         "Exit status: 0 done, 1 a file could not be read or written, 2 bad arguments.");
-    CLI::Option* count =
-        sub->add_option("--count", options->Count, "number of logos (default 48; of each title with --titles: 1)")
-            ->check(CLI::Range(1, 1000));
-    CLI::Option* title =
-        sub->add_option("--title", options->Title, "the title of every logo, UTF-8 (default: a random title each)");
-    sub->add_option("--titles", options->Titles,
-                    "a UTF-8 file of titles, one a line ('-': standard input); --count logos each")
-        ->excludes(title);
-    sub->add_option("--seed", options->Seed, "clock reading N (unsigned 32-bit) for a repeatable sheet");
-    sub->add_flag("--random-style", options->RandomStyle, "a random style (outline, gradient, plate) for each logo");
+    CLI::Option* count = AddCountOption(*sub, options->Count, 1000, "logos", "48; of each title with --titles: 1");
+    CLI::Option* title = AddTitleOption(*sub, options->Title, "a random title each");
+    AddTitlesOption(*sub, options->Titles)->excludes(title);
+    AddSeedOption(*sub, options->Seed);
+    AddRandomStyleOption(*sub, options->RandomStyle);
     AddContactSheetOptions(*sub, options->Sheet);
-    sub->callback([options, title, count] {
+    OnRun(*sub, [options, title, count] {
         ReuseFreedMemory();
         options->FixedTitle = title->count() > 0;
         if (!options->Titles.empty() && count->count() == 0) options->Count = 1;

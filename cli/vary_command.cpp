@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -20,7 +19,6 @@
 #include "cli/commands.h"
 #include "cli/contact_sheet.h"
 #include "cli/logo_files.h"
-#include "platform/clock.h"
 #include "platform/files.h"
 #include "render/assets.h"
 #include "render/job_plan.h"
@@ -45,33 +43,33 @@ struct VaryOptions {
     BatchArguments Batch;
 };
 
-[[noreturn]] void Fail(const std::string& message) {
-    std::cerr << "glyphmint-cli vary: " << message << "\n";
-    throw CLI::RuntimeError(WorkFailed);
-}
-
-void Run(const VaryOptions& options, bool batchOptionGiven) {
+void Run(const VaryOptions& options, const CLI::App& sub) {
     const StyledCode original = ParseStyledCode(options.SettingsCode, "--settings");
     const Result<uint32_t> parsedParts = ParseVaryParts(options.Parts);
-    if (!parsedParts) throw CLI::ValidationError("--vary", parsedParts.Error());
+    if (!parsedParts) FailUsage("--vary: " + parsedParts.Error());
     const uint32_t parts = *parsedParts | (options.RandomStyle ? uint32_t{VaryStyle} : 0u);
     const bool toFiles = !options.OutDir.empty();
-    if (!toFiles && batchOptionGiven) {
-        throw CLI::ValidationError("--out-dir", "--jobs, --shard, --skip-existing and --manifest are for files: "
-                                                "add --out-dir");
+    // The logos go either into a sheet or into files; an option of the
+    // other would be dropped without a word.
+    for (const char* name : toFiles ? std::vector<const char*>{"--output", "--list", "--columns", "--export-scale"}
+                                    : std::vector<const char*>{"--jobs", "--shard", "--skip-existing", "--manifest"}) {
+        if (Given(sub, name) > 0) {
+            FailUsage(toFiles ? std::string(name) + " is for the contact sheet, which --out-dir replaces by files"
+                              : std::string(name) + " is for files: add --out-dir");
+        }
     }
     std::vector<int32_t> scales;
     for (int32_t scale : options.Scales.empty() ? std::vector<int32_t>{toFiles ? 4 : 1} : options.Scales) {
         if (std::find(scales.begin(), scales.end(), scale) == scales.end()) scales.push_back(scale);
     }
     if (!toFiles && (scales.size() != 1 || scales[0] > 2)) {
-        throw CLI::ValidationError("--scale", "a sheet takes one --scale, 1 or 2; files (--out-dir) take 1 to 8");
+        FailUsage("--scale: a sheet takes one --scale, 1 or 2; files (--out-dir) take 1 to 8");
     }
     const BatchOptions batch = ToBatchOptions(options.Batch);
-    const uint32_t seed = options.Seed.empty() ? MillisecondClock() : ParseClockSeed(options.Seed, "--seed");
+    const uint32_t seed = SeedOrClock(options.Seed);
     const std::vector<std::u16string> titles = options.Titles.empty()
                                                     ? std::vector<std::u16string>{Utf8ToUtf16(options.Title)}
-                                                    : ReadTitlesOption(options.Titles, "vary");
+                                                    : ReadTitlesOption(options.Titles);
 
     // Logo 1 of each title is the original, logo v + 1 its variation v: the
     // v-th draw of the seed's settings generator for the varied parts and,
@@ -98,25 +96,25 @@ void Run(const VaryOptions& options, bool batchOptionGiven) {
         }
         ContactSheetOptions sheet = options.Sheet;
         sheet.Scale = scales[0];
-        WriteContactSheet(cells, sheet, "vary");
+        WriteContactSheet(cells, sheet);
         return;
     }
 
     for (int32_t scale : scales) {
         const Status fits = CheckFrameSize(original.Look, scale);
-        if (!fits) throw CLI::ValidationError("--scale", fits.Error());
+        if (!fits) FailUsage("--scale: " + fits.Error());
     }
     LogoAssets assets;
     assets.FontsDir = WithSlash(options.Sheet.FontsDir);
     const Result<PaletteTable> palette = LoadPaletteTable(options.Sheet.Palette);
-    if (!palette) Fail(palette.Error());
+    if (!palette) FailWork(palette.Error());
     assets.Palette = *palette;
     if (const std::string missing = MissingNamedFont(assets.FontsDir, original.FontFile); !missing.empty()) {
-        Fail(missing);
+        FailWork(missing);
     }
     std::error_code ec;
     std::filesystem::create_directories(options.OutDir, ec);
-    if (ec || !IsDirectory(options.OutDir)) Fail("cannot create the folder '" + options.OutDir + "': " + ec.message());
+    if (ec || !IsDirectory(options.OutDir)) FailWork("cannot create the folder '" + options.OutDir + "': " + ec.message());
 
     const auto makeJob = [&](int32_t number) {
         BatchJob job = ToBatchJob(plan.Job(number), scales);
@@ -133,11 +131,8 @@ void Run(const VaryOptions& options, bool batchOptionGiven) {
     const BatchResult result = RunBatch(total, makeJob, batch, LogoFileRenderer(assets, "glyphmint-cli vary", writing),
                                         ReportOnTerminal(progress, PrintFileLines));
     ClearProgress(progress);
-    if (!result.Error.empty()) Fail(result.Error);
-    if (result.LeftOut > 0) {
-        std::cerr << "glyphmint-cli vary: --strict: logos with missing glyphs or unfitted words were not written\n";
-        throw CLI::RuntimeError(WorkFailed);
-    }
+    if (!result.Error.empty()) FailWork(result.Error);
+    if (result.LeftOut > 0) FailWork("--strict: logos with missing glyphs or unfitted words were not written");
 }
 
 } // namespace
@@ -155,28 +150,24 @@ void AddVaryCommand(CLI::App& app) {
         "kept in every variation unless the font is varied. The part 'style' (or --random-style) gives each\n"
         "variation a random style (outline, fill, plate) from a generator of its own; it is not in 'all', and\n"
         "without it every variation keeps the code's '~' style.\n"
+        "The sheet's options (--output, --list, --columns, --export-scale) and the files' (--jobs, --shard,\n"
+        "--skip-existing, --manifest) are errors with the other destination, never dropped.\n"
         "Exit status: 0 done, 1 a file could not be read or written, 2 bad arguments.");
-    auto* title = sub->add_option("--title", options->Title, "the title, UTF-8 (default \"Text Goes Here\")");
-    sub->add_option("--titles", options->Titles,
-                    "a UTF-8 file of titles, one a line ('-': standard input); every variation of each")
-        ->excludes(title);
+    auto* title = AddTitleOption(*sub, options->Title, "\"Text Goes Here\"");
+    AddTitlesOption(*sub, options->Titles)->excludes(title);
     sub->add_option("--settings", options->SettingsCode, "the settings code K.S.F.P.L.C.Y.G[@Font.ttf][~style] to vary")
         ->required();
-    sub->add_flag("--random-style", options->RandomStyle, "a random style for each variation: '--vary ...,style'");
+    AddRandomStyleOption(*sub, options->RandomStyle);
     sub->add_option("--vary", options->Parts, "the parts to draw afresh: PARTS, all or all-but:PARTS")->required();
-    sub->add_option("--count", options->Count, "number of variations (default 11)")->check(CLI::Range(1, 100000));
-    sub->add_option("--seed", options->Seed, "clock reading N (unsigned 32-bit) for repeatable variations");
-    sub->add_option("--scale", options->Scales,
-                    "render scale: 1 or 2 for a sheet (default 1); 1 to 8, repeatable, with --out-dir (default 4)")
-        ->check(CLI::Range(1, 8));
-    sub->add_option("--out-dir", options->OutDir, "write PNG files into this folder instead of a sheet");
+    AddCountOption(*sub, options->Count, 100000, "variations", "11");
+    AddSeedOption(*sub, options->Seed);
+    AddScaleOption(*sub, options->Scales, 8, "1 for a sheet, which takes one scale of 1 or 2; 4 with --out-dir");
+    AddOutDirOption(*sub, options->OutDir);
     AddContactSheetOptions(*sub, options->Sheet, false);
     AddBatchOptions(*sub, options->Batch);
-    sub->callback([options, sub] {
+    OnRun(*sub, [options, sub] {
         ReuseFreedMemory();
-        const bool batchOptionGiven = sub->count("--jobs") + sub->count("--shard") + sub->count("--skip-existing") +
-                                          sub->count("--manifest") > 0;
-        Run(*options, batchOptionGiven);
+        Run(*options, *sub);
     });
 }
 

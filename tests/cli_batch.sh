@@ -94,7 +94,7 @@ shapes=(
   "render --random-title --seed 31 --count 5 --scale 1 --scale 2"
   "render --random-title --seed 12 --count 2 --scale 8 --scale 4 --scale 1"
   "render --titles three.txt --seed 8 --count 3 --scale 1"
-  "render --settings $code --title Fixed --count 4 --scale 1"
+  "render --settings $code --titles three.txt --scale 1"
   "vary --settings $code --vary colours,layout --seed 3 --count 4 --scale 1"
 )
 for shape in "${shapes[@]}"; do
@@ -112,9 +112,13 @@ for shape in "${shapes[@]}"; do
 done
 
 # ---- A failed logo stops the batch; the logos before it are reported ----
+# One code and one title would make copies, which render refuses; a list of
+# the same title asks for them on purpose, and keeps the names predictable.
+yes 'Text Goes Here' | head -n 5 >same5.txt
+yes 'Text Goes Here' | head -n 3 >same3.txt
 for jobs in 1 2; do
   mkdir -p "fail$jobs/003_Text-Goes-Here_${code}_1x.png" # a folder where logo 3's file goes
-  "$cli" render --settings "$code" --count 5 --scale 1 --jobs "$jobs" --out-dir "fail$jobs" \
+  "$cli" render --settings "$code" --titles same5.txt --scale 1 --jobs "$jobs" --out-dir "fail$jobs" \
     --manifest "fail$jobs.jsonl" >fail.txt 2>fail.err
   check "failed batch, --jobs $jobs: exit" 1 $?
   check "failed batch, --jobs $jobs: logos 1 and 2 reported" "fail$jobs/001_Text-Goes-Here_${code}_1x.png fail$jobs/002_Text-Goes-Here_${code}_1x.png" \
@@ -239,8 +243,8 @@ check "a sheet takes scale 1 or 2" 2 "$(status_of "$cli" vary --settings "$code"
 
 # ---- Batches never replace a file; losses per logo; --strict ----
 # A batch run again over its own files stops at the first taken name.
-"$cli" render --settings "$code" --count 3 --scale 1 --scale 2 --out-dir guard >/dev/null
-"$cli" render --settings "$code" --count 3 --scale 1 --scale 2 --out-dir guard >/dev/null 2>guard.err
+"$cli" render --settings "$code" --titles same3.txt --scale 1 --scale 2 --out-dir guard >/dev/null
+"$cli" render --settings "$code" --titles same3.txt --scale 1 --scale 2 --out-dir guard >/dev/null 2>guard.err
 check "batch over taken names: exit" 1 $?
 grep -q "logo 1: guard/001_Text-Goes-Here_${code}_1x.png exists" guard.err || fail "batch over taken names: $(cat guard.err)"
 # Resuming may replace only what a cut-short run of the same logo left: a
@@ -249,12 +253,12 @@ victim="guard/002_Text-Goes-Here_${code}_1x.png"
 "$cli" render --title Other --settings "$code" --scale 1 --output other.png >/dev/null
 cp other.png "$victim"
 rm "guard/002_Text-Goes-Here_${code}_2x.png" # so logo 2 is rendered again
-"$cli" render --settings "$code" --count 3 --scale 1 --scale 2 --jobs 2 --out-dir guard --skip-existing >/dev/null 2>guard.err
+"$cli" render --settings "$code" --titles same3.txt --scale 1 --scale 2 --jobs 2 --out-dir guard --skip-existing >/dev/null 2>guard.err
 check "resume over another logo's file: exit" 1 $?
 grep -q "$victim exists" guard.err || fail "resume over another logo's file: message $(cat guard.err)"
 cmp -s other.png "$victim" || fail "resume over another logo's file: it was replaced"
 check "... --force replaces it" 0 \
-  "$(status_of "$cli" render --settings "$code" --count 3 --scale 1 --scale 2 --out-dir guard --force)"
+  "$(status_of "$cli" render --settings "$code" --titles same3.txt --scale 1 --scale 2 --out-dir guard --force)"
 check "... with this batch's logo" "Text Goes Here" "$("$cli" info "$victim" | cut -f2)"
 
 # Losses go to standard error per logo; with --strict that logo has no file

@@ -139,7 +139,7 @@ check "missing fonts folder" 2 "$(status_of "$cli" dataset --count 2 --seed 1 --
 # The exports of a real dataset: one COCO image per image, every word box
 # inside its image.
 "$cli" dataset-export --chars serial >/dev/null
-check "coco of the dataset" ok "$(python3 - serial/coco.json serial/labels.jsonl <<'PY'
+check "coco of the dataset" ok "$(python3 - serial/coco-chars.json serial/labels.jsonl <<'PY'
 import json, sys
 coco = json.load(open(sys.argv[1]))
 labels = [json.loads(l) for l in open(sys.argv[2])]

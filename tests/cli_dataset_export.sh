@@ -19,8 +19,8 @@ JSONL
 
 "$cli" dataset-export --format coco --chars "$work/set" >"$work/out.txt"
 check "coco exit" 0 $?
-check "coco path printed" "$work/set/coco.json" "$(cat "$work/out.txt")"
-coco_report="$(python3 - "$work/set/coco.json" <<'PY'
+check "coco path printed" "$work/set/coco-chars.json" "$(cat "$work/out.txt")"
+coco_report="$(python3 - "$work/set/coco-chars.json" <<'PY'
 import json, sys
 coco = json.load(open(sys.argv[1], encoding="utf-8"))
 problems = []

@@ -75,7 +75,7 @@ if ! diff -r "$work/batch" "$work/batch2" >/dev/null; then
 fi
 
 # Without --output or --out-dir: Output/ with the program's names.
-"$cli" render --settings "$code" --count 2 --scale 1 >"$work/output.txt"
+"$cli" render --settings "$code" --random-title --count 2 --scale 1 >"$work/output.txt"
 check "Output/ exit" 0 $?
 check "Output/ files" 2 "$(file_count Output)"
 if ! ls Output | grep -Eq '^[0-9]{2} [A-Z][a-z]{2} [0-9]{6} [0-9]{2} [0-9]{2}_001_1\.png$'; then

@@ -191,7 +191,9 @@ check "info of a plain PNG" 1 "$(status_of "$cli" info colours.png)"
 out="$("$cli" info snow.png sheet.png missing.png plain.png 2>info.err)"
 check "info of mixed files, exit" 1 "$(status_of "$cli" info snow.png sheet.png missing.png plain.png)"
 check "info of mixed files, good lines" "snow.png plain.png" "$(cut -f1 <<<"$out" | tr '\n' ' ' | sed 's/ $//')"
-check "info of mixed files, errors" 2 "$(wc -l <info.err | tr -d ' ')"
+check "info of mixed files, errors" 2 "$(grep -c -e missing.png -e sheet.png info.err)"
+check "info of mixed files, in all" "glyphmint-cli info: 2 of 4 files could not be read or remember no logo" \
+  "$(tail -n 1 info.err)"
 check "info needs a file" 2 "$(status_of "$cli" info)"
 
 err="$("$cli" render --from sheet.png --scale 8 --output never.png 2>&1 >/dev/null)"
