@@ -20,6 +20,7 @@
 #include "cli/options.h"
 #include "cli/report.h"
 #include "platform/process_memory.h"
+#include "render/renderer.h"
 #include "state/random.h"
 #include "state/settings.h"
 #include "state/style.h"
@@ -49,6 +50,15 @@ struct StyledCode {
     bool HasStyle = false; // the text carried a '~'
 };
 StyledCode ParseStyledCode(const std::string& text, const std::string& option);
+
+// The palette sheet loaded and the fonts folder listed once for every
+// render of the command; a palette that cannot be read ends the command
+// (status 1, naming the file).
+LogoAssets LoadCommandAssets(const std::string& fontsDir, const std::string& palettePath);
+
+// Creates the folder `dir` and its parents where missing; one that cannot be
+// made ends the command (status 1, naming it). True when it was made now.
+bool MakeFolder(const std::string& dir);
 
 // A folder from the command line as the start of file paths: '/' added
 // where it is missing, "./" for "".

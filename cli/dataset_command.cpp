@@ -111,7 +111,8 @@ bool LineDescribes(const std::string& line, const BatchJob& job, int32_t scale) 
     const ImageLabel& label = *parsed;
     return label.Image == DatasetImagePath(job.Number) &&
            label.Title == Utf16ToUtf8(job.Title) &&
-           label.Settings == AppendStyleSuffix(FormatSettingsCode(job.Settings), job.Look) && label.Scale == scale;
+           label.Settings == AppendStyleSuffix(FormatSettingsCode(job.Settings, label.FontFile), job.Look) &&
+           label.Scale == scale;
 }
 
 // Workers that render an image, write it and make its label line.
@@ -151,17 +152,10 @@ void Run(const DatasetOptions& options) {
     const std::vector<std::u16string> titleList =
         options.Titles.empty() ? std::vector<std::u16string>{} : ReadTitlesOption(options.Titles);
 
-    LogoAssets assets;
-    assets.FontsDir = WithSlash(options.FontsDir);
-    const Result<PaletteTable> palette = LoadPaletteTable(options.Palette);
-    if (!palette) FailWork(palette.Error());
-    assets.Palette = *palette;
-    assets = WithFontCatalogue(std::move(assets));
+    const LogoAssets assets = LoadCommandAssets(options.FontsDir, options.Palette);
 
     const std::string dir = WithSlash(options.Out);
-    std::error_code ec;
-    std::filesystem::create_directories(dir + "images", ec);
-    if (ec || !IsDirectory(dir + "images")) FailWork("cannot create the folder '" + dir + "images': " + ec.message());
+    MakeFolder(dir + "images");
     const std::string labelsPath =
         dir + (sharded ? "labels.part-" + std::to_string(shard.Index) + "-of-" + std::to_string(shard.Count) + ".jsonl"
                        : std::string("labels.jsonl"));
@@ -245,6 +239,7 @@ void Run(const DatasetOptions& options) {
     if (!result.Error.empty()) FailWork(result.Error);
     partial.close();
     if (!partial) FailWork("cannot write " + partialPath);
+    std::error_code ec;
     std::filesystem::rename(partialPath, labelsPath, ec);
     if (ec) FailWork("cannot rename " + partialPath + " to " + labelsPath + ": " + ec.message());
     std::cout << labelsPath << "\t" << result.Rendered << " made\t" << result.Skipped << " kept\n";

@@ -181,18 +181,9 @@ std::string FontName(const std::string& fontFile) {
 }
 
 void WriteMasks(const ExportOptions& options, const std::vector<ImageLabel>& labels, MadeFiles& made) {
-    LogoAssets assets;
-    assets.FontsDir = WithSlash(options.FontsDir);
-    const Result<PaletteTable> palette = LoadPaletteTable(options.Palette);
-    if (!palette) FailWork(palette.Error());
-    assets.Palette = *palette;
-    assets = WithFontCatalogue(std::move(assets));
+    const LogoAssets assets = LoadCommandAssets(options.FontsDir, options.Palette);
     const std::string dir = WithSlash(options.Dir);
-    std::error_code ec;
-    const bool folderExisted = IsDirectory(dir + "masks");
-    std::filesystem::create_directories(dir + "masks", ec);
-    if (!folderExisted && !ec) made.Add(dir + "masks"); // removed last, once emptied
-    if (ec || !IsDirectory(dir + "masks")) FailWork("cannot create the folder '" + dir + "masks': " + ec.message());
+    if (MakeFolder(dir + "masks")) made.Add(dir + "masks"); // removed last, once emptied
     RenderScratch scratch;
     for (const ImageLabel& label : labels) {
         const StyleSplit split = SplitStyleSuffix(label.Settings);
@@ -204,6 +195,8 @@ void WriteMasks(const ExportOptions& options, const std::vector<ImageLabel>& lab
         request.Look = *look;
         request.Title = Utf8ToUtf16(label.Title);
         request.Settings = settings->Settings;
+        // The font the code names, whatever its place in the folder now.
+        request.FontFile = settings->FontFile;
         request.Scale = label.Scale;
         const MaskedImage masked = RenderWithWordMask(request, assets, scratch);
         // Another font draws other pixels: a mask from it would not fit the image.

@@ -184,11 +184,7 @@ void Run(const RenderOptions& options, const CLI::App& sub) {
         return;
     }
 
-    LogoAssets assets;
-    assets.FontsDir = WithSlash(options.FontsDir);
-    const Result<PaletteTable> palette = LoadPaletteTable(options.Palette);
-    if (!palette) FailWork(palette.Error());
-    assets.Palette = *palette;
+    const LogoAssets assets = LoadCommandAssets(options.FontsDir, options.Palette);
     if (const std::string missing = MissingNamedFont(assets.FontsDir, namedFont); !missing.empty()) FailWork(missing);
 
     // Told before any work, though only the write itself decides: another
@@ -203,9 +199,7 @@ void Run(const RenderOptions& options, const CLI::App& sub) {
         }
         stamp = MakeStartupStamp();
     } else if (destination == Destination::Directory) {
-        std::error_code ec;
-        std::filesystem::create_directories(options.OutDir, ec);
-        if (ec || !IsDirectory(options.OutDir)) FailWork("cannot create the folder '" + options.OutDir + "': " + ec.message());
+        MakeFolder(options.OutDir);
     }
 
     const int32_t total = BatchSize(listedTitles.size(), options.Count);

@@ -5,11 +5,7 @@
 namespace glyphmint::cli {
 
 CliRenderer::CliRenderer(const std::string& fontsDir, const std::string& palettePath) {
-    assets_.FontsDir = WithSlash(fontsDir);
-    const Result<PaletteTable> palette = LoadPaletteTable(palettePath);
-    if (!palette) FailWork(palette.Error());
-    assets_.Palette = *palette;
-    assets_ = WithFontCatalogue(std::move(assets_));
+    assets_ = LoadCommandAssets(fontsDir, palettePath);
 }
 
 LogoImage CliRenderer::Render(const std::u16string& title, const SettingsVector& settings, int32_t scale,

@@ -104,17 +104,11 @@ void Run(const VaryOptions& options, const CLI::App& sub) {
         const Status fits = CheckFrameSize(original.Look, scale);
         if (!fits) FailUsage("--scale: " + fits.Error());
     }
-    LogoAssets assets;
-    assets.FontsDir = WithSlash(options.Sheet.FontsDir);
-    const Result<PaletteTable> palette = LoadPaletteTable(options.Sheet.Palette);
-    if (!palette) FailWork(palette.Error());
-    assets.Palette = *palette;
+    const LogoAssets assets = LoadCommandAssets(options.Sheet.FontsDir, options.Sheet.Palette);
     if (const std::string missing = MissingNamedFont(assets.FontsDir, original.FontFile); !missing.empty()) {
         FailWork(missing);
     }
-    std::error_code ec;
-    std::filesystem::create_directories(options.OutDir, ec);
-    if (ec || !IsDirectory(options.OutDir)) FailWork("cannot create the folder '" + options.OutDir + "': " + ec.message());
+    MakeFolder(options.OutDir);
 
     const auto makeJob = [&](int32_t number) {
         BatchJob job = ToBatchJob(plan.Job(number), scales);

@@ -34,7 +34,9 @@ ImageLabel MakeImageLabel(int32_t number, const std::u16string& title, const Set
     label.Height = image.Pixels.Height;
     label.Scale = scale;
     label.Title = Utf16ToUtf8(title);
-    label.Settings = AppendStyleSuffix(FormatSettingsCode(settings), look);
+    // Named like every code Glyphmint prints, so that the code alone gives
+    // the image again whatever the fonts folder's order.
+    label.Settings = AppendStyleSuffix(FormatSettingsCode(settings, image.FontFile), look);
     label.FontFile = image.FontFile;
     for (const WordGeometry& geometry : image.Words) {
         WordLabel word;

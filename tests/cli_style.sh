@@ -97,8 +97,8 @@ label_codes() { grep -o '"settings":"[^"]*"' "$1/labels.jsonl" | cut -d'"' -f4; 
 check "dataset settings unchanged by random styles" "$(label_codes "$work/ds-plain")" \
   "$(label_codes "$work/ds-style" | sed 's/~.*//')"
 [ "$(label_codes "$work/ds-style" | grep -c '~')" -ge 2 ] || fail "too few dataset images drew a style"
-check "a dataset image remembers its style" "$(label_codes "$work/ds-style" | sed -n 3p)" \
-  "$("$cli" info "$work/ds-style/images/0000003.png" | cut -f3 | sed 's/@[^~]*//')"
+check "a dataset image's label code is the code it remembers" "$(label_codes "$work/ds-style" | sed -n 3p)" \
+  "$("$cli" info "$work/ds-style/images/0000003.png" | cut -f3)"
 "$cli" dataset-export "$work/ds-style" --masks --output "$work/ds-style.json" >/dev/null
 check "masks of a styled dataset" 0 $?
 

@@ -1,0 +1,30 @@
+// The steps every rendering command takes before its first logo, kept in one
+// place so that they answer alike: the assets loaded, the folders made.
+#include <filesystem>
+#include <system_error>
+
+#include "cli/commands.h"
+#include "platform/files.h"
+
+namespace glyphmint::cli {
+
+LogoAssets LoadCommandAssets(const std::string& fontsDir, const std::string& palettePath) {
+    LogoAssets assets;
+    assets.FontsDir = WithSlash(fontsDir);
+    const Result<PaletteTable> palette = LoadPaletteTable(palettePath);
+    if (!palette) FailWork(palette.Error());
+    assets.Palette = *palette;
+    return WithFontCatalogue(std::move(assets));
+}
+
+bool MakeFolder(const std::string& dir) {
+    const bool existed = IsDirectory(dir);
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec || !IsDirectory(dir)) {
+        FailWork("cannot create the folder '" + dir + "'" + (ec ? ": " + ec.message() : std::string()));
+    }
+    return !existed;
+}
+
+} // namespace glyphmint::cli
