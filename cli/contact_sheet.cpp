@@ -7,14 +7,19 @@
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <utility>
+#include <vector>
 
+#include "cli/batch.h"
 #include "cli/commands.h"
-#include "cli/render_setup.h"
+#include "cli/report.h"
 #include "platform/files.h"
 #include "platform/png_io.h"
 #include "render/assets.h"
+#include "render/batch_runner.h"
 #include "render/losses.h"
 #include "render/output.h"
+#include "render/renderer.h"
 #include "render/sheet.h"
 
 namespace glyphmint::cli {
@@ -44,6 +49,48 @@ void CheckFolderOf(const std::string& path) {
     if (!folder.empty() && !IsDirectory(folder.string())) {
         FailWork("cannot write " + path + ": there is no folder '" + folder.string() + "'; nothing was written");
     }
+}
+
+// Workers that render each cell's logo at the export scale and shrink it
+// into its slot of `shrunkCells` (the job number's, from 1), which no other
+// worker touches. A logo that lost characters or words is told; under
+// `strict` it is left out and its slot stays empty. The messages carry the
+// command's prefix, read here on the calling thread.
+JobRendererFactory CellRenderer(std::shared_ptr<const LogoAssets> assets, int32_t exportScale, bool strict,
+                                const SheetLayout& layout, std::vector<Pixmap>& shrunkCells) {
+    const std::string prefix = MessagePrefix();
+    const int32_t width = layout.LogoWidth;
+    const int32_t height = layout.LogoHeight;
+    return [=, &shrunkCells]() -> JobRenderer {
+        auto scratch = std::make_shared<RenderScratch>();
+        return [=, &shrunkCells](const BatchJob& job, FollowUpLane*) {
+            LogoRequest request;
+            request.Title = job.Title;
+            request.Settings = job.Settings;
+            request.FontFile = job.NamedFont;
+            request.Look = job.Look;
+            request.Scale = exportScale;
+            const LogoImage image = RenderLogoImage(request, *assets, *scratch);
+            JobOutcome outcome;
+            outcome.FontFile = image.FontFile;
+            // The runner tells each of these once a batch.
+            for (const FontNotice& notice : image.Notices) {
+                outcome.Notices.push_back(prefix + "warning: " + DescribeFontNotice(notice));
+            }
+            const LogoLosses losses = LossesOf(image);
+            if (losses.Any()) {
+                outcome.LossReports.push_back(prefix + (strict ? "error" : "warning") + ": logo " +
+                                              std::to_string(job.Number) + " \"" + PrintableTitle(job.Title) +
+                                              "\": " + DescribeLosses(losses, image.FontFile));
+                if (strict) {
+                    outcome.LeftOut = true;
+                    return outcome;
+                }
+            }
+            shrunkCells[static_cast<size_t>(job.Number - 1)] = ResizeByAreaAverage(image.Pixels, width, height);
+            return outcome;
+        };
+    };
 }
 
 } // namespace
@@ -84,7 +131,12 @@ void WriteContactSheet(const std::vector<SheetCell>& cells, const ContactSheetOp
         CheckFolderOf(path);
     }
     const int32_t count = static_cast<int32_t>(cells.size());
-    CliRenderer renderer(options.FontsDir, options.Palette);
+    LogoAssets loaded;
+    loaded.FontsDir = WithSlash(options.FontsDir);
+    const Result<PaletteTable> palette = LoadPaletteTable(options.Palette);
+    if (!palette) FailWork(palette.Error());
+    loaded.Palette = *palette;
+    const auto assets = std::make_shared<const LogoAssets>(WithFontCatalogue(std::move(loaded)));
     // The font is known before the render: the code on the sheet names it.
     std::vector<std::string> fontFiles;
     std::vector<std::string> codes;
@@ -95,10 +147,10 @@ void WriteContactSheet(const std::vector<SheetCell>& cells, const ContactSheetOp
             FailUsage("--settings: a contact sheet shows 256 x 128 frames; a code with canvas= is rendered with "
                       "'render' or 'vary --out-dir'");
         }
-        if (const std::string missing = MissingNamedFont(renderer.FontsDir(), cell.NamedFont); !missing.empty()) {
+        if (const std::string missing = MissingNamedFont(assets->FontsDir, cell.NamedFont); !missing.empty()) {
             FailWork(missing);
         }
-        fontFiles.push_back(renderer.Fonts().Choose(cell.Settings[FontIndex], cell.NamedFont));
+        fontFiles.push_back(assets->Fonts->Choose(cell.Settings[FontIndex], cell.NamedFont));
         codes.push_back(AppendStyleSuffix(FormatSettingsCode(cell.Settings, fontFiles.back()), cell.Look));
     }
 
@@ -115,32 +167,44 @@ void WriteContactSheet(const std::vector<SheetCell>& cells, const ContactSheetOp
                   " x " + std::to_string(layout.Height) + " pixels, too large; make fewer logos or several sheets");
     }
 
+    // One job a cell. A worker leaves its cell's shrunk pixels in the
+    // cell's slot; the sheet is drawn and the list made as the jobs are
+    // emitted, in cell order, so neither depends on the number of threads.
+    std::vector<Pixmap> shrunkCells(static_cast<size_t>(count));
+    const auto makeJob = [&](int32_t number) {
+        const size_t i = static_cast<size_t>(number - 1);
+        BatchJob job;
+        job.Number = number;
+        job.Title = cells[i].Title;
+        job.Settings = cells[i].Settings;
+        job.NamedFont = fontFiles[i];
+        job.Look = cells[i].Look;
+        job.Scales = {options.ExportScale};
+        return job;
+    };
+    const JobRendererFactory makeRenderer =
+        CellRenderer(assets, options.ExportScale, options.Strict, layout, shrunkCells);
+
     Pixmap sheet = MakeSheet(layout);
-    const bool showProgress = isatty(STDERR_FILENO) != 0;
     std::ostringstream list;
-    bool anyLost = false; // under --strict, some logo was left out
-    for (int32_t i = 0; i < count; ++i) {
-        if (showProgress) std::cerr << "\rlogo " << (i + 1) << "/" << count << "   " << std::flush;
-        const SheetCell& cell = cells[static_cast<size_t>(i)];
-        const std::string& code = codes[static_cast<size_t>(i)];
-        const LogoImage image =
-            renderer.Render(cell.Title, cell.Settings, options.ExportScale, fontFiles[static_cast<size_t>(i)], cell.Look);
-        const LogoLosses losses = LossesOf(image);
-        if (losses.Any()) {
-            if (showProgress) std::cerr << "\r" << std::string(30, ' ') << "\r";
-            Tell(std::string(options.Strict ? "error" : "warning") + ": logo " + std::to_string(i + 1) + " \"" +
-                 PrintableTitle(cell.Title) + "\": " + DescribeLosses(losses, image.FontFile));
-            if (options.Strict) {
-                // Its cell stays empty and the list skips it: nothing to pick.
-                anyLost = true;
-                continue;
-            }
-        }
-        const Pixmap shrunk = ResizeByAreaAverage(image.Pixels, layout.LogoWidth, layout.LogoHeight);
-        DrawSheetCell(sheet, layout, fonts, i, i + 1, shrunk, cell.Title, code);
-        list << (i + 1) << "\t" << PrintableTitle(cell.Title) << "\t" << code << "\t" << image.FontFile << "\n";
-    }
-    if (showProgress) std::cerr << "\r" << std::string(30, ' ') << "\r" << std::flush;
+    const auto drawCell = [&](const BatchJob& job, const JobOutcome& outcome) -> std::string {
+        // A cell --strict left out stays empty and the list skips it: nothing to pick.
+        if (outcome.LeftOut) return {};
+        const int32_t i = job.Number - 1;
+        Pixmap& shrunk = shrunkCells[static_cast<size_t>(i)];
+        DrawSheetCell(sheet, layout, fonts, i, job.Number, shrunk, job.Title, codes[static_cast<size_t>(i)]);
+        shrunk = Pixmap{}; // drawn: its memory is not needed again
+        list << job.Number << "\t" << PrintableTitle(job.Title) << "\t" << codes[static_cast<size_t>(i)] << "\t"
+             << outcome.FontFile << "\n";
+        return {};
+    };
+    BatchOptions batch;
+    batch.Jobs = JobsOrCores(options.Jobs);
+    const bool progress = isatty(STDERR_FILENO) != 0;
+    const BatchResult result = RunBatch(count, makeJob, batch, makeRenderer, ReportOnTerminal(progress, drawCell));
+    ClearProgress(progress);
+    if (!result.Error.empty()) FailWork(result.Error);
+    const bool anyLost = result.LeftOut > 0; // under --strict, some logo was left out
 
     // Writes the sheet's PNG or its list: never over an existing file unless
     // --force. False, with `error` set, when it was not written.

@@ -8,6 +8,11 @@
 // on the scale: a cell rendered at its own small scale would show another
 // composition than the export.
 //
+// The logos are rendered as one batch (render/batch_runner.h), on
+// options.Jobs threads, each cell a job; the sheet is drawn and the list
+// made in cell order as the jobs come back, so both are the same for any
+// number of threads.
+//
 // Neither the sheet nor the list replaces an existing file unless --force
 // is given.
 #pragma once
@@ -39,11 +44,13 @@ struct ContactSheetOptions {
     std::string List; // "": beside the sheet
     bool Force = false;
     bool Strict = false; // leave out logos that lost characters or words, and fail at the end
+    int32_t Jobs = 0;    // render threads; 0: every core
 };
 
 // Registers --export-scale, --columns, --fonts, --palette, --output,
 // --list, --force and --strict, and --scale unless the command has a
-// --scale of its own.
+// --scale of its own; not --jobs, which a command registers with its other
+// batch options or alone (AddJobsOption).
 void AddContactSheetOptions(CLI::App& sub, ContactSheetOptions& options, bool withScale = true);
 
 // Checks the options (a --list naming the sheet, a sheet too large to open

@@ -75,6 +75,7 @@ void AddSheetCommand(CLI::App& app) {
         "Characters that a logo's font has no glyph for and words not fitted inside the margin are reported on\n"
         "standard error; with --strict such a logo's cell stays empty, its list line is left out and the exit\n"
         "status is 1.\n"
+        "The logos are rendered on --jobs threads; the sheet and its list are the same for any number.\n"
         "With --seed N the sheet holds the logos of 'glyphmint-cli render --random-title --seed N --count K'\n"
         "(with --random-style on both, their styles too).\n"
         "Exit status: 0 done, 1 a file could not be read or written, 2 bad arguments.");
@@ -84,6 +85,7 @@ void AddSheetCommand(CLI::App& app) {
     AddSeedOption(*sub, options->Seed);
     AddRandomStyleOption(*sub, options->RandomStyle);
     AddContactSheetOptions(*sub, options->Sheet);
+    AddJobsOption(*sub, options->Sheet.Jobs);
     OnRun(*sub, [options, title, count] {
         ReuseFreedMemory();
         options->FixedTitle = title->count() > 0;

@@ -52,7 +52,7 @@ void Run(const VaryOptions& options, const CLI::App& sub) {
     // The logos go either into a sheet or into files; an option of the
     // other would be dropped without a word.
     for (const char* name : toFiles ? std::vector<const char*>{"--output", "--list", "--columns", "--export-scale"}
-                                    : std::vector<const char*>{"--jobs", "--shard", "--skip-existing", "--manifest"}) {
+                                    : std::vector<const char*>{"--shard", "--skip-existing", "--manifest"}) {
         if (Given(sub, name) > 0) {
             FailUsage(toFiles ? std::string(name) + " is for the contact sheet, which --out-dir replaces by files"
                               : std::string(name) + " is for files: add --out-dir");
@@ -96,6 +96,7 @@ void Run(const VaryOptions& options, const CLI::App& sub) {
         }
         ContactSheetOptions sheet = options.Sheet;
         sheet.Scale = scales[0];
+        sheet.Jobs = options.Batch.Jobs; // the sheet's cells render as a batch too
         WriteContactSheet(cells, sheet);
         return;
     }
@@ -144,8 +145,8 @@ void AddVaryCommand(CLI::App& app) {
         "kept in every variation unless the font is varied. The part 'style' (or --random-style) gives each\n"
         "variation a random style (outline, fill, plate) from a generator of its own; it is not in 'all', and\n"
         "without it every variation keeps the code's '~' style.\n"
-        "The sheet's options (--output, --list, --columns, --export-scale) and the files' (--jobs, --shard,\n"
-        "--skip-existing, --manifest) are errors with the other destination, never dropped.\n"
+        "The sheet's options (--output, --list, --columns, --export-scale) and the files' (--shard,\n"
+        "--skip-existing, --manifest) are errors with the other destination, never dropped; --jobs is for both.\n"
         "Exit status: 0 done, 1 a file could not be read or written, 2 bad arguments.");
     auto* title = AddTitleOption(*sub, options->Title, "\"Text Goes Here\"");
     AddTitlesOption(*sub, options->Titles)->excludes(title);

@@ -238,7 +238,11 @@ check "vary --out-dir: logo 1 is the original" "$code" "$(head -n 1 vary-files.t
 check "bad part: usage error" 2 "$(status_of "$cli" vary --settings "$code" --vary colors --output x.png)"
 check "no part left: usage error" 2 \
   "$(status_of "$cli" vary --settings "$code" --vary all-but:font,palette,colours,layout,layers,shadow,gaps --output x.png)"
-check "batch options need --out-dir" 2 "$(status_of "$cli" vary --settings "$code" --vary font --jobs 2 --output x.png)"
+for option in "--shard 0/2" "--skip-existing" "--manifest m.jsonl"; do
+  # shellcheck disable=SC2086
+  check "$option needs --out-dir" 2 "$(status_of "$cli" vary --settings "$code" --vary font $option --output x.png)"
+done
+[ -e x.png ] && fail "a refused vary wrote its sheet"
 check "a sheet takes scale 1 or 2" 2 "$(status_of "$cli" vary --settings "$code" --vary font --scale 4 --output x.png)"
 
 # ---- Batches never replace a file; losses per logo; --strict ----

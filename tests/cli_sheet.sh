@@ -241,6 +241,30 @@ check "--strict sheet, one error a logo" 3 "$(grep -c '^glyphmint-cli sheet: err
 check "--strict sheet, none listed" 0 "$(wc -l <strict.txt | tr -d ' ')"
 cmp -s lossy.png strict.png && fail "--strict drew the lossy logos all the same"
 
+# ---- Any number of threads: the same sheet, list and messages ----
+# Cells 1 and 3 lose a character and --strict leaves them out, so the empty
+# cells and missing lines fall between drawn ones.
+printf 'Snow 東京\nNight\nCafé 京\nDay\n' >mixed.txt
+vary_code="$(sed -n 2p sheet.txt | cut -f3)"
+for jobs in 1 2; do
+  "$cli" sheet --seed 4242 --count 12 --jobs "$jobs" --output "jobs$jobs.png" >"jobs$jobs.out"
+  check "sheet --jobs $jobs: exit" 0 $?
+  check "sheet --jobs $jobs: stdout is the list" "$(cat "jobs$jobs.txt")" "$(cat "jobs$jobs.out")"
+  "$cli" vary --settings "$vary_code" --vary colours,layout --seed 3 --count 7 --jobs "$jobs" --output "vary$jobs.png" >/dev/null
+  check "vary sheet --jobs $jobs: exit" 0 $?
+  "$cli" sheet --seed 1 --titles mixed.txt --strict --jobs "$jobs" --output "mixed$jobs.png" >/dev/null 2>"mixed$jobs.err"
+  check "--strict sheet --jobs $jobs: exit" 1 $?
+  check "--strict sheet --jobs $jobs: the logos kept" "2 4" "$(cut -f1 "mixed$jobs.txt" | tr '\n' ' ' | sed 's/ $//')"
+done
+for pair in "jobs1.png jobs2.png" "jobs1.txt jobs2.txt" "jobs1.txt sheet.txt" "jobs1.png sheet.png" \
+  "vary1.png vary2.png" "vary1.txt vary2.txt" "mixed1.png mixed2.png" "mixed1.txt mixed2.txt" "mixed1.err mixed2.err"; do
+  # shellcheck disable=SC2086
+  cmp -s $pair || fail "--jobs 1 and 2 differ: $pair"
+done
+check "--strict sheet: an error a lost logo, in order" "1 3" \
+  "$(grep -o '^glyphmint-cli sheet: error: logo [0-9]*' mixed2.err | awk '{print $NF}' | tr '\n' ' ' | sed 's/ $//')"
+check "--jobs 0" 2 "$(status_of "$cli" sheet --seed 1 --count 2 --jobs 0 --output zero.png)"
+
 # ---- Bad arguments: status 2, nothing written ----
 mkdir -p "$work/bad" && cd "$work/bad" || exit 1
 for args in "--scale 3" "--scale 0" "--export-scale 0" "--export-scale 9" "--count 0" "--count 1001" "--columns 0" "--seed x" "--seed -1" \

@@ -53,7 +53,7 @@ rows="$(cat <<ROWS
 2|--columns is for the contact sheet|vary --settings $code --vary font --count 2 --out-dir out --columns 5
 2|--output is for the contact sheet|vary --settings $code --vary font --count 2 --out-dir out --output x.png
 2|--list is for the contact sheet|vary --settings $code --vary font --count 2 --out-dir out --list l.txt
-2|--jobs is for files: add --out-dir|vary --settings $code --vary font --count 2 --jobs 2
+2|--shard is for files: add --out-dir|vary --settings $code --vary font --count 2 --shard 0/2
 2|--fonts is for --masks|dataset-export --fonts $work/assets/fonts $work/ds
 2|--force replaces files; '--output -' without --masks writes none|dataset-export --output - --force $work/ds
 2|--force replaces the sheet or list files|sheet --seed 1 --count 2 --output - --force
