@@ -131,12 +131,7 @@ void WriteContactSheet(const std::vector<SheetCell>& cells, const ContactSheetOp
         CheckFolderOf(path);
     }
     const int32_t count = static_cast<int32_t>(cells.size());
-    LogoAssets loaded;
-    loaded.FontsDir = WithSlash(options.FontsDir);
-    const Result<PaletteTable> palette = LoadPaletteTable(options.Palette);
-    if (!palette) FailWork(palette.Error());
-    loaded.Palette = *palette;
-    const auto assets = std::make_shared<const LogoAssets>(WithFontCatalogue(std::move(loaded)));
+    const auto assets = std::make_shared<const LogoAssets>(LoadCommandAssets(options.FontsDir, options.Palette));
     // The font is known before the render: the code on the sheet names it.
     std::vector<std::string> fontFiles;
     std::vector<std::string> codes;

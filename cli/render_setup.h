@@ -1,6 +1,6 @@
-// What the CLI's render and sheet commands share: the palette and fonts
-// folder loaded once, one scratch reused for every logo, and the notices a
-// render's result carries told on standard error.
+// One logo rendered outside a batch (render's '--output -'): the palette and
+// fonts folder loaded once, one scratch, and the notices a render's result
+// carries told on standard error.
 #pragma once
 
 #include <cstdint>
