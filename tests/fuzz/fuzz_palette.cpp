@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (static_cast<uint32_t>((*loaded)[static_cast<size_t>(p * 8 + i)]) != sheet.GetPixel(i, p)) std::abort();
         }
     }
-    for (size_t entry = 256; entry < table.size(); ++entry) {
+    for (size_t entry = 256; entry < loaded->size(); ++entry) {
         if ((*loaded)[entry] != 0) std::abort();
     }
 
