@@ -200,14 +200,14 @@ void Run(const DatasetOptions& options) {
     // generated or from the list round again; styles come from a generator
     // of their own, so without --random-style the images are those of a
     // plain dataset of the seed.
-    JobPlanSpec spec;
-    spec.Seed = seed;
-    spec.Count = options.Count;
-    spec.Order = TitleOrder::RoundRobin;
-    spec.Titles = titleList;
-    spec.GeneratedTitles = true;
-    spec.RandomStyle = options.RandomStyle;
-    const JobPlan plan(std::move(spec));
+    JobPlanChoices choices;
+    choices.Seed = seed;
+    choices.Count = options.Count;
+    choices.Order = TitleOrder::RoundRobin;
+    choices.Titles = titleList;
+    choices.GeneratedTitles = true;
+    choices.RandomStyle = options.RandomStyle;
+    const JobPlan plan(std::move(choices));
     const auto makeJob = [&](int32_t number) {
         BatchJob job = ToBatchJob(plan.Job(number), {options.Scale});
         job.Paths = {dir + DatasetImagePath(number)};

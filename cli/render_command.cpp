@@ -163,17 +163,17 @@ void Run(const RenderOptions& options, const CLI::App& sub) {
     // --seed N --count K`, or come from the list, each for --count logos in
     // a row. Styles come from a generator of their own, so a seed's settings
     // and titles stay what they are with or without --random-style.
-    JobPlanSpec spec;
-    spec.Seed = seed;
-    spec.Count = options.Count;
-    spec.Titles = listedTitles;
-    spec.GeneratedTitles = options.RandomTitle;
-    spec.FixedTitle = fixedTitle;
-    spec.FixedSettings = fixedSettings;
-    spec.NamedFont = namedFont;
-    spec.FixedStyle = fixedStyle;
-    spec.RandomStyle = options.RandomStyle;
-    const JobPlan plan(std::move(spec));
+    JobPlanChoices choices;
+    choices.Seed = seed;
+    choices.Count = options.Count;
+    choices.Titles = listedTitles;
+    choices.GeneratedTitles = options.RandomTitle;
+    choices.FixedTitle = fixedTitle;
+    choices.FixedSettings = fixedSettings;
+    choices.NamedFont = namedFont;
+    choices.FixedStyle = fixedStyle;
+    choices.RandomStyle = options.RandomStyle;
+    const JobPlan plan(std::move(choices));
     if (toStandardOutput) {
         if (const std::string missing = MissingNamedFont(WithSlash(options.FontsDir), namedFont); !missing.empty()) {
             FailWork(missing);

@@ -40,14 +40,14 @@ void Run(const SheetOptions& options) {
 
     // The plan of a render batch of the same seed and titles, so a sheet
     // holds the logos that batch renders.
-    JobPlanSpec spec;
-    spec.Seed = seed;
-    spec.Count = options.Count;
-    spec.Titles = listedTitles;
-    spec.GeneratedTitles = !options.FixedTitle;
-    spec.FixedTitle = Utf8ToUtf16(options.Title);
-    spec.RandomStyle = options.RandomStyle;
-    const JobPlan plan(std::move(spec));
+    JobPlanChoices choices;
+    choices.Seed = seed;
+    choices.Count = options.Count;
+    choices.Titles = listedTitles;
+    choices.GeneratedTitles = !options.FixedTitle;
+    choices.FixedTitle = Utf8ToUtf16(options.Title);
+    choices.RandomStyle = options.RandomStyle;
+    const JobPlan plan(std::move(choices));
     std::vector<SheetCell> cells;
     for (int32_t number = 1; number <= total; ++number) {
         PlannedJob job = plan.Job(number);

@@ -76,16 +76,16 @@ void Run(const VaryOptions& options, const CLI::App& sub) {
     // with the style varied, the v-th of its style generator (the canvas,
     // being what the logo is for, stays the code's). A font the code named
     // stays that font unless the font is varied.
-    JobPlanSpec spec;
-    spec.Seed = seed;
-    spec.Count = options.Count;
-    spec.Titles = titles;
-    spec.FixedSettings = original.Settings;
-    spec.NamedFont = original.FontFile;
-    spec.FixedStyle = original.Look;
-    spec.Vary = true;
-    spec.Parts = parts;
-    const JobPlan plan(std::move(spec));
+    JobPlanChoices choices;
+    choices.Seed = seed;
+    choices.Count = options.Count;
+    choices.Titles = titles;
+    choices.FixedSettings = original.Settings;
+    choices.NamedFont = original.FontFile;
+    choices.FixedStyle = original.Look;
+    choices.Vary = true;
+    choices.Parts = parts;
+    const JobPlan plan(std::move(choices));
     const int32_t total = BatchSize(titles.size(), options.Count + 1);
 
     if (!toFiles) {

@@ -16,18 +16,18 @@ RandomGenerator StyleRandomFor(uint32_t seed) {
     return styleRandom;
 }
 
-JobPlan::JobPlan(JobPlanSpec spec) : spec_(std::move(spec)) {
+JobPlan::JobPlan(JobPlanChoices choices) : choices_(std::move(choices)) {
     RandomGenerator settingsRandom;
-    settingsRandom.SeedRandomFromClock(spec_.Seed);
+    settingsRandom.SeedRandomFromClock(choices_.Seed);
     settingsStart_ = settingsRandom.State;
-    styleStart_ = StyleRandomFor(spec_.Seed).State;
+    styleStart_ = StyleRandomFor(choices_.Seed).State;
 }
 
-int64_t JobPlan::PerTitle() const { return spec_.Vary ? int64_t{spec_.Count} + 1 : spec_.Count; }
+int64_t JobPlan::PerTitle() const { return choices_.Vary ? int64_t{choices_.Count} + 1 : choices_.Count; }
 
 int64_t JobPlan::Size() const {
-    if (spec_.Order == TitleOrder::RoundRobin) return spec_.Count;
-    const int64_t titles = spec_.Titles.empty() ? 1 : static_cast<int64_t>(spec_.Titles.size());
+    if (choices_.Order == TitleOrder::RoundRobin) return choices_.Count;
+    const int64_t titles = choices_.Titles.empty() ? 1 : static_cast<int64_t>(choices_.Titles.size());
     return titles * PerTitle();
 }
 
@@ -42,48 +42,48 @@ PlannedJob JobPlan::Job(int32_t number) const {
 
     PlannedJob job;
     job.Number = number;
-    if (!spec_.Titles.empty()) {
-        const int64_t t = spec_.Order == TitleOrder::InRuns ? index / PerTitle()
-                                                            : index % static_cast<int64_t>(spec_.Titles.size());
-        job.Title = spec_.Titles[static_cast<size_t>(t)];
-    } else if (spec_.GeneratedTitles) {
+    if (!choices_.Titles.empty()) {
+        const int64_t t = choices_.Order == TitleOrder::InRuns ? index / PerTitle()
+                                                            : index % static_cast<int64_t>(choices_.Titles.size());
+        job.Title = choices_.Titles[static_cast<size_t>(t)];
+    } else if (choices_.GeneratedTitles) {
         // GenerateTitle seeds the generator afresh from the clock reading,
         // so title n depends on nothing drawn before it.
         RandomGenerator titleRandom;
-        job.Title = GenerateTitle(titleRandom, spec_.Seed + static_cast<uint32_t>(index));
+        job.Title = GenerateTitle(titleRandom, choices_.Seed + static_cast<uint32_t>(index));
     } else {
-        job.Title = spec_.FixedTitle;
+        job.Title = choices_.FixedTitle;
     }
-    job.NamedFont = spec_.NamedFont;
-    job.Look = spec_.FixedStyle;
+    job.NamedFont = choices_.NamedFont;
+    job.Look = choices_.FixedStyle;
 
-    if (spec_.Vary) {
+    if (choices_.Vary) {
         // Every title's run holds the same original and variations: their
         // draws count from the start of the run.
         const int64_t v = index % PerTitle();
-        job.Settings = spec_.FixedSettings.value_or(SettingsVector{});
+        job.Settings = choices_.FixedSettings.value_or(SettingsVector{});
         if (v == 0) return job;
         RandomGenerator settingsRandom = generatorAt(settingsStart_, v - 1, SettingsDrawSteps);
-        job.Settings = MakeVariation(job.Settings, spec_.Parts, settingsRandom);
-        if ((spec_.Parts & VaryStyle) != 0) {
+        job.Settings = MakeVariation(job.Settings, choices_.Parts, settingsRandom);
+        if ((choices_.Parts & VaryStyle) != 0) {
             RandomGenerator styleRandom = generatorAt(styleStart_, v - 1, StyleDrawSteps);
             job.Look = RandomStyle(styleRandom);
             // The canvas, being what the logo is for, stays the original's.
-            job.Look.Canvas = spec_.FixedStyle.Canvas;
+            job.Look.Canvas = choices_.FixedStyle.Canvas;
         }
         // A font the code named stays unless the font is varied: then the
         // variations pick theirs by the index drawn.
-        if ((spec_.Parts & VaryFont) != 0) job.NamedFont.clear();
+        if ((choices_.Parts & VaryFont) != 0) job.NamedFont.clear();
         return job;
     }
 
-    if (spec_.FixedSettings) {
-        job.Settings = *spec_.FixedSettings;
+    if (choices_.FixedSettings) {
+        job.Settings = *choices_.FixedSettings;
     } else {
         RandomGenerator settingsRandom = generatorAt(settingsStart_, index, SettingsDrawSteps);
         RandomiseSettings(job.Settings, settingsRandom);
     }
-    if (spec_.RandomStyle) {
+    if (choices_.RandomStyle) {
         RandomGenerator styleRandom = generatorAt(styleStart_, index, StyleDrawSteps);
         job.Look = RandomStyle(styleRandom);
     }

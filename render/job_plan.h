@@ -40,7 +40,7 @@ enum class TitleOrder {
     RoundRobin,
 };
 
-struct JobPlanSpec {
+struct JobPlanChoices {
     uint32_t Seed = 0;
     // InRuns: logos a title (for variations, the variations after the
     // original); RoundRobin: the jobs in all.
@@ -69,7 +69,7 @@ struct PlannedJob {
 
 class JobPlan {
 public:
-    explicit JobPlan(JobPlanSpec spec);
+    explicit JobPlan(JobPlanChoices choices);
 
     // The number of jobs; not capped here, so a caller can refuse a batch
     // that is too large before anything is made.
@@ -80,7 +80,7 @@ public:
 private:
     int64_t PerTitle() const;
 
-    JobPlanSpec spec_;
+    JobPlanChoices choices_;
     int32_t settingsStart_ = 0; // the settings generator's state before logo 1's draw
     int32_t styleStart_ = 0;    // the style generator's
 };

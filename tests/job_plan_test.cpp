@@ -87,14 +87,14 @@ TEST(JobPlan, RenderAndSheetJobsAreThoseDrawnInOrder) {
     for (uint32_t seed : {0u, 7u, 4294967295u}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.Name) + ", seed " + std::to_string(seed));
-            JobPlanSpec spec;
-            spec.Seed = seed;
-            spec.Count = c.PerTitle;
-            if (c.List) spec.Titles = list;
-            spec.GeneratedTitles = c.RandomTitle;
-            spec.FixedTitle = u"Fixed";
-            spec.RandomStyle = c.RandomStyle;
-            ExpectPlanGives(JobPlan(spec), RenderBatchDrawnInOrder(seed, c.PerTitle, c.List ? list : std::vector<std::u16string>{},
+            JobPlanChoices choices;
+            choices.Seed = seed;
+            choices.Count = c.PerTitle;
+            if (c.List) choices.Titles = list;
+            choices.GeneratedTitles = c.RandomTitle;
+            choices.FixedTitle = u"Fixed";
+            choices.RandomStyle = c.RandomStyle;
+            ExpectPlanGives(JobPlan(choices), RenderBatchDrawnInOrder(seed, c.PerTitle, c.List ? list : std::vector<std::u16string>{},
                                                                    c.RandomTitle, c.RandomStyle));
         }
     }
@@ -105,14 +105,14 @@ TEST(JobPlan, DatasetJobsAreThoseDrawnInOrder) {
     for (bool withList : {false, true}) {
         for (bool randomStyle : {false, true}) {
             SCOPED_TRACE(std::string(withList ? "list" : "generated") + (randomStyle ? ", random style" : ""));
-            JobPlanSpec spec;
-            spec.Seed = 4242;
-            spec.Count = 75;
-            spec.Order = TitleOrder::RoundRobin;
-            if (withList) spec.Titles = list;
-            spec.GeneratedTitles = true; // only without a list
-            spec.RandomStyle = randomStyle;
-            ExpectPlanGives(JobPlan(spec),
+            JobPlanChoices choices;
+            choices.Seed = 4242;
+            choices.Count = 75;
+            choices.Order = TitleOrder::RoundRobin;
+            if (withList) choices.Titles = list;
+            choices.GeneratedTitles = true; // only without a list
+            choices.RandomStyle = randomStyle;
+            ExpectPlanGives(JobPlan(choices),
                             DatasetDrawnInOrder(4242, 75, withList ? list : std::vector<std::u16string>{}, randomStyle));
         }
     }
@@ -145,16 +145,16 @@ TEST(JobPlan, VaryJobsAreTheOriginalThenItsVariationsForEveryTitle) {
                                     looks[static_cast<size_t>(v)]});
             }
         }
-        JobPlanSpec spec;
-        spec.Seed = 99;
-        spec.Count = Count;
-        spec.Titles = titles;
-        spec.FixedSettings = original;
-        spec.NamedFont = "Named.ttf";
-        spec.FixedStyle = originalLook;
-        spec.Vary = true;
-        spec.Parts = parts;
-        const JobPlan plan(spec);
+        JobPlanChoices choices;
+        choices.Seed = 99;
+        choices.Count = Count;
+        choices.Titles = titles;
+        choices.FixedSettings = original;
+        choices.NamedFont = "Named.ttf";
+        choices.FixedStyle = originalLook;
+        choices.Vary = true;
+        choices.Parts = parts;
+        const JobPlan plan(choices);
         ExpectPlanGives(plan, expected);
         // The named font stays, but for variations whose font is drawn.
         for (int32_t number : {1, 2, Count + 1, Count + 2, Count + 3}) {
@@ -168,11 +168,11 @@ TEST(JobPlan, VaryJobsAreTheOriginalThenItsVariationsForEveryTitle) {
 TEST(JobPlan, AJobFarIntoALargeBatchIsMadeOnItsOwn) {
     // Job 300,000 of a render batch: the settings a generator stepped
     // through all the draws before it gives.
-    JobPlanSpec spec;
-    spec.Seed = 12345;
-    spec.Count = 300000;
-    spec.RandomStyle = true;
-    const PlannedJob job = JobPlan(spec).Job(300000);
+    JobPlanChoices choices;
+    choices.Seed = 12345;
+    choices.Count = 300000;
+    choices.RandomStyle = true;
+    const PlannedJob job = JobPlan(choices).Job(300000);
     RandomGenerator settingsRandom;
     settingsRandom.SeedRandomFromClock(12345);
     RandomGenerator styleRandom = StyleRandomFor(12345);
