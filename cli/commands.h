@@ -20,6 +20,7 @@
 #include "cli/options.h"
 #include "cli/report.h"
 #include "platform/process_memory.h"
+#include "render/losses.h"
 #include "render/renderer.h"
 #include "state/random.h"
 #include "state/settings.h"
@@ -67,5 +68,11 @@ std::string WithSlash(std::string dir);
 // A title as UTF-8 for one tab-separated report line: control characters
 // (tabs and line breaks among them) become spaces.
 std::string PrintableTitle(const std::u16string& title);
+
+// What logo `number` lost, as its report line says it after the command's
+// prefix: 'warning: logo N "title" at scale S: ...', "error" for one --strict
+// leaves out; `scale` 0 for a sheet's cell, which has one scale.
+std::string LogoLossLine(bool strict, int32_t number, const std::u16string& title, int32_t scale,
+                         const LogoLosses& losses, const std::string& fontFile);
 
 } // namespace glyphmint::cli

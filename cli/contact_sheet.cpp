@@ -79,9 +79,8 @@ JobRendererFactory CellRenderer(std::shared_ptr<const LogoAssets> assets, int32_
             }
             const LogoLosses losses = LossesOf(image);
             if (losses.Any()) {
-                outcome.LossReports.push_back(prefix + (strict ? "error" : "warning") + ": logo " +
-                                              std::to_string(job.Number) + " \"" + PrintableTitle(job.Title) +
-                                              "\": " + DescribeLosses(losses, image.FontFile));
+                outcome.LossReports.push_back(
+                    prefix + LogoLossLine(strict, job.Number, job.Title, 0, losses, image.FontFile));
                 if (strict) {
                     outcome.LeftOut = true;
                     return outcome;

@@ -161,11 +161,9 @@ JobRendererFactory LogoFileRenderer(const LogoAssets& assets, const std::string&
                 const LogoLosses losses = LossesOf(image);
                 if (losses.Any()) {
                     lost = true;
-                    outcome.LossReports.push_back(command + ": " + (writing.Strict ? "error" : "warning") +
-                                                  ": logo " + std::to_string(job.Number) + " \"" +
-                                                  PrintableTitle(job.Title) + "\" at scale " +
-                                                  std::to_string(job.Scales[s]) + ": " +
-                                                  DescribeLosses(losses, image.FontFile));
+                    outcome.LossReports.push_back(command + ": " +
+                                                  LogoLossLine(writing.Strict, job.Number, job.Title, job.Scales[s],
+                                                               losses, image.FontFile));
                 }
                 outcome.FontFile = image.FontFile;
                 files->Tags[s] = LogoTag{job.Title, job.Settings, image.FontFile, job.Look};

@@ -11,4 +11,11 @@ std::string PrintableTitle(const std::u16string& title) {
     return text;
 }
 
+std::string LogoLossLine(bool strict, int32_t number, const std::u16string& title, int32_t scale,
+                         const LogoLosses& losses, const std::string& fontFile) {
+    return std::string(strict ? "error" : "warning") + ": logo " + std::to_string(number) + " \"" +
+           PrintableTitle(title) + "\"" + (scale > 0 ? " at scale " + std::to_string(scale) : std::string()) + ": " +
+           DescribeLosses(losses, fontFile);
+}
+
 } // namespace glyphmint::cli

@@ -70,12 +70,10 @@ void RenderToStandardOutput(const std::u16string& title, const SettingsVector& s
                             const std::string& namedFont, const Style& look, const std::string& fontsDir,
                             const std::string& palette, bool strict) {
     CliRenderer renderer(fontsDir, palette);
-    const std::string fontFile = renderer.Fonts().Choose(settings[FontIndex], namedFont);
-    const LogoImage image = renderer.Render(title, settings, scale, fontFile, look);
+    const LogoImage image = renderer.Render(title, settings, scale, namedFont, look);
     const LogoLosses losses = LossesOf(image);
     if (losses.Any()) {
-        Tell(std::string(strict ? "error" : "warning") + ": logo 1 \"" + PrintableTitle(title) + "\" at scale " +
-             std::to_string(scale) + ": " + DescribeLosses(losses, image.FontFile));
+        Tell(LogoLossLine(strict, 1, title, scale, losses, image.FontFile));
         if (strict) FailWork("--strict: the logo has missing glyphs or unfitted words and was not written");
     }
     const Result<std::vector<uint8_t>> bytes = EncodeLogoFile(image.Pixels, LogoTag{title, settings, image.FontFile, look});

@@ -19,7 +19,6 @@ public:
 
     const std::string& FontsDir() const { return assets_.FontsDir; }
     // The fonts folder's catalogue that every render of this renderer uses.
-    const FontCatalogue& Fonts() const { return *assets_.Fonts; }
 
     // One logo at `scale` (1..8), exactly these settings. A fonts folder
     // without fonts is told once per run; a font that loads at no size once
