@@ -1,11 +1,11 @@
 // glyphmint-cli dataset: numbered logo images with labels of where every
 // word and character went, for training text detectors and recognisers.
 //
-// Image n (from 1) of `--seed S` has the n-th settings of one generator
-// seeded with S (image 1 has those of `glyphmint-cli settings --seed S`) and
-// the n-th title (`glyphmint-cli title --seed S --count K`, or title
+// Image n (from 1) of `--seed S` has the settings and title of draw n of
+// the seed (image 1 those of `glyphmint-cli settings --seed S` and `title
+// --seed S`, later images those of readings mixed from S and n), or title
 // ((n - 1) mod T) + 1 of a --titles list of T titles, counting only the
-// title lines, not blank or '#' ones). Nothing else goes into
+// title lines, not blank or '#' ones. Nothing else goes into
 // it, so an image is the same whichever run, thread or shard makes it, and
 // the labels file is the same bytes.
 //
@@ -196,10 +196,10 @@ void Run(const DatasetOptions& options) {
     std::ofstream partial(partialPath, std::ios::binary | std::ios::trunc);
     if (!partial) FailWork("cannot create " + partialPath);
 
-    // Image n has the n-th settings drawn from the seed and the n-th title,
-    // generated or from the list round again; styles come from a generator
-    // of their own, so without --random-style the images are those of a
-    // plain dataset of the seed.
+    // Image n has the settings and the title of draw n of the seed, or the
+    // list's title round again; styles come from a stream of their own, so
+    // without --random-style the images are those of a plain dataset of
+    // the seed.
     JobPlanChoices choices;
     choices.Seed = seed;
     choices.Count = options.Count;
@@ -256,9 +256,9 @@ void AddDatasetCommand(CLI::App& app) {
         "[x,y,w,h] without and with its shadow (null when nothing of it is in the image), its layer, placement\n"
         "rule, size index and colour, whether the frame edge cut it, and per character its box, or\n"
         "\"drawn\":false for a character the font has no glyph for.\n"
-        "Image n is the same in any run: its settings are the n-th drawn from --seed, its title the n-th\n"
-        "generated one (or title n of --titles, round again when the list is shorter; titles are counted\n"
-        "without the blank and '#' lines).\n"
+        "Image n is the same in any run: its settings and title are drawn for image n of --seed alone (or\n"
+        "its title is title n of --titles, round again when the list is shorter; titles are counted without\n"
+        "the blank and '#' lines). Datasets of different seeds share images only by chance.\n"
         "It runs on --jobs threads, by default every core; the images are the same for any number.\n"
         "--shard I/N makes only the images whose number is I modulo N and writes their labels to\n"
         "DIR/labels.part-I-of-N.jsonl; deploy/slurm/merge.sbatch joins the parts into labels.jsonl.\n"
@@ -270,7 +270,7 @@ void AddDatasetCommand(CLI::App& app) {
         "'glyphmint-cli dataset-export' turns the labels into a COCO file or a recognition list.\n"
         "Exit status: 0 done, 1 a file could not be read or written (or is there already), 2 bad arguments.");
     AddCountOption(*sub, options->Count, 9999999, "images", "")->required();
-    AddSeedOption(*sub, options->Seed, true);
+    AddSeedOption(*sub, options->Seed, BatchSeedMeaning("image"), true);
     sub->add_option("--out", options->Out, "dataset folder (created if needed)")->required();
     AddTitlesOption(*sub, options->Titles);
     AddScaleOption(*sub, options->Scale, 8, "1");

@@ -116,15 +116,18 @@ uint32_t ParseClockSeed(const std::string& text, const std::string& option) {
     return value;
 }
 
-CLI::Option* AddSeedOption(CLI::App& sub, std::string& seed, bool required) {
+CLI::Option* AddSeedOption(CLI::App& sub, std::string& seed, const std::string& meaning, bool required) {
     CLI::Option* option =
-        sub.add_option("--seed", seed,
-                       std::string("clock reading N (unsigned 32-bit) the random choices are drawn from, the same "
-                                   "every run") +
-                           (required ? "" : "; default: the clock now"))
+        sub.add_option("--seed", seed, meaning + (required ? "" : "; default: the clock now"))
             ->check(Checked([](const std::string& text) { ParseClockSeed(text, "--seed"); }));
     if (required) option->required();
     return option;
+}
+
+std::string BatchSeedMeaning(const std::string& noun) {
+    return "batch seed N (unsigned 32-bit), the same " + noun + "s every run: " + noun +
+           " 1 draws from clock reading N (as 'glyphmint-cli settings --seed N' and 'title --seed N' show), every "
+           "later " + noun + " from readings mixed from N and its number";
 }
 
 uint32_t SeedOrClock(const std::string& seed) { return seed.empty() ? MillisecondClock() : ParseClockSeed(seed, "--seed"); }

@@ -37,7 +37,12 @@ CLI::Option* AddWholeNumberOption(CLI::App& sub, const std::string& name, int32_
 
 // --seed: a clock reading (unsigned 32-bit) the random choices are drawn
 // from. Left "" when not given; SeedOrClock then reads the clock.
-CLI::Option* AddSeedOption(CLI::App& sub, std::string& seed, bool required = false);
+// What a seed is differs by command: the generator's own clock reading for
+// `title` and `settings`, a batch seed for the commands that make numbered
+// logos. `meaning` says which, in the option's help.
+CLI::Option* AddSeedOption(CLI::App& sub, std::string& seed, const std::string& meaning, bool required = false);
+// The help text of a batch seed, naming what the command numbers (e.g. "logo").
+std::string BatchSeedMeaning(const std::string& noun);
 uint32_t SeedOrClock(const std::string& seed);
 // A clock reading given on the command line; a usage error naming `option`
 // for anything but an unsigned 32-bit decimal.

@@ -155,12 +155,12 @@ void Run(const RenderOptions& options, const CLI::App& sub) {
     }
     const std::vector<std::u16string> listedTitles =
         options.Titles.empty() ? std::vector<std::u16string>{} : ReadTitlesOption(options.Titles);
-    // Logo n has the n-th settings drawn from the seed, so logo 1 has the
-    // settings `glyphmint-cli settings --seed N` prints and the whole batch
-    // comes back with the same seed. Titles follow `glyphmint-cli title
-    // --seed N --count K`, or come from the list, each for --count logos in
-    // a row. Styles come from a generator of their own, so a seed's settings
-    // and titles stay what they are with or without --random-style.
+    // Logo n has the settings and title of draw n of the seed, so logo 1 has
+    // the settings `glyphmint-cli settings --seed N` prints and the whole
+    // batch comes back with the same seed. Listed titles are each for
+    // --count logos in a row. Styles come from a stream of their own, so a
+    // seed's settings and titles stay what they are with or without
+    // --random-style.
     JobPlanChoices choices;
     choices.Seed = seed;
     choices.Count = options.Count;
@@ -251,8 +251,9 @@ void AddRenderCommand(CLI::App& app) {
         "frame times the scale instead of 256 x 128 (frames of at most 8192 pixels a side and 8192 x 4096 in\n"
         "all). --random-style draws outline, fill and plate for each logo from a\n"
         "generator of its own, so the settings of a seed stay what they were.\n"
-        "With --seed N, logo 1 uses the settings of 'glyphmint-cli settings --seed N' and the random titles are\n"
-        "those of 'glyphmint-cli title --seed N --count K'; without it both come from the clock.\n"
+        "With --seed N, logo 1 uses the settings of 'glyphmint-cli settings --seed N' and the title of\n"
+        "'glyphmint-cli title --seed N'; later logos draw from readings mixed from N and their number, so\n"
+        "batches of different seeds share logos only by chance. Without --seed the clock gives N.\n"
         "Every file remembers its title, settings code and font file in PNG text chunks ('glyphmint-cli info'\n"
         "shows them), and '--from FILE' renders the logo FILE remembers again, at any --scale.\n"
         "--titles FILE takes the titles from a list, --count logos each. Batches run on --jobs threads with the\n"
@@ -270,7 +271,7 @@ void AddRenderCommand(CLI::App& app) {
     auto* code = sub->add_option("--settings", options->SettingsCode,
                                  "settings code K.S.F.P.L.C.Y.G[@Font.ttf][~style] for every logo");
     auto* randomStyle = AddRandomStyleOption(*sub, options->RandomStyle);
-    auto* seed = AddSeedOption(*sub, options->Seed);
+    auto* seed = AddSeedOption(*sub, options->Seed, BatchSeedMeaning("logo"));
     code->excludes(seed);
     auto* from = sub->add_option("--from", options->From,
                                  "the title and settings a logo PNG written by this command remembers");

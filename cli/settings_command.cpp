@@ -11,7 +11,7 @@ namespace glyphmint::cli {
 void AddSettingsCommand(CLI::App& app) {
     auto seed = std::make_shared<std::string>();
     CLI::App* sub = app.add_subcommand("settings", "Print the settings code of random settings for a seed.");
-    AddSeedOption(*sub, *seed);
+    AddSeedOption(*sub, *seed, "clock reading N (unsigned 32-bit) the generator draws the settings from");
     OnRun(*sub, [seed] {
         RandomGenerator rng;
         rng.SeedRandomFromClock(SeedOrClock(*seed));

@@ -82,7 +82,7 @@ void AddSheetCommand(CLI::App& app) {
     CLI::Option* count = AddCountOption(*sub, options->Count, 1000, "logos", "48; of each title with --titles: 1");
     CLI::Option* title = AddTitleOption(*sub, options->Title, "a random title each");
     AddTitlesOption(*sub, options->Titles)->excludes(title);
-    AddSeedOption(*sub, options->Seed);
+    AddSeedOption(*sub, options->Seed, BatchSeedMeaning("logo"));
     AddRandomStyleOption(*sub, options->RandomStyle);
     AddContactSheetOptions(*sub, options->Sheet);
     AddJobsOption(*sub, options->Sheet.Jobs);

@@ -17,7 +17,7 @@ void AddTitleCommand(CLI::App& app) {
     };
     auto options = std::make_shared<Options>();
     CLI::App* sub = app.add_subcommand("title", "Print the title generated for a millisecond-clock reading.");
-    AddSeedOption(*sub, options->Seed);
+    AddSeedOption(*sub, options->Seed, "clock reading N (unsigned 32-bit) the generator makes the title from");
     AddCountOption(*sub, options->Count, 1000000, "titles, for the readings N, N+1, ..., one a line", "1");
     OnRun(*sub, [options] {
         const uint32_t first = SeedOrClock(options->Seed);

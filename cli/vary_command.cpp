@@ -2,8 +2,8 @@
 // afresh (the font, the colours, ...), as the desktop panel's "Random ..."
 // buttons would roll them, many at a time and repeatably.
 //
-// Logo 1 is the original; logos 2 to N+1 are its variations, drawn from one
-// generator seeded with --seed. With a titles list every title gets the same
+// Logo 1 is the original; logos 2 to N+1 are its variations, variation v
+// drawn as logo v of a random batch of --seed would be. With a titles list every title gets the same
 // N+1 settings in a row. The logos go into a contact sheet with its list, or
 // with --out-dir into files, like those of 'render', with the batch options.
 #include <unistd.h>
@@ -71,9 +71,9 @@ void Run(const VaryOptions& options, const CLI::App& sub) {
                                                     ? std::vector<std::u16string>{Utf8ToUtf16(options.Title)}
                                                     : ReadTitlesOption(options.Titles);
 
-    // Logo 1 of each title is the original, logo v + 1 its variation v: the
-    // v-th draw of the seed's settings generator for the varied parts and,
-    // with the style varied, the v-th of its style generator (the canvas,
+    // Logo 1 of each title is the original, logo v + 1 its variation v: draw
+    // v of the seed's settings for the varied parts and, with the style
+    // varied, draw v of its styles (the canvas,
     // being what the logo is for, stays the code's). A font the code named
     // stays that font unless the font is varied.
     JobPlanChoices choices;
@@ -155,7 +155,7 @@ void AddVaryCommand(CLI::App& app) {
     AddRandomStyleOption(*sub, options->RandomStyle);
     sub->add_option("--vary", options->Parts, "the parts to draw afresh: PARTS, all or all-but:PARTS")->required();
     AddCountOption(*sub, options->Count, 100000, "variations", "11");
-    AddSeedOption(*sub, options->Seed);
+    AddSeedOption(*sub, options->Seed, BatchSeedMeaning("variation"));
     AddScaleOption(*sub, options->Scales, 8, "1 for a sheet, which takes one scale of 1 or 2; 4 with --out-dir");
     AddOutDirOption(*sub, options->OutDir);
     AddContactSheetOptions(*sub, options->Sheet, false);

@@ -7,21 +7,9 @@
 
 namespace glyphmint {
 
-RandomGenerator StyleRandomFor(uint32_t seed) {
-    // An odd constant (2^32 / golden ratio) moves the style generator's seed
-    // away from the settings': seeded alike, the two would draw the same
-    // sequence of states.
-    RandomGenerator styleRandom;
-    styleRandom.SeedRandomFromClock(seed + 0x9E3779B9u);
-    return styleRandom;
-}
+RandomGenerator StyleRandomFor(uint32_t seed) { return DrawGenerator(seed, 1, DrawStream::Style); }
 
-JobPlan::JobPlan(JobPlanChoices choices) : choices_(std::move(choices)) {
-    RandomGenerator settingsRandom;
-    settingsRandom.SeedRandomFromClock(choices_.Seed);
-    settingsStart_ = settingsRandom.State;
-    styleStart_ = StyleRandomFor(choices_.Seed).State;
-}
+JobPlan::JobPlan(JobPlanChoices choices) : choices_(std::move(choices)) {}
 
 int64_t JobPlan::PerTitle() const { return choices_.Vary ? int64_t{choices_.Count} + 1 : choices_.Count; }
 
@@ -33,12 +21,7 @@ int64_t JobPlan::Size() const {
 
 PlannedJob JobPlan::Job(int32_t number) const {
     const int64_t index = int64_t{number} - 1;
-    // Draw d (from 0) of a generator whose draws take `steps` steps each.
-    const auto generatorAt = [](int32_t start, int64_t draw, uint64_t steps) {
-        RandomGenerator rng;
-        rng.State = RandomGenerator::Advanced(start, static_cast<uint64_t>(draw) * steps);
-        return rng;
-    };
+    const uint32_t seed = choices_.Seed;
 
     PlannedJob job;
     job.Number = number;
@@ -47,10 +30,8 @@ PlannedJob JobPlan::Job(int32_t number) const {
                                                             : index % static_cast<int64_t>(choices_.Titles.size());
         job.Title = choices_.Titles[static_cast<size_t>(t)];
     } else if (choices_.GeneratedTitles) {
-        // GenerateTitle seeds the generator afresh from the clock reading,
-        // so title n depends on nothing drawn before it.
         RandomGenerator titleRandom;
-        job.Title = GenerateTitle(titleRandom, choices_.Seed + static_cast<uint32_t>(index));
+        job.Title = GenerateTitle(titleRandom, DrawReading(seed, static_cast<uint32_t>(number), DrawStream::Title));
     } else {
         job.Title = choices_.FixedTitle;
     }
@@ -59,14 +40,15 @@ PlannedJob JobPlan::Job(int32_t number) const {
 
     if (choices_.Vary) {
         // Every title's run holds the same original and variations: their
-        // draws count from the start of the run.
+        // draws count from the start of the run, variation v being draw v.
         const int64_t v = index % PerTitle();
         job.Settings = choices_.FixedSettings.value_or(SettingsVector{});
         if (v == 0) return job;
-        RandomGenerator settingsRandom = generatorAt(settingsStart_, v - 1, SettingsDrawSteps);
+        const auto draw = static_cast<uint32_t>(v);
+        RandomGenerator settingsRandom = DrawGenerator(seed, draw, DrawStream::Settings);
         job.Settings = MakeVariation(job.Settings, choices_.Parts, settingsRandom);
         if ((choices_.Parts & VaryStyle) != 0) {
-            RandomGenerator styleRandom = generatorAt(styleStart_, v - 1, StyleDrawSteps);
+            RandomGenerator styleRandom = DrawGenerator(seed, draw, DrawStream::Style);
             job.Look = RandomStyle(styleRandom);
             // The canvas, being what the logo is for, stays the original's.
             job.Look.Canvas = choices_.FixedStyle.Canvas;
@@ -80,11 +62,11 @@ PlannedJob JobPlan::Job(int32_t number) const {
     if (choices_.FixedSettings) {
         job.Settings = *choices_.FixedSettings;
     } else {
-        RandomGenerator settingsRandom = generatorAt(settingsStart_, index, SettingsDrawSteps);
+        RandomGenerator settingsRandom = DrawGenerator(seed, static_cast<uint32_t>(number), DrawStream::Settings);
         RandomiseSettings(job.Settings, settingsRandom);
     }
     if (choices_.RandomStyle) {
-        RandomGenerator styleRandom = generatorAt(styleStart_, index, StyleDrawSteps);
+        RandomGenerator styleRandom = DrawGenerator(seed, static_cast<uint32_t>(number), DrawStream::Style);
         job.Look = RandomStyle(styleRandom);
     }
     return job;

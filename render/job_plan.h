@@ -3,10 +3,11 @@
 //
 // Every command that makes numbered logos (render, vary, sheet, dataset)
 // takes them from here, so that logo n is the same whichever command,
-// thread, shard or resumed run makes it. Job n is computed on its own,
-// without making jobs 1 to n-1: the generators are jumped straight to the
-// draws of logo n (RandomGenerator::Skip), so a shard, a worker taking the
-// next job, or a reader asking for image n pays for that job only.
+// thread, shard or resumed run makes it. Job n is computed from the seed and
+// n alone (state/batch_seeds.h): logo 1 draws from the clock reading S
+// itself, every later logo from readings mixed from S and its number, so a
+// shard, a worker taking the next job, or a reader asking for image n pays
+// for that job only, and neighbouring seeds do not share their logos.
 #pragma once
 
 #include <cstdint>
@@ -14,21 +15,17 @@
 #include <string>
 #include <vector>
 
+#include "state/batch_seeds.h"
 #include "state/random.h"
 #include "state/settings.h"
 #include "state/style.h"
 
 namespace glyphmint {
 
-// The generator that random styles are drawn from for the run seeded with
-// `seed`: a generator of its own, seeded away from the settings' one, so
-// that drawing styles changes no settings a seed gives.
+// The generator that the first random style of the run seeded with `seed`
+// is drawn from: a generator of its own, seeded away from the settings'
+// one, so that drawing styles changes no settings a seed gives.
 RandomGenerator StyleRandomFor(uint32_t seed);
-
-// Steps of the generator one draw takes: RandomiseSettings makes 30
-// RandomInt draws, RandomStyle 9, each of two steps.
-constexpr uint64_t SettingsDrawSteps = 60;
-constexpr uint64_t StyleDrawSteps = 18;
 
 // How a titles list is spread over the jobs.
 enum class TitleOrder {
@@ -47,7 +44,7 @@ struct JobPlanChoices {
     int32_t Count = 1;
     TitleOrder Order = TitleOrder::InRuns;
     std::vector<std::u16string> Titles; // a list; empty: generated or fixed titles
-    bool GeneratedTitles = false;       // without a list: title n is GenerateTitle of seed + n - 1
+    bool GeneratedTitles = false;       // without a list: title n is generated from draw n's title reading
     std::u16string FixedTitle;          // without a list or generated titles
     std::optional<SettingsVector> FixedSettings; // none: drawn afresh for each job
     std::string NamedFont;              // the font a code named ("" picks by the settings' index)
@@ -81,8 +78,6 @@ private:
     int64_t PerTitle() const;
 
     JobPlanChoices choices_;
-    int32_t settingsStart_ = 0; // the settings generator's state before logo 1's draw
-    int32_t styleStart_ = 0;    // the style generator's
 };
 
 } // namespace glyphmint

@@ -1,5 +1,7 @@
 #include "state/variation.h"
 
+#include "state/batch_seeds.h"
+
 namespace glyphmint {
 
 const VaryPartName VaryPartNames[8] = {
@@ -81,10 +83,11 @@ SettingsVector MakeVariation(const SettingsVector& original, uint32_t parts, Ran
 
 std::vector<SettingsVector> MakeVariations(const SettingsVector& original, uint32_t parts, int32_t count,
                                            uint32_t seed) {
-    RandomGenerator rng;
-    rng.SeedRandomFromClock(seed);
     std::vector<SettingsVector> variations;
-    for (int32_t i = 0; i < count; ++i) variations.push_back(MakeVariation(original, parts, rng));
+    for (int32_t v = 1; v <= count; ++v) {
+        RandomGenerator rng = DrawGenerator(seed, static_cast<uint32_t>(v), DrawStream::Settings);
+        variations.push_back(MakeVariation(original, parts, rng));
+    }
     return variations;
 }
 

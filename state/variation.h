@@ -57,9 +57,9 @@ bool SlotInParts(int slot, uint32_t parts);
 // whatever the parts).
 SettingsVector MakeVariation(const SettingsVector& original, uint32_t parts, RandomGenerator& rng);
 
-// `count` variations from one generator seeded with SeedRandomFromClock(seed),
-// so the same seed gives the same variations and, for all parts, the
-// settings of a random render batch of that seed.
+// `count` variations, variation v from the settings reading of draw v of
+// `seed` (state/batch_seeds.h), so the same seed gives the same variations
+// and, for all parts, the settings of a random render batch of that seed.
 std::vector<SettingsVector> MakeVariations(const SettingsVector& original, uint32_t parts, int32_t count,
                                            uint32_t seed);
 

@@ -53,7 +53,13 @@ check "batch exit" 0 $?
 check "batch files" 6 "$(file_count "$work/batch")"
 check "batch lines" 6 "$(wc -l <"$work/batch.txt" | tr -d ' ')"
 check "seeded settings of logo 1" "$("$cli" settings --seed 777)" "$(head -n 1 "$work/batch.txt" | cut -f3 | cut -d@ -f1)"
-check "seeded titles" "$("$cli" title --seed 777 --count 3)" "$(awk -F'\t' 'NR % 2 == 1 { print $2 }' "$work/batch.txt")"
+check "seeded title of logo 1" "$("$cli" title --seed 777)" "$(head -n 1 "$work/batch.txt" | cut -f2)"
+# Later logos draw from their own readings: logo 2 is not seed 778's logo 1,
+# as it was when a batch handed logo n the reading N + n - 1.
+"$cli" render --random-title --seed 778 --count 1 --scale 1 --out-dir "$work/next" >"$work/next.txt"
+if [ "$(sed -n 3p "$work/batch.txt" | cut -f2-3)" = "$(head -n 1 "$work/next.txt" | cut -f2-3)" ]; then
+  fail "logo 2 of seed 777 is logo 1 of seed 778"
+fi
 check "scales of one logo share settings" 3 "$(cut -f3 "$work/batch.txt" | uniq | wc -l | tr -d ' ')"
 while IFS=$'\t' read -r path title settings; do
   name="$(basename "$path")"

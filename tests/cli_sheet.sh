@@ -127,7 +127,9 @@ check "list numbers" "$(seq 1 12)" "$(cut -f1 sheet.txt)"
 check "stdout is the list" "$(cat sheet.txt)" "$(cat stdout.txt)"
 check "sheet logos are the render batch's: settings" "$("$cli" settings --seed 4242)" "$(head -n 1 sheet.txt | cut -f3 | cut -d@ -f1)"
 check "codes name their font" "$(cut -f4 sheet.txt)" "$(cut -f3 sheet.txt | cut -d@ -f2)"
-check "sheet logos are the render batch's: titles" "$("$cli" title --seed 4242 --count 12)" "$(cut -f2 sheet.txt)"
+check "sheet logo 1 has the seed's title" "$("$cli" title --seed 4242)" "$(head -n 1 sheet.txt | cut -f2)"
+"$cli" render --random-title --seed 4242 --count 12 --scale 1 --out-dir batch >batch.txt
+check "sheet logos are the render batch's: titles and codes" "$(cut -f2-3 batch.txt)" "$(cut -f2-3 sheet.txt)"
 check "font column names fonts/ files" 12 "$(cut -f4 sheet.txt | while read -r f; do [ -f "fonts/$f" ] && echo; done | wc -l | tr -d ' ')"
 "$cli" sheet --seed 4242 --count 12 --output again.png --list again-list.txt >/dev/null
 cmp -s sheet.png again.png || fail "the same seed gave a different sheet"

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iostream>
 #include <vector>
 
 #include "render/job_plan.h"
+#include "state/batch_seeds.h"
 #include "state/variation.h"
 #include "text/title.h"
 #include "text/unicode.h"
@@ -10,49 +13,56 @@
 namespace glyphmint {
 namespace {
 
-// The jobs as the commands drew them before there was a plan: one settings
-// generator and one style generator drawn on in job order, a title
-// generator reseeded for every title. A plan must give exactly these.
+// The jobs as a single logo of each seed draws them: the title the
+// generator gives for the clock reading, the settings of one draw from it,
+// the style of one draw from the style generator. Logo 1 of every batch of
+// a seed is exactly this, and logo n of a batch is this for the readings of
+// draw n, whatever came before it.
 struct Drawn {
     std::u16string Title;
     SettingsVector Settings{};
     Style Look;
 };
 
-// render --count K [--titles] [--random-title] [--random-style], and sheet.
-std::vector<Drawn> RenderBatchDrawnInOrder(uint32_t seed, int32_t perTitle, const std::vector<std::u16string>& titles,
-                                           bool randomTitle, bool randomStyle) {
-    RandomGenerator settingsRandom;
-    settingsRandom.SeedRandomFromClock(seed);
+Drawn DrawnFromReadings(uint32_t titleReading, uint32_t settingsReading, RandomGenerator styleRandom,
+                        bool randomStyle) {
+    Drawn drawn;
     RandomGenerator titleRandom;
-    RandomGenerator styleRandom = StyleRandomFor(seed);
+    drawn.Title = GenerateTitle(titleRandom, titleReading);
+    RandomGenerator settingsRandom;
+    settingsRandom.SeedRandomFromClock(settingsReading);
+    RandomiseSettings(drawn.Settings, settingsRandom);
+    if (randomStyle) drawn.Look = RandomStyle(styleRandom);
+    return drawn;
+}
+
+// Draw n of a seed; n = 1 is the single logo of that clock reading.
+Drawn DrawnJob(uint32_t seed, uint32_t n, bool randomStyle) {
+    return DrawnFromReadings(DrawReading(seed, n, DrawStream::Title), DrawReading(seed, n, DrawStream::Settings),
+                             DrawGenerator(seed, n, DrawStream::Style), randomStyle);
+}
+
+// render --count K [--titles] [--random-title] [--random-style], and sheet.
+std::vector<Drawn> RenderBatchDrawn(uint32_t seed, int32_t perTitle, const std::vector<std::u16string>& titles,
+                                    bool randomTitle, bool randomStyle) {
     const int32_t total = (titles.empty() ? 1 : static_cast<int32_t>(titles.size())) * perTitle;
-    std::vector<Drawn> jobs(static_cast<size_t>(total));
+    std::vector<Drawn> jobs;
     for (int32_t i = 0; i < total; ++i) {
-        Drawn& job = jobs[static_cast<size_t>(i)];
-        RandomiseSettings(job.Settings, settingsRandom);
-        job.Title = !titles.empty() ? titles[static_cast<size_t>(i / perTitle)]
-                    : randomTitle   ? GenerateTitle(titleRandom, seed + static_cast<uint32_t>(i))
-                                    : u"Fixed";
-        if (randomStyle) job.Look = RandomStyle(styleRandom);
+        Drawn job = DrawnJob(seed, static_cast<uint32_t>(i + 1), randomStyle);
+        if (!titles.empty()) job.Title = titles[static_cast<size_t>(i / perTitle)];
+        else if (!randomTitle) job.Title = u"Fixed";
+        jobs.push_back(job);
     }
     return jobs;
 }
 
 // dataset --count N [--titles] [--random-style]: titles round again.
-std::vector<Drawn> DatasetDrawnInOrder(uint32_t seed, int32_t count, const std::vector<std::u16string>& titles,
-                                       bool randomStyle) {
-    RandomGenerator settingsRandom;
-    settingsRandom.SeedRandomFromClock(seed);
-    RandomGenerator titleRandom;
-    RandomGenerator styleRandom = StyleRandomFor(seed);
+std::vector<Drawn> DatasetDrawn(uint32_t seed, int32_t count, const std::vector<std::u16string>& titles,
+                                bool randomStyle) {
     std::vector<Drawn> jobs;
     for (int32_t number = 1; number <= count; ++number) {
-        Drawn job;
-        RandomiseSettings(job.Settings, settingsRandom);
-        if (randomStyle) job.Look = RandomStyle(styleRandom);
-        job.Title = titles.empty() ? GenerateTitle(titleRandom, seed + static_cast<uint32_t>(number - 1))
-                                   : titles[static_cast<size_t>(number - 1) % titles.size()];
+        Drawn job = DrawnJob(seed, static_cast<uint32_t>(number), randomStyle);
+        if (!titles.empty()) job.Title = titles[static_cast<size_t>(number - 1) % titles.size()];
         jobs.push_back(job);
     }
     return jobs;
@@ -71,7 +81,7 @@ void ExpectPlanGives(const JobPlan& plan, const std::vector<Drawn>& expected) {
     }
 }
 
-TEST(JobPlan, RenderAndSheetJobsAreThoseDrawnInOrder) {
+TEST(JobPlan, RenderAndSheetJobsTakeTheirTitlesInRuns) {
     const std::vector<std::u16string> list = {u"Alpha", u"Beta Gamma", u"Delta"};
     struct Case {
         const char* Name;
@@ -94,13 +104,13 @@ TEST(JobPlan, RenderAndSheetJobsAreThoseDrawnInOrder) {
             choices.GeneratedTitles = c.RandomTitle;
             choices.FixedTitle = u"Fixed";
             choices.RandomStyle = c.RandomStyle;
-            ExpectPlanGives(JobPlan(choices), RenderBatchDrawnInOrder(seed, c.PerTitle, c.List ? list : std::vector<std::u16string>{},
+            ExpectPlanGives(JobPlan(choices), RenderBatchDrawn(seed, c.PerTitle, c.List ? list : std::vector<std::u16string>{},
                                                                    c.RandomTitle, c.RandomStyle));
         }
     }
 }
 
-TEST(JobPlan, DatasetJobsAreThoseDrawnInOrder) {
+TEST(JobPlan, DatasetJobsTakeTheirTitlesRoundRobin) {
     const std::vector<std::u16string> list = {u"One", u"Two", u"Three", u"Four"};
     for (bool withList : {false, true}) {
         for (bool randomStyle : {false, true}) {
@@ -113,7 +123,7 @@ TEST(JobPlan, DatasetJobsAreThoseDrawnInOrder) {
             choices.GeneratedTitles = true; // only without a list
             choices.RandomStyle = randomStyle;
             ExpectPlanGives(JobPlan(choices),
-                            DatasetDrawnInOrder(4242, 75, withList ? list : std::vector<std::u16string>{}, randomStyle));
+                            DatasetDrawn(4242, 75, withList ? list : std::vector<std::u16string>{}, randomStyle));
         }
     }
 }
@@ -127,13 +137,12 @@ TEST(JobPlan, VaryJobsAreTheOriginalThenItsVariationsForEveryTitle) {
     for (uint32_t parts : {uint32_t{VaryFont}, VaryAllParts | VaryStyle, uint32_t{VaryColours | VaryStyle}}) {
         SCOPED_TRACE(parts);
         constexpr int32_t Count = 9;
-        // As vary made them: the variations of one generator, styles of
-        // another, the same for every title.
+        // Variation v is draw v of the seed, the same for every title.
         const std::vector<SettingsVector> variations = MakeVariations(original, parts, Count, 99);
-        RandomGenerator styleRandom = StyleRandomFor(99);
         std::vector<Style> looks(Count + 1, originalLook);
         if ((parts & VaryStyle) != 0) {
             for (int32_t v = 1; v <= Count; ++v) {
+                RandomGenerator styleRandom = DrawGenerator(99, static_cast<uint32_t>(v), DrawStream::Style);
                 looks[static_cast<size_t>(v)] = RandomStyle(styleRandom);
                 looks[static_cast<size_t>(v)].Canvas = originalLook.Canvas;
             }
@@ -165,25 +174,101 @@ TEST(JobPlan, VaryJobsAreTheOriginalThenItsVariationsForEveryTitle) {
     }
 }
 
-TEST(JobPlan, AJobFarIntoALargeBatchIsMadeOnItsOwn) {
-    // Job 300,000 of a render batch: the settings a generator stepped
-    // through all the draws before it gives.
+TEST(JobPlan, TheFirstLogoOfEveryBatchIsTheSingleLogoOfItsClockReading) {
+    for (uint32_t seed : {0u, 26u, 2147483648u, 4294967295u}) {
+        SCOPED_TRACE(seed);
+        RandomGenerator titleRandom;
+        RandomGenerator settingsRandom;
+        settingsRandom.SeedRandomFromClock(seed);
+        RandomGenerator styleRandom;
+        styleRandom.SeedRandomFromClock(seed + 0x9E3779B9u);
+        const Drawn single = DrawnFromReadings(seed, seed, styleRandom, true);
+        EXPECT_EQ(Utf16ToUtf8(single.Title), Utf16ToUtf8(GenerateTitle(titleRandom, seed)));
+        JobPlanChoices choices;
+        choices.Seed = seed;
+        choices.Count = 5;
+        choices.Order = TitleOrder::RoundRobin;
+        choices.GeneratedTitles = true;
+        choices.RandomStyle = true;
+        const PlannedJob first = JobPlan(choices).Job(1);
+        EXPECT_EQ(Utf16ToUtf8(first.Title), Utf16ToUtf8(single.Title));
+        EXPECT_TRUE(first.Settings == single.Settings);
+        EXPECT_TRUE(first.Look == single.Look);
+    }
+}
+
+TEST(BatchSeeds, TheMixerIsSplitMix64) {
+    // SplitMix64's first outputs from states 0 and 1 (published test values).
+    EXPECT_EQ(MixBits(0), 0xE220A8397B1DCDAFull);
+    EXPECT_EQ(MixBits(0x9E3779B97F4A7C15ull), 0x6E789E6AA1B965F4ull);
+}
+
+// How many titles of `other`'s dataset are also titles of `seed`'s.
+int32_t SharedTitles(uint32_t seed, uint32_t other, int32_t count) {
+    JobPlanChoices choices;
+    choices.Count = count;
+    choices.Order = TitleOrder::RoundRobin;
+    choices.GeneratedTitles = true;
+    const auto titlesOf = [&](uint32_t s) {
+        choices.Seed = s;
+        const JobPlan plan(choices);
+        std::vector<std::u16string> titles;
+        for (int32_t n = 1; n <= count; ++n) titles.push_back(plan.Job(n).Title);
+        return titles;
+    };
+    std::vector<std::u16string> mine = titlesOf(seed);
+    std::sort(mine.begin(), mine.end());
+    int32_t shared = 0;
+    for (const std::u16string& title : titlesOf(other)) {
+        if (std::binary_search(mine.begin(), mine.end(), title)) ++shared;
+    }
+    return shared;
+}
+
+TEST(JobPlan, NeighbouringSeedsShareTitlesOnlyByChance) {
+    // Titles repeat by chance (the word lists are finite), so compare seed
+    // 8 against seed 7 with a seed that was never near 7.
+    constexpr int32_t Images = 10000;
+    const int32_t neighbours = SharedTitles(7, 8, Images);
+    const int32_t strangers = SharedTitles(7, 7 + 1000003, Images);
+    // Before, seed 8's titles were seed 7's moved by one: all but one shared.
+    EXPECT_LE(neighbours, strangers + strangers / 4 + 30) << neighbours << " shared with seed 8, " << strangers
+                                                          << " with an unrelated seed";
+    std::cout << "titles of seed 8 among seed 7's: " << neighbours << " of " << Images << "; of seed 1000010: "
+              << strangers << "\n";
+}
+
+TEST(JobPlan, SeedsApartByTwoToThe31ShareOnlyTheirFirstLogo) {
+    // The generator keeps 31 bits of a clock reading, so both seeds' logo 1
+    // is the same logo; after it the whole 32-bit seed counts.
+    JobPlanChoices choices;
+    choices.Count = 2000;
+    choices.Order = TitleOrder::RoundRobin;
+    choices.GeneratedTitles = true;
+    choices.RandomStyle = true;
+    choices.Seed = 12345;
+    const JobPlan low(choices);
+    choices.Seed = 12345u + 2147483648u;
+    const JobPlan high(choices);
+    EXPECT_TRUE(low.Job(1).Settings == high.Job(1).Settings);
+    int32_t sameSettings = 0;
+    for (int32_t n = 2; n <= 2000; ++n) {
+        if (low.Job(n).Settings == high.Job(n).Settings) ++sameSettings;
+    }
+    EXPECT_EQ(sameSettings, 0);
+}
+
+TEST(JobPlan, AJobFarIntoALargeBatchIsMadeFromItsNumberAlone) {
     JobPlanChoices choices;
     choices.Seed = 12345;
     choices.Count = 300000;
     choices.RandomStyle = true;
+    choices.GeneratedTitles = true;
     const PlannedJob job = JobPlan(choices).Job(300000);
-    RandomGenerator settingsRandom;
-    settingsRandom.SeedRandomFromClock(12345);
-    RandomGenerator styleRandom = StyleRandomFor(12345);
-    SettingsVector settings;
-    Style look;
-    for (int32_t i = 0; i < 300000; ++i) {
-        RandomiseSettings(settings, settingsRandom);
-        look = RandomStyle(styleRandom);
-    }
-    EXPECT_TRUE(job.Settings == settings);
-    EXPECT_TRUE(job.Look == look);
+    const Drawn want = DrawnJob(12345, 300000, true);
+    EXPECT_EQ(Utf16ToUtf8(job.Title), Utf16ToUtf8(want.Title));
+    EXPECT_TRUE(job.Settings == want.Settings);
+    EXPECT_TRUE(job.Look == want.Look);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "state/batch_seeds.h"
 #include "state/variation.h"
 
 namespace glyphmint {
@@ -44,9 +45,9 @@ TEST(Variation, KeepsEverySlotOutsideItsPartsAndDrawsTheRestAsARandomLogo) {
         ASSERT_EQ(variations.size(), static_cast<size_t>(Count));
 
         // Variation k's drawn slots are those of random logo k of the seed.
-        RandomGenerator rng;
-        rng.SeedRandomFromClock(Seed);
-        for (const SettingsVector& variation : variations) {
+        for (size_t k = 0; k < variations.size(); ++k) {
+            const SettingsVector& variation = variations[k];
+            RandomGenerator rng = DrawGenerator(Seed, static_cast<uint32_t>(k + 1), DrawStream::Settings);
             SettingsVector random;
             RandomiseSettings(random, rng);
             for (int slot = 0; slot < SettingsSlotCount; ++slot) {
