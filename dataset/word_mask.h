@@ -1,10 +1,12 @@
-// Word masks: which word each pixel of a dataset image belongs to.
+// Word masks: which word each pixel of a dataset image shows.
 //
 // The mask has the image's size and one 8-bit value a pixel: k (from 1) where
-// word k of the title (in title order, as in the labels) drew one of its own
-// pixels, 0 elsewhere. Shadows belong to no word. Where words overlap, the
-// pixel is the front word's: the one composited first, as the image shows.
-// A title has at most 127 words, so every k fits.
+// the image shows word k of the title (in title order, as in the labels), 0
+// elsewhere. It is the render's owner map (render/visibility.h has the
+// rules): shadows belong to no word, and a front word's shadow hides the
+// words beneath it; where words overlap, the pixel is the front word's, as
+// the image shows; a word pixel of its plate's colour shows no word. A title
+// has at most 127 words, so every k fits.
 #pragma once
 
 #include "platform/png_io.h"
@@ -17,7 +19,8 @@ struct MaskedImage {
     GreyImage Mask;
 };
 
-// Renders `request` and records each word's pixels as it is drawn.
-MaskedImage RenderWithWordMask(const LogoRequest& request, const LogoAssets& assets, RenderScratch& scratch);
+// Renders `request` with its owner map, which becomes the mask (empty for a
+// render that drew nothing).
+MaskedImage RenderWithWordMask(LogoRequest request, const LogoAssets& assets, RenderScratch& scratch);
 
 } // namespace glyphmint::dataset

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "render/effects/styled_word.h"
 #include "render/effects/word_layer.h"
 #include "render/placement.h"
+#include "render/visibility.h"
 
 namespace glyphmint {
 
@@ -37,53 +39,6 @@ int32_t WrappingMultiply(int32_t a, int32_t b) {
 // which the keying removes, rather than reading past the table.
 Colour WordColour(const PaletteTable& palette, int32_t row, int32_t column) {
     return Colour::FromArgb(PaletteColour(palette, row, column));
-}
-
-bool IsHighSurrogate(char16_t ch) { return ch >= 0xD800 && ch <= 0xDBFF; }
-bool IsLowSurrogate(char16_t ch) { return ch >= 0xDC00 && ch <= 0xDFFF; }
-
-// The characters of a word as the canvas draws it with `font` at (x, y):
-// each glyph's drawn box, clipped to the frame, and its code point. A
-// surrogate pair is one character; the font, which looks up code units, has
-// a glyph for neither half. `cut` is set when a glyph's pixels reach past
-// the frame.
-std::vector<CharacterBox> MeasureCharacters(const Font& font, std::u16string_view word, int32_t x, int32_t y,
-                                            const PixelRect& frame, bool& cut) {
-    std::vector<CharacterBox> boxes;
-    boxes.reserve(word.size());
-    const int64_t baseline = int64_t{y} + font.Ascender();
-    int64_t pen = x;
-    for (size_t i = 0; i < word.size(); ++i) {
-        const char16_t ch = word[i];
-        CharacterBox box;
-        box.Code = ch;
-        if (IsHighSurrogate(ch) && i + 1 < word.size() && IsLowSurrogate(word[i + 1])) {
-            box.Code = 0x10000 + ((static_cast<char32_t>(ch) - 0xD800) << 10) + (word[i + 1] - 0xDC00);
-            ++i; // neither half has a glyph: nothing drawn, no advance
-            boxes.push_back(box);
-            continue;
-        }
-        const Glyph& glyph = font.GlyphFor(ch);
-        box.Drawn = glyph.Present;
-        if (glyph.Present) {
-            if (!glyph.Ink.Empty()) {
-                const int64_t left = pen + glyph.Left;
-                const int64_t top = baseline - glyph.Top;
-                const int64_t x0 = left + glyph.Ink.X0, x1 = left + glyph.Ink.X1;
-                const int64_t y0 = top + glyph.Ink.Y0, y1 = top + glyph.Ink.Y1;
-                if (x0 < frame.X0 || y0 < frame.Y0 || x1 > frame.X1 || y1 > frame.Y1) cut = true;
-                const auto clamp = [](int64_t v, int32_t lo, int32_t hi) {
-                    return static_cast<int32_t>(std::clamp<int64_t>(v, lo, hi));
-                };
-                box.Box = Intersect(PixelRect{clamp(x0, frame.X0, frame.X1), clamp(y0, frame.Y0, frame.Y1),
-                                              clamp(x1, frame.X0, frame.X1), clamp(y1, frame.Y0, frame.Y1)},
-                                    frame);
-            }
-            pen += glyph.Advance;
-        }
-        boxes.push_back(box);
-    }
-    return boxes;
 }
 
 // The smallest rectangle around the non-zero pixels of a frame-sized layer.
@@ -257,6 +212,14 @@ LogoImage RenderLogoImage(const LogoRequest& request, const LogoAssets& assets, 
 
     image.Words.resize(static_cast<size_t>(wordCount));
     std::vector<char32_t> missing;
+    // Visibility is counted as the words are composited; the owner map is
+    // kept only for a caller that asks for it.
+    const std::optional<uint32_t> plateColour =
+        request.Look.Plate ? std::optional(PaletteColour(assets.Palette, settings[PaletteIndex], request.Look.Plate->Column))
+                           : std::nullopt;
+    VisibilityTracker visibility(frameWidth, frameHeight, request.WantOwners, plateColour);
+    const PixelRect drawable = Intersect(frame, PixelRect{0, 0, canvas.Width(), canvas.Height()});
+    WordInk ink;
     // Where the logo may hold pixels of alpha 1 to 4; it starts all 0.
     PixelRect faintPixels;
     for (int32_t l = 0; l < wordCount; ++l) {
@@ -299,35 +262,47 @@ LogoImage RenderLogoImage(const LogoRequest& request, const LogoAssets& assets, 
         geometry.Fitted = !IsOutOfBounds(placement.X, placement.Y, placement.Measure.Width, placement.Measure.Height,
                                          frameWidth, frameHeight, margin);
         if (!image.FontFile.empty() && ladder.At(placement.SizeIndex) == nullptr) fontUnusable = true;
-        geometry.Characters = MeasureCharacters(canvas.CurrentFont(), geometry.Text, placement.X, placement.Y, frame,
-                                                geometry.CutByFrame);
+        // Keying removes a black word whole, unless a look recolours it.
+        geometry.KeyedOut = look.IsPlain() && (geometry.Colour.Argb() & 0xFFFFFFu) == 0;
+        ink.Measure(canvas.CurrentFont(), geometry.Text, placement.X, placement.Y, frame, drawable, look.OutlineRadius,
+                    geometry.KeyedOut);
+        geometry.Characters = std::move(ink.Characters);
+        geometry.CutByFrame = ink.Cut;
+        visibility.StartWord(geometry, ink);
         for (const CharacterBox& character : geometry.Characters) {
             if (!character.Drawn) missing.push_back(character.Code);
         }
 
         if (!look.IsPlain()) {
             const WordLayerBoxes boxes =
-                straightforward ? CompositeStyledLayer(canvas, shadow, shadowSpan, look, image.Pixels)
+                straightforward ? CompositeStyledLayer(canvas, shadow, shadowSpan, look, image.Pixels, &visibility)
                                 : CompositeStyledWordLayer(canvas, shadow, shadowSpan, look, image.Pixels,
-                                                           faintPixels);
+                                                           faintPixels, &visibility);
             geometry.Box = boxes.Word;
             geometry.ShadowBox = boxes.Shadowed;
         } else if (straightforward) {
             Pixmap layer = GrabLayer(canvas, frameWidth, frameHeight);
             geometry.Box = NonZeroBox(layer);
+            for (int32_t y = 0; y < frameHeight; ++y) {
+                visibility.SeeRow(y, 0, layer.Row(y), image.Pixels.Row(y), frameWidth);
+            }
             ApplyShadow(layer, shadow, shadowSpan);
             geometry.ShadowBox = NonZeroBox(layer);
             CompositeLayer(layer, image.Pixels);
         } else {
             const WordLayerBoxes boxes =
-                CompositeWordLayer(canvas, shadow, shadowSpan, image.Pixels, faintPixels);
+                CompositeWordLayer(canvas, shadow, shadowSpan, image.Pixels, faintPixels, &visibility);
             geometry.Box = boxes.Word;
             geometry.ShadowBox = boxes.Shadowed;
         }
         if (observer && observer->WordDone) observer->WordDone(canvas, ladder);
     }
 
-    PutStylePlate(image.Pixels, request.Look, assets.Palette, settings[PaletteIndex], straightforward);
+    const PutPlate plate =
+        PutStylePlate(image.Pixels, request.Look, assets.Palette, settings[PaletteIndex], straightforward);
+    visibility.PlatePut(plate.Rect, plate.Radius);
+    for (WordGeometry& word : image.Words) SettleCharacterFates(word);
+    image.Owners = visibility.TakeOwners();
 
     if (fontUnusable) image.Notices.push_back({FontNoticeKind::FontUnusable, assets.FontsDir, image.FontFile});
     std::sort(missing.begin(), missing.end());

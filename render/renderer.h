@@ -52,6 +52,9 @@ struct LogoRequest {
     // plain style draws exactly what the settings alone draw.
     Style Look;
     RenderPath Path = RenderPath::Fast;
+    // Hand out the owner map (LogoImage::Owners); renders that do not ask
+    // keep no frame-sized map.
+    bool WantOwners = false;
 };
 
 // What renders share and never change: read-only during a render.
@@ -94,13 +97,28 @@ private:
     Canvas* canvas_ = nullptr;
 };
 
+// Why a character shows or not, checked in this order.
+enum class CharacterFate {
+    Visible,      // at least one of its pixels shows
+    NoGlyph,      // the font has no glyph for it: nothing drawn
+    NoInk,        // its glyph drew no pixel of its own (a space, or one wholly over earlier characters)
+    KeyedOut,     // its word is black without a look: keyed out with the background
+    OutsideFrame, // every pixel it drew lies beyond the frame
+    Hidden,       // drawn in the frame, but covered by front words or their shadows, or of the plate's colour
+};
+
 // One character of a word: the code point, whether the font has a glyph for
-// it, and the tight box of the pixels its glyph drew, clipped to the frame
-// (empty for a glyph that drew nothing there).
+// it, and the tight box of the frame pixels it drew, its outline included
+// (render/visibility.h says which pixel is whose), hidden ones included;
+// empty when none reached the logo (no glyph, keyed out, outside the frame).
 struct CharacterBox {
     char32_t Code = 0;
     bool Drawn = false;
     PixelRect Box;
+    int64_t InkPixels = 0;     // its pixels, in the frame or beyond it
+    int64_t FramePixels = 0;   // of those, inside the frame
+    int64_t VisiblePixels = 0; // of those, shown in the logo
+    CharacterFate Fate = CharacterFate::NoGlyph;
 };
 
 struct WordGeometry {
@@ -121,7 +139,22 @@ struct WordGeometry {
     PixelRect ShadowBox;
     bool Fitted = false;     // kept the margin; false: stopped at the smallest slot outside it
     bool CutByFrame = false; // some of its glyphs' pixels fell outside the frame
+    bool KeyedOut = false;   // black without a look: keyed out whole with the background
+    // Its characters' counts summed (see CharacterBox): the pixels it drew,
+    // those inside the frame, and those the logo shows, the ones its owner
+    // map entry names.
+    int64_t InkPixels = 0;
+    int64_t FramePixels = 0;
+    int64_t VisiblePixels = 0;
     std::vector<CharacterBox> Characters;
+
+    // Whether the logo shows any pixel of it.
+    bool Visible() const { return VisiblePixels > 0; }
+    // The part of its drawn pixels that is shown (and so inside the frame);
+    // 0 for a word that drew nothing.
+    double VisibleFraction() const {
+        return InkPixels > 0 ? static_cast<double>(VisiblePixels) / static_cast<double>(InkPixels) : 0.0;
+    }
 };
 
 // The largest frame a render draws: each side at most MaxFrameSide, and at
@@ -171,8 +204,21 @@ struct LogoImage {
     std::vector<FontNotice> Notices; // each kind at most once
     std::vector<WordGeometry> Words;    // in title order
     std::vector<char32_t> MissingGlyphs; // distinct, ascending: characters drawn without a glyph
+    // With LogoRequest::WantOwners, one byte a frame pixel, row-major: the
+    // title position + 1 of the word the logo shows there, 0 where it shows
+    // none (background, shadow, a front word's shadow over a word, a word
+    // pixel of the plate's colour). The rules are in render/visibility.h.
+    std::vector<uint8_t> Owners;
 
     bool Drawn() const { return Status == RenderStatus::Drawn; }
+    // No word shows a pixel: an empty title, all words black, hidden or
+    // beyond the frame.
+    bool Blank() const {
+        for (const WordGeometry& word : Words) {
+            if (word.Visible()) return false;
+        }
+        return true;
+    }
     bool Has(FontNoticeKind kind) const {
         for (const FontNotice& notice : Notices) {
             if (notice.Kind == kind) return true;

@@ -40,16 +40,8 @@ std::string Show(const PixelRect& r) {
            std::to_string(r.Y1) + "}";
 }
 
-struct ImageFixture {
-    ScratchDir Dir;
-    LogoAssets Assets;
-    RenderScratch Scratch;
-
-    ImageFixture() {
-        testing::CopyDejaVuFonts(Dir.Path() / "fonts", {"DejaVuSans-Bold.ttf", "DejaVuSerif-Bold.ttf"});
-        Assets.FontsDir = Dir.Slash() + "fonts/";
-        Assets.Palette = testing::BrightPalette();
-    }
+struct ImageFixture : testing::DejaVuRender {
+    ImageFixture() : DejaVuRender({"DejaVuSans-Bold.ttf", "DejaVuSerif-Bold.ttf"}) {}
 };
 
 SettingsVector Settings(int32_t shadowKind, int32_t shadowSize, int32_t layoutSeed) {

@@ -13,6 +13,7 @@
 #include "platform/pixmap.h"
 #include "platform_test_support.h"
 #include "render/assets.h"
+#include "render/renderer.h"
 
 namespace glyphmint::testing {
 
@@ -39,6 +40,20 @@ inline PaletteTable BrightPalette() {
     }
     return table;
 }
+
+// The core's render alone: a fonts folder of the named DejaVu faces, the
+// bright palette and a scratch.
+struct DejaVuRender {
+    ScratchDir Dir;
+    LogoAssets Assets;
+    RenderScratch Scratch;
+
+    explicit DejaVuRender(const std::vector<std::string>& fonts) {
+        CopyDejaVuFonts(Dir.Path() / "fonts", fonts);
+        Assets.FontsDir = Dir.Slash() + "fonts/";
+        Assets.Palette = BrightPalette();
+    }
+};
 
 // The alpha channel of a small pixmap as rows of hex bytes ("." for 0), for
 // failure messages.

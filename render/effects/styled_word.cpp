@@ -37,12 +37,13 @@ WordLook WordLookFor(const Style& style, const PaletteTable& palette, int32_t pa
     return look;
 }
 
-void PutStylePlate(Pixmap& logo, const Style& style, const PaletteTable& palette, int32_t paletteRow, bool perPixel) {
-    if (!style.Plate) return;
+PutPlate PutStylePlate(Pixmap& logo, const Style& style, const PaletteTable& palette, int32_t paletteRow, bool perPixel) {
+    if (!style.Plate) return {};
     const uint32_t colour = PaletteColour(palette, paletteRow, style.Plate->Column);
     const int32_t radius = ScaleToFrame(style.Plate->Radius, logo.Height);
     const PixelRect rect = PlateRect(DrawnArea(logo), ScaleToFrame(PlateMargin, logo.Height));
     perPixel ? PutPlateBehind(logo, rect, radius, colour) : PutPlateBehindByRows(logo, rect, radius, colour);
+    return {rect, radius, colour | 0xFF000000u};
 }
 
 namespace {
@@ -55,12 +56,15 @@ PixelRect Offset(const PixelRect& box, int32_t dx, int32_t dy) {
 } // namespace
 
 WordLayerBoxes CompositeStyledLayer(const Canvas& canvas, Shadow kind, int32_t span, const WordLook& look,
-                                    Pixmap& logo) {
+                                    Pixmap& logo, LayerRowWatcher* watcher) {
     Pixmap layer = GrabLayer(canvas, logo.Width, logo.Height);
     if (look.Gradient) ApplyGradientFill(layer, look.GradientTop, look.GradientBottom);
     if (look.OutlineRadius >= 1) ApplyOutline(layer, look.OutlineRadius, look.OutlineColour);
     WordLayerBoxes boxes;
     boxes.Word = DrawnArea(layer);
+    if (watcher) {
+        for (int32_t y = 0; y < layer.Height; ++y) watcher->SeeRow(y, 0, layer.Row(y), logo.Row(y), layer.Width);
+    }
     ApplyShadow(layer, kind, span);
     boxes.Shadowed = DrawnArea(layer);
     CompositeLayer(layer, logo);
@@ -68,8 +72,8 @@ WordLayerBoxes CompositeStyledLayer(const Canvas& canvas, Shadow kind, int32_t s
 }
 
 WordLayerBoxes CompositeStyledWordLayer(const Canvas& canvas, Shadow kind, int32_t span, const WordLook& look,
-                                        Pixmap& logo, PixelRect& faint) {
-    if (look.IsPlain()) return CompositeWordLayer(canvas, kind, span, logo, faint);
+                                        Pixmap& logo, PixelRect& faint, LayerRowWatcher* watcher) {
+    if (look.IsPlain()) return CompositeWordLayer(canvas, kind, span, logo, faint, watcher);
     const PixelRect word = FindWordBox(canvas, logo.Width, logo.Height);
     const PixelRect outlined =
         look.OutlineRadius >= 1 ? OutlineArea(word, look.OutlineRadius, logo.Width, logo.Height) : word;
@@ -90,7 +94,7 @@ WordLayerBoxes CompositeStyledWordLayer(const Canvas& canvas, Shadow kind, int32
     // The area holds the whole styled layer, so its box is found there.
     WordLayerBoxes boxes;
     boxes.Word = Offset(DrawnArea(layer), area.X0, area.Y0);
-    boxes.Shadowed = CompositeKeyedLayer(layer, area, kind, span, logo, faint);
+    boxes.Shadowed = CompositeKeyedLayer(layer, area, kind, span, logo, faint, watcher);
     return boxes;
 }
 

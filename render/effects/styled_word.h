@@ -52,19 +52,28 @@ WordLook WordLookFor(const Style& style, const PaletteTable& palette, int32_t pa
 // logo: palette column of row `paletteRow`, around the logo's drawn area
 // with PlateMargin, radius and margin scaled to the logo's height. The
 // per-pixel form when `perPixel`, else the row form; the same pixels.
-void PutStylePlate(Pixmap& logo, const Style& style, const PaletteTable& palette, int32_t paletteRow, bool perPixel);
+// Returns the plate put (none: an empty rectangle).
+struct PutPlate {
+    PixelRect Rect; // may reach past the frame
+    int32_t Radius = 0;
+    uint32_t Colour = 0; // opaque
+};
+PutPlate PutStylePlate(Pixmap& logo, const Style& style, const PaletteTable& palette, int32_t paletteRow, bool perPixel);
 
 // The plain per-pixel form, kept as the reference: GrabLayer of the
 // canvas's top-left logo.Width x logo.Height, ApplyGradientFill,
 // ApplyOutline, ApplyShadow and CompositeLayer. Returns the boxes of the
 // layer's non-zero pixels before the shadow (word and outline) and after.
-WordLayerBoxes CompositeStyledLayer(const Canvas& canvas, Shadow kind, int32_t span, const WordLook& look, Pixmap& logo);
+// `watcher`, when given, sees the styled layer before the shadow, row by
+// row (LayerRowWatcher).
+WordLayerBoxes CompositeStyledLayer(const Canvas& canvas, Shadow kind, int32_t span, const WordLook& look, Pixmap& logo,
+                                    LayerRowWatcher* watcher = nullptr);
 
 // The same pixels through the fast forms, visiting only the part of the
 // frame the word, its outline and its shadow can reach. `logo` and `faint`
 // as for CompositeWordLayer (render/effects/word_layer.h); the same boxes as
 // CompositeStyledLayer.
 WordLayerBoxes CompositeStyledWordLayer(const Canvas& canvas, Shadow kind, int32_t span, const WordLook& look, Pixmap& logo,
-                              PixelRect& faint);
+                                        PixelRect& faint, LayerRowWatcher* watcher = nullptr);
 
 } // namespace glyphmint

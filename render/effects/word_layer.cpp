@@ -24,7 +24,7 @@ void ClearFaint(uint32_t* logoRow, int32_t from, int32_t to) {
 // `trackBox` is set, else an empty box.
 template <typename FillRow>
 PixelRect CompositeAreaRows(const PixelRect& area, bool shadowed, bool trackBox, Shadow kind, int32_t span,
-                            Pixmap& logo, PixelRect& faint, FillRow fillRow) {
+                            Pixmap& logo, PixelRect& faint, LayerRowWatcher* watcher, FillRow fillRow) {
     const PixelRect frame{0, 0, logo.Width, logo.Height};
     std::optional<ShadowRows> shadow;
     if (shadowed) shadow.emplace(kind, span, area);
@@ -33,6 +33,7 @@ PixelRect CompositeAreaRows(const PixelRect& area, bool shadowed, bool trackBox,
     PixelRect layerBox;
     for (int32_t y = area.Y0; y < area.Y1; ++y) {
         fillRow(y, layer.data());
+        if (watcher) watcher->SeeRow(y, area.X0, layer.data(), logo.Row(y) + area.X0, area.Width());
         if (shadow) shadow->ShadeRow(y, layer.data());
         if (trackBox) {
             // Shadow pixels lie right of and below word pixels, so a row's
@@ -70,7 +71,8 @@ PixelRect CompositeAreaRows(const PixelRect& area, bool shadowed, bool trackBox,
 
 } // namespace
 
-WordLayerBoxes CompositeWordLayer(const Canvas& canvas, Shadow kind, int32_t span, Pixmap& logo, PixelRect& faint) {
+WordLayerBoxes CompositeWordLayer(const Canvas& canvas, Shadow kind, int32_t span, Pixmap& logo, PixelRect& faint,
+                                  LayerRowWatcher* watcher) {
     const PixelRect word = FindWordBox(canvas, logo.Width, logo.Height);
     const bool shadowed = CastsShadow(kind, span) && !word.Empty();
     const PixelRect area = shadowed ? ShadowArea(word, span, logo.Width, logo.Height) : word;
@@ -82,7 +84,7 @@ WordLayerBoxes CompositeWordLayer(const Canvas& canvas, Shadow kind, int32_t spa
     const int32_t keyedWidth = onCanvas.Width();
     // Without a shadow the layer's box is the word's.
     const PixelRect shadowBox =
-        CompositeAreaRows(area, shadowed, shadowed, kind, span, logo, faint, [&](int32_t y, uint32_t* layer) {
+        CompositeAreaRows(area, shadowed, shadowed, kind, span, logo, faint, watcher, [&](int32_t y, uint32_t* layer) {
             if (!wholeRowsOnCanvas || y < onCanvas.Y0 || y >= onCanvas.Y1) std::fill(layer, layer + area.Width(), 0u);
             if (y >= onCanvas.Y0 && y < onCanvas.Y1) {
                 KeyRow(canvas.Buffer().Row(y) + onCanvas.X0, layer + (onCanvas.X0 - area.X0), keyedWidth);
@@ -92,9 +94,9 @@ WordLayerBoxes CompositeWordLayer(const Canvas& canvas, Shadow kind, int32_t spa
 }
 
 PixelRect CompositeKeyedLayer(const Pixmap& layer, const PixelRect& area, Shadow kind, int32_t span, Pixmap& logo,
-                              PixelRect& faint) {
+                              PixelRect& faint, LayerRowWatcher* watcher) {
     const bool shadowed = CastsShadow(kind, span) && !area.Empty();
-    return CompositeAreaRows(area, shadowed, true, kind, span, logo, faint, [&](int32_t y, uint32_t* row) {
+    return CompositeAreaRows(area, shadowed, true, kind, span, logo, faint, watcher, [&](int32_t y, uint32_t* row) {
         const uint32_t* src = layer.Row(y - area.Y0);
         std::copy(src, src + area.Width(), row);
     });

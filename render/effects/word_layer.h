@@ -30,6 +30,20 @@
 
 namespace glyphmint {
 
+// Told about each row of a word's layer as it is about to be composited:
+// the layer's pixels before the shadow is cast (0 or opaque: the keyed and
+// styled word) and the logo's pixels before the blend, both over
+// `count` columns from `x0` of frame row `y`. Rows of the frame the layer
+// does not reach are not shown, since the layer is 0 there. Watching reads
+// only: the pixels are the same with and without a watcher.
+class LayerRowWatcher {
+public:
+    virtual void SeeRow(int32_t y, int32_t x0, const uint32_t* layer, const uint32_t* logo, int32_t count) = 0;
+
+protected:
+    ~LayerRowWatcher() = default;
+};
+
 // logo = BlendPixel(shadowed keyed layer, logo) for every pixel of the
 // frame, the layer being what GrabLayer and ApplyShadow(kind, span) make
 // of the canvas's top-left logo.Width x logo.Height. `logo` must be a logo
@@ -40,7 +54,9 @@ struct WordLayerBoxes {
     PixelRect Word;     // the keyed layer's pixels (FindWordBox)
     PixelRect Shadowed; // the non-zero pixels of the shadowed layer
 };
-WordLayerBoxes CompositeWordLayer(const Canvas& canvas, Shadow kind, int32_t span, Pixmap& logo, PixelRect& faint);
+// `watcher`, when given, sees every row of the layer (LayerRowWatcher).
+WordLayerBoxes CompositeWordLayer(const Canvas& canvas, Shadow kind, int32_t span, Pixmap& logo, PixelRect& faint,
+                                  LayerRowWatcher* watcher = nullptr);
 
 // The same for a layer keyed (and perhaps restyled) elsewhere: `layer` is
 // area.Width() x area.Height() and holds the frame's layer over `area`,
@@ -49,6 +65,6 @@ WordLayerBoxes CompositeWordLayer(const Canvas& canvas, Shadow kind, int32_t spa
 // inside the frame. Returns the box of the layer's non-zero pixels once
 // shadowed.
 PixelRect CompositeKeyedLayer(const Pixmap& layer, const PixelRect& area, Shadow kind, int32_t span, Pixmap& logo,
-                              PixelRect& faint);
+                              PixelRect& faint, LayerRowWatcher* watcher = nullptr);
 
 } // namespace glyphmint
