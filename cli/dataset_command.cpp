@@ -103,6 +103,14 @@ int64_t LabelLineNumber(const std::string& line) {
     return label ? label->Number : -1;
 }
 
+// Whether a label's code is one that this job's render may have given: its
+// settings and the font the label names, and a style the job's may draw.
+bool LabelCodeFits(const ImageLabel& label, const BatchJob& job) {
+    const StyleSplit split = SplitStyleSuffix(label.Settings);
+    const Result<Style> drawn = ParseStyle(split.StyleText);
+    return split.Code == FormatSettingsCode(job.Settings, label.FontFile) && drawn && MayHaveDrawn(job.Look, *drawn);
+}
+
 // An earlier line is kept when it describes this very image (same title,
 // settings and scale); the runner has found the image file whole.
 bool LineDescribes(const std::string& line, const BatchJob& job, int32_t scale) {
@@ -111,16 +119,17 @@ bool LineDescribes(const std::string& line, const BatchJob& job, int32_t scale) 
     const ImageLabel& label = *parsed;
     return label.Image == DatasetImagePath(job.Number) &&
            label.Title == Utf16ToUtf8(job.Title) &&
-           label.Settings == AppendStyleSuffix(FormatSettingsCode(job.Settings, label.FontFile), job.Look) &&
+           LabelCodeFits(label, job) &&
            label.Scale == scale;
 }
 
 // Workers that render an image, write it and make its label line.
 JobRendererFactory DatasetRenderer(const LogoAssets& assets, int32_t scale) {
     auto shared = std::make_shared<const LogoAssets>(assets);
-    return [shared, scale]() -> JobRenderer {
+    const std::string prefix = MessagePrefix();
+    return [shared, scale, prefix]() -> JobRenderer {
         auto scratch = std::make_shared<RenderScratch>();
-        return [shared, scratch, scale](const BatchJob& job, FollowUpLane*) {
+        return [shared, scratch, scale, prefix](const BatchJob& job, FollowUpLane*) {
             JobOutcome outcome;
             LogoRequest request;
             request.Title = job.Title;
@@ -129,17 +138,21 @@ JobRendererFactory DatasetRenderer(const LogoAssets& assets, int32_t scale) {
             request.Look = job.Look;
             const LogoImage image = RenderLogoImage(request, *shared, *scratch);
             outcome.FontFile = image.FontFile;
+            // The runner tells each of these once a run.
+            for (const FontNotice& notice : image.Notices) {
+                outcome.Notices.push_back(prefix + "warning: " + DescribeFontNotice(notice));
+            }
             // The run checked at its start that it may replace what it
             // finds (--force, --skip-existing), so an image made again
             // replaces the one an earlier run left.
             const Status written = WriteLogoFile(job.Paths.front(), image.Pixels,
-                                                 LogoTag{job.Title, job.Settings, image.FontFile, job.Look}, true);
+                                                 LogoTag{job.Title, job.Settings, image.FontFile, image.Look}, true);
             if (!written) {
                 outcome.Error = written.Error();
                 return outcome;
             }
             outcome.Record =
-                FormatLabelLine(MakeImageLabel(job.Number, job.Title, job.Settings, scale, image, job.Look));
+                FormatLabelLine(MakeImageLabel(job.Number, job.Title, job.Settings, scale, image));
             return outcome;
         };
     };
@@ -207,6 +220,7 @@ void Run(const DatasetOptions& options) {
     choices.Titles = titleList;
     choices.GeneratedTitles = true;
     choices.RandomStyle = options.RandomStyle;
+    choices.Palette = assets.Palette;
     const JobPlan plan(std::move(choices));
     const auto makeJob = [&](int32_t number) {
         BatchJob job = ToBatchJob(plan.Job(number), {options.Scale});

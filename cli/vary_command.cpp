@@ -85,6 +85,7 @@ void Run(const VaryOptions& options, const CLI::App& sub) {
     choices.FixedStyle = original.Look;
     choices.Vary = true;
     choices.Parts = parts;
+    if ((parts & VaryStyle) != 0) choices.Palette = LoadCommandPalette(options.Sheet.Palette);
     const JobPlan plan(std::move(choices));
     const int32_t total = BatchSize(titles.size(), options.Count + 1);
 
@@ -127,7 +128,7 @@ void Run(const VaryOptions& options, const CLI::App& sub) {
                                         ReportOnTerminal(progress, PrintFileLines));
     ClearProgress(progress);
     if (!result.Error.empty()) FailWork(result.Error);
-    if (result.LeftOut > 0) FailWork("--strict: logos with missing glyphs or unfitted words were not written");
+    if (result.LeftOut > 0) FailWork("--strict: logos not drawn as asked (see above) were not written");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "render/renderer.h"
 #include "state/variation.h"
 #include "text/title.h"
 
@@ -67,7 +68,7 @@ PlannedJob JobPlan::Job(int32_t number) const {
         job.Settings = MakeVariation(job.Settings, choices_.Parts, settingsRandom);
         if ((choices_.Parts & VaryStyle) != 0) {
             RandomGenerator styleRandom = generatorAt(styleStart_, v - 1, StyleDrawSteps);
-            job.Look = RandomStyle(styleRandom);
+            job.Look = RandomStyle(styleRandom, StyleColoursFor(job.Title, job.Settings, choices_.Palette));
             // The canvas, being what the logo is for, stays the original's.
             job.Look.Canvas = choices_.FixedStyle.Canvas;
         }
@@ -85,7 +86,7 @@ PlannedJob JobPlan::Job(int32_t number) const {
     }
     if (choices_.RandomStyle) {
         RandomGenerator styleRandom = generatorAt(styleStart_, index, StyleDrawSteps);
-        job.Look = RandomStyle(styleRandom);
+        job.Look = RandomStyle(styleRandom, StyleColoursFor(job.Title, job.Settings, choices_.Palette));
     }
     return job;
 }

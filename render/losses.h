@@ -5,6 +5,7 @@
 // --strict, an error.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,16 +17,21 @@ namespace glyphmint {
 struct LogoLosses {
     std::vector<char32_t> MissingGlyphs;       // distinct, ascending
     std::vector<std::u16string> UnfittedWords; // in title order
-    bool Any() const { return !MissingGlyphs.empty() || !UnfittedWords.empty(); }
+    // Why the built-in font drew in place of the font picked; none when the
+    // picked font drew (or the code asked for the built-in one).
+    std::optional<FontNotice> FontFallback;
+    bool Any() const { return !MissingGlyphs.empty() || !UnfittedWords.empty() || FontFallback; }
 };
 
-// The losses a render's result carries: its missing glyphs and, in title
-// order, the words that did not keep the margin.
+// The losses a render's result carries: its missing glyphs, in title order
+// the words that did not keep the margin, and a font it could not use.
 LogoLosses LossesOf(const LogoImage& image);
 
 // One line, "" when nothing was lost, e.g.
 //   no glyph in F500.ttf for é U+00E9, Ω U+03A9; not fitted inside the margin: "Choosing", "Men"
-// `fontFile` "" stands for the built-in font. Characters below U+0020, the
+// `fontFile` "" or BuiltInFontName stands for the built-in font; a font
+// that could not be used ends the line, e.g. "; 'fonts/Bad.ttf' is not a
+// usable font; words are drawn in the built-in font". Characters below U+0020, the
 // DEL and C1 controls and lone surrogates are shown by their code alone;
 // words are shown with their control characters as spaces, so the line
 // stays one line.

@@ -3,12 +3,27 @@
 #include <vector>
 
 #include "render/job_plan.h"
+#include "render/renderer.h"
 #include "state/variation.h"
 #include "text/title.h"
 #include "text/unicode.h"
 
 namespace glyphmint {
 namespace {
+
+// The shipped palette sheet: random styles are drawn to be legible on it.
+const PaletteTable& ShippedPalette() {
+    static const PaletteTable palette = [] {
+        const Result<PaletteTable> loaded = LoadPaletteTable(std::string(GLYPHMINT_SOURCE_DIR) + "/colours.png");
+        EXPECT_TRUE(loaded) << loaded.Error();
+        return loaded ? *loaded : PaletteTable{};
+    }();
+    return palette;
+}
+
+Style DrawnStyle(RandomGenerator& styleRandom, const std::u16string& title, const SettingsVector& settings) {
+    return RandomStyle(styleRandom, StyleColoursFor(title, settings, ShippedPalette()));
+}
 
 // The jobs as the commands drew them before there was a plan: one settings
 // generator and one style generator drawn on in job order, a title
@@ -34,7 +49,7 @@ std::vector<Drawn> RenderBatchDrawnInOrder(uint32_t seed, int32_t perTitle, cons
         job.Title = !titles.empty() ? titles[static_cast<size_t>(i / perTitle)]
                     : randomTitle   ? GenerateTitle(titleRandom, seed + static_cast<uint32_t>(i))
                                     : u"Fixed";
-        if (randomStyle) job.Look = RandomStyle(styleRandom);
+        if (randomStyle) job.Look = DrawnStyle(styleRandom, job.Title, job.Settings);
     }
     return jobs;
 }
@@ -50,9 +65,9 @@ std::vector<Drawn> DatasetDrawnInOrder(uint32_t seed, int32_t count, const std::
     for (int32_t number = 1; number <= count; ++number) {
         Drawn job;
         RandomiseSettings(job.Settings, settingsRandom);
-        if (randomStyle) job.Look = RandomStyle(styleRandom);
         job.Title = titles.empty() ? GenerateTitle(titleRandom, seed + static_cast<uint32_t>(number - 1))
                                    : titles[static_cast<size_t>(number - 1) % titles.size()];
+        if (randomStyle) job.Look = DrawnStyle(styleRandom, job.Title, job.Settings);
         jobs.push_back(job);
     }
     return jobs;
@@ -94,6 +109,7 @@ TEST(JobPlan, RenderAndSheetJobsAreThoseDrawnInOrder) {
             choices.GeneratedTitles = c.RandomTitle;
             choices.FixedTitle = u"Fixed";
             choices.RandomStyle = c.RandomStyle;
+            choices.Palette = ShippedPalette();
             ExpectPlanGives(JobPlan(choices), RenderBatchDrawnInOrder(seed, c.PerTitle, c.List ? list : std::vector<std::u16string>{},
                                                                    c.RandomTitle, c.RandomStyle));
         }
@@ -112,6 +128,7 @@ TEST(JobPlan, DatasetJobsAreThoseDrawnInOrder) {
             if (withList) choices.Titles = list;
             choices.GeneratedTitles = true; // only without a list
             choices.RandomStyle = randomStyle;
+            choices.Palette = ShippedPalette();
             ExpectPlanGives(JobPlan(choices),
                             DatasetDrawnInOrder(4242, 75, withList ? list : std::vector<std::u16string>{}, randomStyle));
         }
@@ -130,19 +147,16 @@ TEST(JobPlan, VaryJobsAreTheOriginalThenItsVariationsForEveryTitle) {
         // As vary made them: the variations of one generator, styles of
         // another, the same for every title.
         const std::vector<SettingsVector> variations = MakeVariations(original, parts, Count, 99);
-        RandomGenerator styleRandom = StyleRandomFor(99);
-        std::vector<Style> looks(Count + 1, originalLook);
-        if ((parts & VaryStyle) != 0) {
-            for (int32_t v = 1; v <= Count; ++v) {
-                looks[static_cast<size_t>(v)] = RandomStyle(styleRandom);
-                looks[static_cast<size_t>(v)].Canvas = originalLook.Canvas;
-            }
-        }
         std::vector<Drawn> expected;
         for (const std::u16string& title : titles) {
+            RandomGenerator styleRandom = StyleRandomFor(99);
             for (int32_t v = 0; v <= Count; ++v) {
-                expected.push_back({title, v == 0 ? original : variations[static_cast<size_t>(v - 1)],
-                                    looks[static_cast<size_t>(v)]});
+                Drawn job{title, v == 0 ? original : variations[static_cast<size_t>(v - 1)], originalLook};
+                if (v > 0 && (parts & VaryStyle) != 0) {
+                    job.Look = DrawnStyle(styleRandom, title, job.Settings);
+                    job.Look.Canvas = originalLook.Canvas;
+                }
+                expected.push_back(job);
             }
         }
         JobPlanChoices choices;
@@ -154,6 +168,7 @@ TEST(JobPlan, VaryJobsAreTheOriginalThenItsVariationsForEveryTitle) {
         choices.FixedStyle = originalLook;
         choices.Vary = true;
         choices.Parts = parts;
+        choices.Palette = ShippedPalette();
         const JobPlan plan(choices);
         ExpectPlanGives(plan, expected);
         // The named font stays, but for variations whose font is drawn.
@@ -172,6 +187,7 @@ TEST(JobPlan, AJobFarIntoALargeBatchIsMadeOnItsOwn) {
     choices.Seed = 12345;
     choices.Count = 300000;
     choices.RandomStyle = true;
+    choices.Palette = ShippedPalette();
     const PlannedJob job = JobPlan(choices).Job(300000);
     RandomGenerator settingsRandom;
     settingsRandom.SeedRandomFromClock(12345);
@@ -180,7 +196,8 @@ TEST(JobPlan, AJobFarIntoALargeBatchIsMadeOnItsOwn) {
     Style look;
     for (int32_t i = 0; i < 300000; ++i) {
         RandomiseSettings(settings, settingsRandom);
-        look = RandomStyle(styleRandom);
+        // The colours change what is kept, never how many draws are made.
+        look = i + 1 < 300000 ? RandomStyle(styleRandom, StyleColours{}) : DrawnStyle(styleRandom, u"", settings);
     }
     EXPECT_TRUE(job.Settings == settings);
     EXPECT_TRUE(job.Look == look);

@@ -14,19 +14,29 @@ TEST(DescribeLosses, NamesEachCharacterWithItsCodeAndEachUnfittedWord) {
         std::string Says;
     } cases[] = {
         {"nothing lost", {}, "F500.ttf", ""},
-        {"one Latin-1 letter", {{U'\u00e9'}, {}}, "F500.ttf", "no glyph in F500.ttf for \xc3\xa9 U+00E9"},
+        {"one Latin-1 letter", {{U'\u00e9'}, {}, {}}, "F500.ttf", "no glyph in F500.ttf for \xc3\xa9 U+00E9"},
         {"beyond the basic plane and CJK",
-         {{U'\u03a9', U'\u4eac', U'\u6771', U'\U0001F600'}, {}},
+         {{U'\u03a9', U'\u4eac', U'\u6771', U'\U0001F600'}, {}, {}},
          "Vollkorn-Black.ttf",
          "no glyph in Vollkorn-Black.ttf for \xce\xa9 U+03A9, \xe4\xba\xac U+4EAC, \xe6\x9d\xb1 U+6771, "
          "\xf0\x9f\x98\x80 U+1F600"},
-        {"the built-in font", {{U'\u2603'}, {}}, "", "no glyph in the built-in font for \xe2\x98\x83 U+2603"},
-        {"controls by code only", {{U'\u0085', U'\ufffe'}, {}}, "a.ttf", "no glyph in a.ttf for U+0085, \xef\xbf\xbe U+FFFE"},
-        {"words only", {{}, {u"Choosing", u"Men"}}, "a.ttf", "not fitted inside the margin: \"Choosing\", \"Men\""},
+        {"the built-in font", {{U'\u2603'}, {}, {}}, "", "no glyph in the built-in font for \xe2\x98\x83 U+2603"},
+        {"the built-in font, named", {{U'\u2603'}, {}, {}}, "builtin",
+         "no glyph in the built-in font for \xe2\x98\x83 U+2603"},
+        {"controls by code only", {{U'\u0085', U'\ufffe'}, {}, {}}, "a.ttf",
+         "no glyph in a.ttf for U+0085, \xef\xbf\xbe U+FFFE"},
+        {"words only", {{}, {u"Choosing", u"Men"}, {}}, "a.ttf", "not fitted inside the margin: \"Choosing\", \"Men\""},
         {"both, on one line",
-         {{U'\u00e9'}, {u"Caf\u00e9\tTab"}},
+         {{U'\u00e9'}, {u"Caf\u00e9\tTab"}, {}},
          "a.ttf",
          "no glyph in a.ttf for \xc3\xa9 U+00E9; not fitted inside the margin: \"Caf\xc3\xa9 Tab\""},
+        {"a font that could not be used, last",
+         {{U'\u2603'}, {}, FontNotice{FontNoticeKind::FontUnusable, "fonts/", "Bad.ttf"}},
+         "builtin",
+         "no glyph in the built-in font for \xe2\x98\x83 U+2603; 'fonts/Bad.ttf' is not a usable font; words are "
+         "drawn in the built-in font"},
+        {"no font in the folder alone", {{}, {}, FontNotice{FontNoticeKind::NoFontInFolder, "none/", ""}}, "builtin",
+         "no .ttf file in 'none/'; words are drawn in the built-in font"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DescribeLosses(c.Losses, c.Font), c.Says) << c.Name;
@@ -52,7 +62,15 @@ TEST(LossesOf, TakesTheMissingGlyphsAndTheUnfittedWordsInTitleOrder) {
     const LogoLosses losses = LossesOf(image);
     EXPECT_EQ(losses.MissingGlyphs, image.MissingGlyphs);
     EXPECT_EQ(losses.UnfittedWords, (std::vector<std::u16string>{u"The", u"Vanish"}));
+    EXPECT_FALSE(losses.FontFallback);
     EXPECT_FALSE(LossesOf(LogoImage{}).Any());
+    // The built-in font drawing in place of the font picked is a loss too.
+    LogoImage fallback;
+    fallback.FontFile = std::string(BuiltInFontName);
+    fallback.Notices = {{FontNoticeKind::FontUnusable, "fonts/", "Bad.ttf"}};
+    const LogoLosses fell = LossesOf(fallback);
+    EXPECT_TRUE(fell.Any());
+    EXPECT_EQ(fell.FontFallback, fallback.Notices.front());
 }
 
 } // namespace

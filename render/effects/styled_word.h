@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/canvas.h"
 #include "platform/pixel_rect.h"
@@ -50,9 +51,13 @@ WordLook WordLookFor(const Style& style, const PaletteTable& palette, int32_t pa
 
 // Puts the plate that `style` asks for (none: nothing) behind a finished
 // logo: palette column of row `paletteRow`, around the logo's drawn area
-// with PlateMargin, radius and margin scaled to the logo's height. The
-// per-pixel form when `perPixel`, else the row form; the same pixels.
-void PutStylePlate(Pixmap& logo, const Style& style, const PaletteTable& palette, int32_t paletteRow, bool perPixel);
+// with the plate's margin, radius and margin scaled to the logo's height.
+// A plate that asks to fit the frame gets the largest margin up to its own
+// that PlateFits, or is left out. The per-pixel form when `perPixel`, else
+// the row form; the same pixels. Returns the plate as drawn, a fitting
+// request resolved (none: no plate), so that writing it draws it again.
+std::optional<PlateLook> PutStylePlate(Pixmap& logo, const Style& style, const PaletteTable& palette,
+                                       int32_t paletteRow, bool perPixel);
 
 // The plain per-pixel form, kept as the reference: GrabLayer of the
 // canvas's top-left logo.Width x logo.Height, ApplyGradientFill,
