@@ -50,7 +50,7 @@ struct LogoState {
     std::vector<std::u16string> TitleWords; // WordCount words in title order
     std::vector<int32_t> LayerOrder;        // per layer, bottom first: the word's title position from 0
     int32_t WordCount = 0;
-    std::string LastFontFile;          // bare name of the font file the last render used ("" when none)
+    std::string LastFontFile;          // the last render's font file, "builtin" for the built-in font ("" before any)
     LogoLosses LastLosses;             // what the last render could not draw as asked
     std::string LastSavedPath;         // path of the last file SaveLogo wrote ("" when none)
     std::string LastSaveError;         // why the last save failed ("" after a success)

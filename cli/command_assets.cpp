@@ -8,12 +8,16 @@
 
 namespace glyphmint::cli {
 
+PaletteTable LoadCommandPalette(const std::string& palettePath) {
+    const Result<PaletteTable> palette = LoadPaletteTable(palettePath);
+    if (!palette) FailWork(palette.Error());
+    return *palette;
+}
+
 LogoAssets LoadCommandAssets(const std::string& fontsDir, const std::string& palettePath) {
     LogoAssets assets;
     assets.FontsDir = WithSlash(fontsDir);
-    const Result<PaletteTable> palette = LoadPaletteTable(palettePath);
-    if (!palette) FailWork(palette.Error());
-    assets.Palette = *palette;
+    assets.Palette = LoadCommandPalette(palettePath);
     return WithFontCatalogue(std::move(assets));
 }
 

@@ -56,6 +56,8 @@ StyledCode ParseStyledCode(const std::string& text, const std::string& option);
 // render of the command; a palette that cannot be read ends the command
 // (status 1, naming the file).
 LogoAssets LoadCommandAssets(const std::string& fontsDir, const std::string& palettePath);
+// The palette sheet alone, for a job plan that draws random styles on it.
+PaletteTable LoadCommandPalette(const std::string& palettePath);
 
 // Creates the folder `dir` and its parents where missing; one that cannot be
 // made ends the command (status 1, naming it). True when it was made now.

@@ -73,6 +73,7 @@ JobRendererFactory CellRenderer(std::shared_ptr<const LogoAssets> assets, int32_
             const LogoImage image = RenderLogoImage(request, *assets, *scratch);
             JobOutcome outcome;
             outcome.FontFile = image.FontFile;
+            outcome.Look = image.Look;
             // The runner tells each of these once a batch.
             for (const FontNotice& notice : image.Notices) {
                 outcome.Notices.push_back(prefix + "warning: " + DescribeFontNotice(notice));
@@ -145,7 +146,11 @@ void WriteContactSheet(const std::vector<SheetCell>& cells, const ContactSheetOp
             FailWork(missing);
         }
         fontFiles.push_back(assets->Fonts->Choose(cell.Settings[FontIndex], cell.NamedFont));
-        codes.push_back(AppendStyleSuffix(FormatSettingsCode(cell.Settings, fontFiles.back()), cell.Look));
+        // The labels are laid out before the render decides a fitted
+        // plate's margin: room is kept for the longest it can be written.
+        Style longest = cell.Look;
+        if (longest.Plate && longest.Plate->FitToFrame) longest.Plate->Margin = 0;
+        codes.push_back(AppendStyleSuffix(FormatSettingsCode(cell.Settings, fontFiles.back()), longest));
     }
 
     const std::unique_ptr<Font> titleFont = Font::LoadBuiltIn(TitleFontSize);
@@ -186,9 +191,10 @@ void WriteContactSheet(const std::vector<SheetCell>& cells, const ContactSheetOp
         if (outcome.LeftOut) return {};
         const int32_t i = job.Number - 1;
         Pixmap& shrunk = shrunkCells[static_cast<size_t>(i)];
-        DrawSheetCell(sheet, layout, fonts, i, job.Number, shrunk, job.Title, codes[static_cast<size_t>(i)]);
+        const std::string code = OutcomeCode(job, outcome);
+        DrawSheetCell(sheet, layout, fonts, i, job.Number, shrunk, job.Title, code);
         shrunk = Pixmap{}; // drawn: its memory is not needed again
-        list << job.Number << "\t" << PrintableTitle(job.Title) << "\t" << codes[static_cast<size_t>(i)] << "\t"
+        list << job.Number << "\t" << PrintableTitle(job.Title) << "\t" << code << "\t"
              << outcome.FontFile << "\n";
         return {};
     };

@@ -105,6 +105,14 @@ int64_t LabelLineNumber(const std::string& line) {
     return label ? label->Number : -1;
 }
 
+// Whether a label's code is one that this job's render may have given: its
+// settings and the font the label names, and a style the job's may draw.
+bool LabelCodeFits(const ImageLabel& label, const BatchJob& job) {
+    const StyleSplit split = SplitStyleSuffix(label.Settings);
+    const Result<Style> drawn = ParseStyle(split.StyleText);
+    return split.Code == FormatSettingsCode(job.Settings, label.FontFile) && drawn && MayHaveDrawn(job.Look, *drawn);
+}
+
 // An earlier line is kept when it describes this very image (same title,
 // settings and scale); the runner has found the image file whole.
 bool LineDescribes(const std::string& line, const BatchJob& job, int32_t scale) {
@@ -113,7 +121,7 @@ bool LineDescribes(const std::string& line, const BatchJob& job, int32_t scale) 
     const ImageLabel& label = *parsed;
     return label.Image == DatasetImagePath(job.Number) &&
            label.Title == Utf16ToUtf8(job.Title) &&
-           label.Settings == AppendStyleSuffix(FormatSettingsCode(job.Settings, label.FontFile), job.Look) &&
+           LabelCodeFits(label, job) &&
            label.Scale == scale;
 }
 
@@ -123,9 +131,10 @@ bool LineDescribes(const std::string& line, const BatchJob& job, int32_t scale) 
 // label line, and its number is not given to another image.
 JobRendererFactory DatasetRenderer(const LogoAssets& assets, int32_t scale, bool strict) {
     auto shared = std::make_shared<const LogoAssets>(assets);
-    return [shared, scale, strict]() -> JobRenderer {
+    const std::string prefix = MessagePrefix();
+    return [shared, scale, strict, prefix]() -> JobRenderer {
         auto scratch = std::make_shared<RenderScratch>();
-        return [shared, scratch, scale, strict](const BatchJob& job, FollowUpLane*) {
+        return [shared, scratch, scale, strict, prefix](const BatchJob& job, FollowUpLane*) {
             JobOutcome outcome;
             LogoRequest request;
             request.Title = job.Title;
@@ -134,10 +143,14 @@ JobRendererFactory DatasetRenderer(const LogoAssets& assets, int32_t scale, bool
             request.Look = job.Look;
             const LogoImage image = RenderLogoImage(request, *shared, *scratch);
             outcome.FontFile = image.FontFile;
+            // The runner tells each of these once a run.
+            for (const FontNotice& notice : image.Notices) {
+                outcome.Notices.push_back(prefix + "warning: " + DescribeFontNotice(notice));
+            }
             const LogoLosses losses = LossesOf(image);
             if (losses.Any()) {
-                outcome.LossReports.push_back("glyphmint-cli dataset: " + LogoLossLine(strict, job.Number, job.Title,
-                                                                                       scale, losses, image.FontFile));
+                outcome.LossReports.push_back(prefix + LogoLossLine(strict, job.Number, job.Title, scale, losses,
+                                                                    image.FontFile));
                 if (strict) {
                     std::remove(job.Paths.front().c_str());
                     outcome.LeftOut = true;
@@ -148,13 +161,13 @@ JobRendererFactory DatasetRenderer(const LogoAssets& assets, int32_t scale, bool
             // finds (--force, --skip-existing), so an image made again
             // replaces the one an earlier run left.
             const Status written = WriteLogoFile(job.Paths.front(), image.Pixels,
-                                                 LogoTag{job.Title, job.Settings, image.FontFile, job.Look}, true);
+                                                 LogoTag{job.Title, job.Settings, image.FontFile, image.Look}, true);
             if (!written) {
                 outcome.Error = written.Error();
                 return outcome;
             }
             outcome.Record =
-                FormatLabelLine(MakeImageLabel(job.Number, job.Title, job.Settings, scale, image, job.Look));
+                FormatLabelLine(MakeImageLabel(job.Number, job.Title, job.Settings, scale, image));
             return outcome;
         };
     };
@@ -222,6 +235,7 @@ void Run(const DatasetOptions& options) {
     choices.Titles = titleList;
     choices.GeneratedTitles = true;
     choices.RandomStyle = options.RandomStyle;
+    choices.Palette = assets.Palette;
     const JobPlan plan(std::move(choices));
     const auto makeJob = [&](int32_t number) {
         BatchJob job = ToBatchJob(plan.Job(number), {options.Scale});

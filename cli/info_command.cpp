@@ -17,7 +17,7 @@ namespace {
 
 std::string FontColumn(const std::optional<std::string>& fontFile) {
     if (!fontFile) return "(font not recorded)";
-    if (fontFile->empty()) return "(built-in font)";
+    if (fontFile->empty() || *fontFile == BuiltInFontName) return "(built-in font)";
     // A name from a file is shown, never obeyed: keep it on its line.
     return PrintableTitle(Utf8ToUtf16(*fontFile));
 }

@@ -52,6 +52,8 @@ void Collect(const LogoImage& image, int32_t scale, const std::string& command, 
     if (image.Drawn() && image.Blank()) AddOnce(outcome.Losses, "blank logo at scale " + std::to_string(scale));
     for (const FontNotice& notice : image.Notices) {
         AddOnce(outcome.Notices, command + ": warning: " + DescribeFontNotice(notice));
+        // Drawn in the built-in font in place of the one picked: a loss.
+        AddOnce(outcome.Losses, DescribeFontNotice(notice));
     }
 }
 
@@ -67,7 +69,7 @@ bool LeftByThisJob(const std::string& path, const BatchJob& job) {
     // random job's vector also fills slots that nothing reads.
     const Result<RememberedLogo> logo = ReadRememberedLogo(path);
     return logo && logo->Title == job.Title && FormatSettingsCode(logo->Settings) == FormatSettingsCode(job.Settings) &&
-           logo->Look == job.Look;
+           MayHaveDrawn(job.Look, logo->Look);
 }
 
 // A job's files between its render and their writing: each size's pixels
@@ -166,7 +168,11 @@ JobRendererFactory LogoFileRenderer(const LogoAssets& assets, const std::string&
                                                                losses, image.FontFile));
                 }
                 outcome.FontFile = image.FontFile;
-                files->Tags[s] = LogoTag{job.Title, job.Settings, image.FontFile, job.Look};
+                outcome.Look = image.Look;
+                // The later sizes draw the style the first one drew, so
+                // that the one code the job gives holds for all its files.
+                request.Look = image.Look;
+                files->Tags[s] = LogoTag{job.Title, job.Settings, image.FontFile, image.Look};
                 files->Pixels[s] = std::move(image.Pixels);
                 if (lane != nullptr) {
                     lane->Post([files, s] {
@@ -204,7 +210,7 @@ JobRendererFactory LogoFileRenderer(const LogoAssets& assets, const std::string&
 
 std::string PrintFileLines(const BatchJob& job, const JobOutcome& outcome) {
     if (outcome.LeftOut) return {};
-    const std::string code = AppendStyleSuffix(FormatSettingsCode(job.Settings, outcome.FontFile), job.Look);
+    const std::string code = OutcomeCode(job, outcome);
     for (const std::string& path : outcome.Skipped || outcome.Paths.empty() ? job.Paths : outcome.Paths) {
         std::cout << path << "\t" << PrintableTitle(job.Title) << "\t" << code << "\n";
     }

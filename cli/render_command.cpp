@@ -76,11 +76,11 @@ void RenderToStandardOutput(const std::u16string& title, const SettingsVector& s
         Tell(LogoLossLine(strict, 1, title, scale, losses, image.FontFile));
         if (strict) FailStrict(1, "logo");
     }
-    const Result<std::vector<uint8_t>> bytes = EncodeLogoFile(image.Pixels, LogoTag{title, settings, image.FontFile, look});
+    const Result<std::vector<uint8_t>> bytes = EncodeLogoFile(image.Pixels, LogoTag{title, settings, image.FontFile, image.Look});
     if (!bytes) FailWork("standard output: " + bytes.Error());
     WriteStandardOutput(bytes->data(), bytes->size());
     std::cerr << "-\t" << PrintableTitle(title) << "\t"
-              << AppendStyleSuffix(FormatSettingsCode(settings, image.FontFile), look) << "\n";
+              << DrawnCode(settings, image) << "\n";
 }
 
 void Run(const RenderOptions& options, const CLI::App& sub) {
@@ -144,7 +144,9 @@ void Run(const RenderOptions& options, const CLI::App& sub) {
         fixedTitle = logo.Title;
         // The recorded font is used by name: the index alone would pick by
         // the folder's listing order, which another file system or an added
-        // font changes. A logo drawn in the built-in font recorded "".
+        // font changes. A logo drawn in the built-in font in place of the
+        // font picked recorded BuiltInFontName, which asks for it again;
+        // files of earlier versions recorded "", which picks by the index.
         namedFont = logo.FontFile.value_or("");
     }
     // A canvas times a scale may be more than a render draws; told before
@@ -172,6 +174,7 @@ void Run(const RenderOptions& options, const CLI::App& sub) {
     choices.NamedFont = namedFont;
     choices.FixedStyle = fixedStyle;
     choices.RandomStyle = options.RandomStyle;
+    if (options.RandomStyle) choices.Palette = LoadCommandPalette(options.Palette);
     const JobPlan plan(std::move(choices));
     if (toStandardOutput) {
         if (const std::string missing = MissingNamedFont(WithSlash(options.FontsDir), namedFont); !missing.empty()) {

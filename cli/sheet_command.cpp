@@ -48,6 +48,7 @@ void Run(const SheetOptions& options) {
     choices.GeneratedTitles = !options.FixedTitle;
     choices.FixedTitle = Utf8ToUtf16(options.Title);
     choices.RandomStyle = options.RandomStyle;
+    if (options.RandomStyle) choices.Palette = LoadCommandPalette(options.Sheet.Palette);
     const JobPlan plan(std::move(choices));
     std::vector<SheetCell> cells;
     for (int32_t number = 1; number <= total; ++number) {

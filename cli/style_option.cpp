@@ -13,7 +13,7 @@ StyledCode ParseStyledCode(const std::string& text, const std::string& option) {
 }
 
 std::string MissingNamedFont(const std::string& fontsDir, const std::string& fontFile) {
-    if (fontFile.empty() || HasFontFile(fontsDir, fontFile)) return "";
+    if (fontFile.empty() || fontFile == BuiltInFontName || HasFontFile(fontsDir, fontFile)) return "";
     return "the settings name the font '" + fontFile + "', which the fonts folder '" + fontsDir +
            "' does not hold; copy it there, or choose the folder with --fonts";
 }

@@ -86,6 +86,7 @@ void Run(const VaryOptions& options, const CLI::App& sub) {
     choices.FixedStyle = original.Look;
     choices.Vary = true;
     choices.Parts = parts;
+    if ((parts & VaryStyle) != 0) choices.Palette = LoadCommandPalette(options.Sheet.Palette);
     const JobPlan plan(std::move(choices));
     const int32_t total = BatchSize(titles.size(), options.Count + 1);
 

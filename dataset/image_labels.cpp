@@ -26,7 +26,7 @@ std::optional<LabelBox> ToLabelBox(const PixelRect& rect) {
 } // namespace
 
 ImageLabel MakeImageLabel(int32_t number, const std::u16string& title, const SettingsVector& settings, int32_t scale,
-                          const LogoImage& image, const Style& look) {
+                          const LogoImage& image) {
     ImageLabel label;
     label.Image = DatasetImagePath(number);
     label.Number = number;
@@ -36,7 +36,7 @@ ImageLabel MakeImageLabel(int32_t number, const std::u16string& title, const Set
     label.Title = Utf16ToUtf8(title);
     // Named like every code Glyphmint prints, so that the code alone gives
     // the image again whatever the fonts folder's order.
-    label.Settings = AppendStyleSuffix(FormatSettingsCode(settings, image.FontFile), look);
+    label.Settings = DrawnCode(settings, image);
     label.FontFile = image.FontFile;
     for (const WordGeometry& geometry : image.Words) {
         WordLabel word;

@@ -17,8 +17,9 @@
 
 namespace glyphmint::dataset {
 
-// The label's settings code ends in `look`'s '~' suffix when it has one.
+// The label's settings code is the one that draws the image again
+// (DrawnCode): the font and the style the render used.
 ImageLabel MakeImageLabel(int32_t number, const std::u16string& title, const SettingsVector& settings, int32_t scale,
-                          const LogoImage& image, const Style& look = Style{});
+                          const LogoImage& image);
 
 } // namespace glyphmint::dataset

@@ -41,8 +41,9 @@ bool LineDescribes(const std::string& line, const BatchJob& job) {
     const std::string code = entry.value("code", "");
     const StyleSplit split = SplitStyleSuffix(code);
     const std::string_view bare = split.Code.substr(0, split.Code.find('@'));
-    return entry.value("title", "") == Utf16ToUtf8(job.Title) && bare == job.Code &&
-           split.StyleText == FormatStyle(job.Look) &&
+    const Result<Style> drawn = ParseStyle(split.StyleText);
+    return entry.value("title", "") == Utf16ToUtf8(job.Title) && bare == job.Code && drawn &&
+           MayHaveDrawn(job.Look, *drawn) &&
            (job.NamedFont.empty() || entry.value("font", "") == job.NamedFont) && entry.contains("paths") &&
            entry["paths"] == Json(job.Paths);
 }
@@ -169,11 +170,15 @@ std::optional<Shard> ParseShard(std::string_view text, std::string& error) {
     return Shard{*index, *count};
 }
 
+std::string OutcomeCode(const BatchJob& job, const JobOutcome& outcome) {
+    return AppendStyleSuffix(FormatSettingsCode(job.Settings, outcome.FontFile), outcome.Look);
+}
+
 std::string ManifestLine(const BatchJob& job, const JobOutcome& outcome) {
     Json entry;
     entry["number"] = job.Number;
     entry["title"] = Utf16ToUtf8(job.Title);
-    entry["code"] = AppendStyleSuffix(FormatSettingsCode(job.Settings, outcome.FontFile), job.Look);
+    entry["code"] = OutcomeCode(job, outcome);
     entry["font"] = outcome.FontFile;
     entry["scales"] = job.Scales;
     // A logo --strict left out has no files.
@@ -294,6 +299,7 @@ BatchResult RunBatch(int64_t total, const std::function<BatchJob(int32_t number)
                 // print: what its files remember.
                 if (const Result<RememberedLogo> logo = ReadRememberedLogo(slot.Job.Paths.front())) {
                     kept.FontFile = logo->FontFile.value_or("");
+                    kept.Look = logo->Look;
                 }
                 kept.Skipped = true;
                 slot.Outcome = std::move(kept);

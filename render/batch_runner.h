@@ -55,10 +55,17 @@ struct BatchJob {
 // to name.
 BatchJob ToBatchJob(PlannedJob planned, const std::vector<int32_t>& scales);
 
+// What rendering and writing one job gave (below).
+struct JobOutcome;
+// The code a job's lines give: its settings with the font and the style its
+// render used.
+std::string OutcomeCode(const BatchJob& job, const JobOutcome& outcome);
+
 // What rendering and writing one job gave.
 struct JobOutcome {
     std::string Error;               // "" when every file was written
-    std::string FontFile;            // the font file the render used ("" the built-in one)
+    std::string FontFile;            // the font file the render used (BuiltInFontName the built-in one)
+    Style Look;                      // the style drawn (LogoImage::Look); of a kept job, what its file recorded
     std::vector<std::string> Losses; // what the render reported it could not draw
     std::vector<std::string> Notices; // for the user, each told once a batch
     std::vector<std::string> LossReports; // one line a scale that lost something, for the user

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "render/renderer.h"
 #include "state/variation.h"
 #include "text/title.h"
 
@@ -49,7 +50,7 @@ PlannedJob JobPlan::Job(int32_t number) const {
         job.Settings = MakeVariation(job.Settings, choices_.Parts, settingsRandom);
         if ((choices_.Parts & VaryStyle) != 0) {
             RandomGenerator styleRandom = DrawGenerator(seed, draw, DrawStream::Style);
-            job.Look = RandomStyle(styleRandom);
+            job.Look = RandomStyle(styleRandom, StyleColoursFor(job.Title, job.Settings, choices_.Palette));
             // The canvas, being what the logo is for, stays the original's.
             job.Look.Canvas = choices_.FixedStyle.Canvas;
         }
@@ -67,7 +68,7 @@ PlannedJob JobPlan::Job(int32_t number) const {
     }
     if (choices_.RandomStyle) {
         RandomGenerator styleRandom = DrawGenerator(seed, static_cast<uint32_t>(number), DrawStream::Style);
-        job.Look = RandomStyle(styleRandom);
+        job.Look = RandomStyle(styleRandom, StyleColoursFor(job.Title, job.Settings, choices_.Palette));
     }
     return job;
 }

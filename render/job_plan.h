@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "render/assets.h"
 #include "state/batch_seeds.h"
 #include "state/random.h"
 #include "state/settings.h"
@@ -50,6 +51,9 @@ struct JobPlanChoices {
     std::string NamedFont;              // the font a code named ("" picks by the settings' index)
     Style FixedStyle;
     bool RandomStyle = false; // a style drawn for each job (not with Vary: its parts say)
+    // The palette the logos are drawn with: a random style is drawn to be
+    // legible on the colours of its job's words (StyleColoursFor).
+    PaletteTable Palette{};
     // Variations of FixedSettings: in each title's run, job 1 is the
     // original and job v + 1 its variation v of `Parts` (state/variation.h).
     bool Vary = false;

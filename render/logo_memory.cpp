@@ -44,7 +44,7 @@ Result<RememberedLogo> RecallLogo(const std::vector<PngText>& texts, const std::
     } else if (const PngText* font = FindText(texts, LogoFontKeyword)) {
         // Only a name a code could carry is taken: the chunk is read, never
         // trusted, and must not lead out of the fonts folder.
-        if (!font->Text.empty() && !IsFontFileName(font->Text)) {
+        if (!font->Text.empty() && !IsCodeFontName(font->Text)) {
             return Fail(fileName + " records a font file name that is not a bare .ttf name: '" + font->Text + "'");
         }
         found.FontFile = font->Text;

@@ -46,13 +46,15 @@ LogoLosses LossesOf(const LogoImage& image) {
         if (!word.Visible()) losses.InvisibleWords.push_back(word.Text);
     }
     losses.Blank = image.Drawn() && image.Blank();
+    if (!image.Notices.empty()) losses.FontFallback = image.Notices.front();
     return losses;
 }
 
 std::string DescribeLosses(const LogoLosses& losses, const std::string& fontFile) {
     std::string text;
     if (!losses.MissingGlyphs.empty()) {
-        text = "no glyph in " + (fontFile.empty() ? std::string("the built-in font") : fontFile) + " for ";
+        const bool builtIn = fontFile.empty() || fontFile == BuiltInFontName;
+        text = "no glyph in " + (builtIn ? std::string("the built-in font") : fontFile) + " for ";
         for (size_t i = 0; i < losses.MissingGlyphs.size(); ++i) {
             const char32_t ch = losses.MissingGlyphs[i];
             if (i > 0) text += ", ";
@@ -74,6 +76,10 @@ std::string DescribeLosses(const LogoLosses& losses, const std::string& fontFile
         text += std::string(text.empty() ? "" : "; ") + "blank logo: no word is visible";
     } else {
         listWords("invisible: ", losses.InvisibleWords);
+    }
+    if (losses.FontFallback) {
+        if (!text.empty()) text += "; ";
+        text += DescribeFontNotice(*losses.FontFallback);
     }
     return text;
 }

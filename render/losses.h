@@ -8,6 +8,7 @@
 // --strict, an error.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,20 +22,27 @@ struct LogoLosses {
     std::vector<std::u16string> UnfittedWords;  // in title order
     std::vector<std::u16string> InvisibleWords; // in title order
     bool Blank = false;                         // no word shows a pixel
-    bool Any() const { return !MissingGlyphs.empty() || !UnfittedWords.empty() || !InvisibleWords.empty() || Blank; }
+    // Why the built-in font drew in place of the font picked; none when the
+    // picked font drew (or the code asked for the built-in one).
+    std::optional<FontNotice> FontFallback;
+    bool Any() const {
+        return !MissingGlyphs.empty() || !UnfittedWords.empty() || !InvisibleWords.empty() || Blank || FontFallback;
+    }
 };
 
-// The losses a render's result carries: its missing glyphs and, in title
-// order, the words that did not keep the margin and those it does not
-// show; a drawn logo that shows no word is blank.
+// The losses a render's result carries: its missing glyphs, in title order
+// the words that did not keep the margin and those it does not show (a
+// drawn logo that shows no word is blank), and a font it could not use.
 LogoLosses LossesOf(const LogoImage& image);
 
 // One line, "" when nothing was lost, e.g.
 //   no glyph in F500.ttf for é U+00E9, Ω U+03A9; not fitted inside the margin: "Choosing", "Men";
 //   invisible: "Hand"
 // A blank logo is said as such ("blank logo: no word is visible") in place
-// of the list of its invisible words, which would be all of them.
-// `fontFile` "" stands for the built-in font. Characters below U+0020, the
+// of the list of its invisible words, which would be all of them. A font
+// that could not be used ends the line, e.g. "; 'fonts/Bad.ttf' is not a
+// usable font; words are drawn in the built-in font".
+// `fontFile` "" or BuiltInFontName stands for the built-in font. Characters below U+0020, the
 // DEL and C1 controls and lone surrogates are shown by their code alone;
 // words are shown with their control characters as spaces, so the line
 // stays one line.

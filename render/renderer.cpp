@@ -139,6 +139,28 @@ LogoAssets WithFontCatalogue(LogoAssets assets) {
     return assets;
 }
 
+std::string DrawnCode(const SettingsVector& settings, const LogoImage& image) {
+    return AppendStyleSuffix(FormatSettingsCode(settings, image.FontFile), image.Look);
+}
+
+int32_t WordColourColumn(const SettingsVector& settings, int32_t position) {
+    RandomGenerator rng;
+    rng.SeedRandom(WrappingAdd(settings[ColourSeed], static_cast<uint32_t>(position + 1) * 37u));
+    return rng.RandomInt(0, StyleColumnCount - 1);
+}
+
+StyleColours StyleColoursFor(const std::u16string& title, const SettingsVector& settings, const PaletteTable& palette) {
+    StyleColours colours;
+    for (int32_t c = 0; c < StyleColumnCount; ++c) {
+        colours.Row[static_cast<size_t>(c)] = PaletteColour(palette, settings[PaletteIndex], c);
+    }
+    const auto words = static_cast<int32_t>(SplitTitle(title, settings).size());
+    for (int32_t position = 0; position < words; ++position) {
+        colours.WordColumns |= 1u << WordColourColumn(settings, position);
+    }
+    return colours;
+}
+
 std::string DescribeFontNotice(const FontNotice& notice) {
     switch (notice.Kind) {
     case FontNoticeKind::NoFontInFolder:
@@ -153,6 +175,7 @@ LogoImage RenderLogoImage(const LogoRequest& request, const LogoAssets& assets, 
                           const RenderObserver* observer) {
     const SettingsVector& settings = request.Settings;
     LogoImage image;
+    image.Look = request.Look;
     RandomGenerator rng;
 
     const int32_t scale = std::clamp(request.Scale, 1, 8);
@@ -195,9 +218,12 @@ LogoImage RenderLogoImage(const LogoRequest& request, const LogoAssets& assets, 
     // A shared catalogue of this folder, or one for this render alone.
     std::shared_ptr<const FontCatalogue> fonts = assets.Fonts;
     if (!fonts || fonts->FontsDir() != assets.FontsDir) fonts = std::make_shared<const FontCatalogue>(assets.FontsDir);
-    image.FontFile = fonts->Choose(settings[FontIndex], request.FontFile);
+    // A code that records the built-in font asks for it, whatever the folder holds.
+    image.FontFile = request.FontFile == BuiltInFontName ? "" : fonts->Choose(settings[FontIndex], request.FontFile);
     if (image.FontFile.empty()) {
-        image.Notices.push_back({FontNoticeKind::NoFontInFolder, assets.FontsDir, ""});
+        if (request.FontFile != BuiltInFontName) {
+            image.Notices.push_back({FontNoticeKind::NoFontInFolder, assets.FontsDir, ""});
+        }
     } else if (straightforward) {
         LoadFontLadder(ladder, assets.FontsDir, image.FontFile, scale, canvasHeight);
     } else {
@@ -236,10 +262,8 @@ LogoImage RenderLogoImage(const LogoRequest& request, const LogoAssets& assets, 
         // Colour and layout depend on the word's place in the title, not on
         // the shuffle, so changing LayerSeed only restacks the words.
         const uint32_t offset = static_cast<uint32_t>(idx) * 37u;
-        rng.SeedRandom(WrappingAdd(settings[ColourSeed], offset));
-        const int32_t column = rng.RandomInt(0, 7);
         rng.SeedRandom(WrappingAdd(settings[LayoutSeed], offset));
-        geometry.Colour = WordColour(assets.Palette, settings[PaletteIndex], column);
+        geometry.Colour = WordColour(assets.Palette, settings[PaletteIndex], WordColourColumn(settings, position));
         const WordLook look =
             WordLookFor(request.Look, assets.Palette, settings[PaletteIndex], geometry.Colour.Argb(), frameHeight);
         // A styled word is recoloured after keying, so it is drawn in a
@@ -300,11 +324,15 @@ LogoImage RenderLogoImage(const LogoRequest& request, const LogoAssets& assets, 
 
     const PutPlate plate =
         PutStylePlate(image.Pixels, request.Look, assets.Palette, settings[PaletteIndex], straightforward);
+    image.Look.Plate = plate.Look;
     visibility.PlatePut(plate.Rect, plate.Radius);
     for (WordGeometry& word : image.Words) SettleCharacterFates(word);
     image.Owners = visibility.TakeOwners();
 
     if (fontUnusable) image.Notices.push_back({FontNoticeKind::FontUnusable, assets.FontsDir, image.FontFile});
+    // The code of the logo names the font that drew it, so that it draws
+    // the same again in any folder.
+    if (image.FontFile.empty() || fontUnusable) image.FontFile = BuiltInFontName;
     std::sort(missing.begin(), missing.end());
     missing.erase(std::unique(missing.begin(), missing.end()), missing.end());
     image.MissingGlyphs = std::move(missing);

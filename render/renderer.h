@@ -184,6 +184,8 @@ enum class RenderStatus {
 // Something about the fonts that the user may want to know; the words were
 // drawn all the same.
 enum class FontNoticeKind {
+    // Either is a loss (render/losses.h), and the logo's code names the
+    // built-in font (BuiltInFontName), which a code may also ask for.
     NoFontInFolder, // the fonts folder holds no .ttf entry: the built-in font drew
     FontUnusable,   // the picked file loaded at no size a word used: the built-in font drew
 };
@@ -200,7 +202,11 @@ std::string DescribeFontNotice(const FontNotice& notice);
 struct LogoImage {
     RenderStatus Status = RenderStatus::Drawn;
     Pixmap Pixels;          // the frame; empty unless Drawn
-    std::string FontFile;   // bare name of the font file picked, "" for the built-in font
+    std::string FontFile;   // bare name of the font file that drew, BuiltInFontName for the built-in font
+    // The style as drawn: the request's, with a plate's fitting request
+    // resolved to the margin used (or the plate left out). The code to
+    // give for the logo carries this one.
+    Style Look;
     std::vector<FontNotice> Notices; // each kind at most once
     std::vector<WordGeometry> Words;    // in title order
     std::vector<char32_t> MissingGlyphs; // distinct, ascending: characters drawn without a glyph
@@ -246,6 +252,17 @@ LogoImage RenderLogoImage(const LogoRequest& request, const LogoAssets& assets, 
 // Returns the words in title order, 1..MaxTitleWords of them; past the last
 // word the rest of the title stays in the last one.
 std::vector<std::u16string> SplitTitle(const std::u16string& title, const SettingsVector& settings);
+// The code that draws `image` again: `settings` with the font file and the
+// style the render used.
+std::string DrawnCode(const SettingsVector& settings, const LogoImage& image);
+
+// The palette column (0..7) of the word at `position` (from 0) in the
+// title: drawn from the settings' ColourSeed and the position alone.
+int32_t WordColourColumn(const SettingsVector& settings, int32_t position);
+// What a random style must stay legible against when `title` is drawn with
+// `settings`: their palette row and the columns of its words.
+StyleColours StyleColoursFor(const std::u16string& title, const SettingsVector& settings, const PaletteTable& palette);
+
 // The layer order from a generator already seeded with LayerSeed: entry l is
 // the title position (from 0) of the word drawn l-th, bottom first. Makes
 // wordCount draws of RandomInt(1, wordCount).

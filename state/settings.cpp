@@ -83,15 +83,17 @@ bool IsFontFileName(std::string_view name) {
     return true;
 }
 
+bool IsCodeFontName(std::string_view name) { return name == BuiltInFontName || IsFontFileName(name); }
+
 Result<SettingsCode> ParseSettingsCode(std::string_view code) {
     std::string fontFile;
     // The numbers never hold an '@', so the first one starts the font name.
     if (const size_t at = code.find('@'); at != std::string_view::npos) {
         fontFile = std::string(code.substr(at + 1));
         code = code.substr(0, at);
-        if (!IsFontFileName(fontFile)) {
+        if (!IsCodeFontName(fontFile)) {
             return Fail("the font after '@' must be the bare name of a .ttf file of the fonts folder (no '/', '\\', "
-                        "':' or control characters), not '" + fontFile + "'");
+                        "':' or control characters) or " + std::string(BuiltInFontName) + ", not '" + fontFile + "'");
         }
     }
     std::vector<std::string_view> parts;

@@ -56,18 +56,24 @@ void RandomiseCurrentSettings(SettingsVector& current, SettingsVector& working, 
 // LayoutSeed, ColourSeed, LayerSeed as decimals, then the 21 gap flags as
 // 0/1 characters (anything but exactly 1 is written 0).
 std::string FormatSettingsCode(const SettingsVector& settings);
+// The name a code carries after "@" when its logo was drawn in the built-in
+// font because the font it picked could not be used: a code without a name
+// would pick a font by the folder's listing order again. No font file has
+// this name, since every font file's name ends in ".ttf".
+constexpr std::string_view BuiltInFontName = "builtin";
+
 // The same followed by "@" and `fontFile`, the bare name of the font file
-// the logo was drawn in; just the code when `fontFile` is "" (the built-in
-// font).
+// the logo was drawn in (or BuiltInFontName); just the code when `fontFile`
+// is "".
 std::string FormatSettingsCode(const SettingsVector& settings, std::string_view fontFile);
 
 struct SettingsCode {
     SettingsVector Settings; // zero-filled apart from slots 3..30
-    std::string FontFile;    // the name after "@", "" without one
+    std::string FontFile;    // the name after "@" (a font file or BuiltInFontName), "" without one
 };
 // Strict parser: rejects anything FormatSettingsCode cannot produce, integers
 // outside int32, a ShadowKind outside 0..2, a PaletteIndex outside 0..31, a
-// ShadowSize outside 1..4 and a font name that IsFontFileName refuses.
+// ShadowSize outside 1..4 and a font name that IsCodeFontName refuses.
 Result<SettingsCode> ParseSettingsCode(std::string_view code);
 
 // Whether the name's last four characters, ASCII letters lower-cased, are
@@ -77,5 +83,8 @@ bool IsTrueTypeName(std::string_view name);
 // can only mean an entry of the fonts folder itself: no '/', '\\' or ':'
 // (no other folder, no drive), no control character, and at most 255 bytes.
 bool IsFontFileName(std::string_view name);
+// A name a code may carry after "@": a font file's (IsFontFileName) or
+// BuiltInFontName.
+bool IsCodeFontName(std::string_view name);
 
 } // namespace glyphmint

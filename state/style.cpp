@@ -1,6 +1,8 @@
 #include "state/style.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <vector>
 
 namespace glyphmint {
@@ -61,11 +63,18 @@ bool ParseFill(std::string_view value, Style& style) {
 
 bool ParsePlate(std::string_view value, Style& style) {
     const auto parts = SplitAt(value, ':');
-    if (parts.size() != 2) return false;
+    if (parts.size() != 2 && parts.size() != 3) return false;
     const auto column = ParseBounded(parts[0], 0, StyleColumnCount - 1);
     const auto radius = ParseBounded(parts[1], 0, MaxPlateRadius);
     if (!column || !radius) return false;
-    style.Plate = PlateLook{*column, *radius};
+    PlateLook plate{*column, *radius};
+    if (parts.size() == 3) {
+        // The usual margin is written by leaving it out, never as a number.
+        const auto margin = ParseBounded(parts[2], 0, MaxPlateMargin);
+        if (!margin || *margin == DefaultPlateMargin) return false;
+        plate.Margin = *margin;
+    }
+    style.Plate = plate;
     return true;
 }
 
@@ -91,13 +100,25 @@ const StyleKey StyleKeys[] = {
      [](const Style& s) { return s.Outline.has_value(); }},
     {"fill", "gradient:A:B with palette columns A and B of 0 to 7", ParseFill,
      [](const Style& s) { return s.Gradient.has_value(); }},
-    {"plate", "C:R with a palette column C of 0 to 7 and a corner radius R of 0 to 64", ParsePlate,
+    {"plate", "C:R or C:R:M with a palette column C of 0 to 7, a corner radius R of 0 to 64 and a margin M "
+                 "of 0 to 64 other than 8 (the margin without M)", ParsePlate,
      [](const Style& s) { return s.Plate.has_value(); }},
     {"canvas", "WxH with a width and a height of 64 to 4096 each", ParseCanvas,
      [](const Style& s) { return s.Canvas.has_value(); }},
 };
 
 } // namespace
+
+bool MayHaveDrawn(const Style& asked, const Style& drawn) {
+    if (!asked.Plate || !asked.Plate->FitToFrame) return asked == drawn;
+    Style askedBare = asked, drawnBare = drawn;
+    askedBare.Plate.reset();
+    drawnBare.Plate.reset();
+    if (askedBare != drawnBare) return false;
+    if (!drawn.Plate) return true;
+    return drawn.Plate->Column == asked.Plate->Column && drawn.Plate->Radius == asked.Plate->Radius &&
+           drawn.Plate->Margin <= asked.Plate->Margin && !drawn.Plate->FitToFrame;
+}
 
 std::string FormatStyle(const Style& style) {
     std::vector<std::string> pairs;
@@ -106,7 +127,11 @@ std::string FormatStyle(const Style& style) {
         pairs.push_back("fill=gradient:" + Decimal(style.Gradient->TopColumn) + ":" +
                         Decimal(style.Gradient->BottomColumn));
     }
-    if (style.Plate) pairs.push_back("plate=" + Decimal(style.Plate->Column) + ":" + Decimal(style.Plate->Radius));
+    if (style.Plate) {
+        std::string plate = "plate=" + Decimal(style.Plate->Column) + ":" + Decimal(style.Plate->Radius);
+        if (style.Plate->Margin != DefaultPlateMargin) plate += ":" + Decimal(style.Plate->Margin);
+        pairs.push_back(plate);
+    }
     if (style.Canvas) pairs.push_back("canvas=" + Decimal(style.Canvas->Width) + "x" + Decimal(style.Canvas->Height));
     std::string text;
     for (const std::string& pair : pairs) {
@@ -164,7 +189,40 @@ std::string AppendStyleSuffix(std::string_view code, const Style& style) {
     return out;
 }
 
-Style RandomStyle(RandomGenerator& styleRandom) {
+namespace {
+
+// sRGB channel to linear light, as WCAG defines it.
+double LinearChannel(uint32_t channel) {
+    const double c = channel / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double RelativeLuminance(uint32_t rgb) {
+    return 0.2126 * LinearChannel((rgb >> 16) & 0xFF) + 0.7152 * LinearChannel((rgb >> 8) & 0xFF) +
+           0.0722 * LinearChannel(rgb & 0xFF);
+}
+
+bool SameColour(uint32_t a, uint32_t b) { return ((a ^ b) & 0xFFFFFFu) == 0; }
+
+// The first column from `start` on, round the row, that `keeps`.
+template <typename Keeps>
+std::optional<int32_t> FirstColumnFrom(int32_t start, Keeps keeps) {
+    for (int32_t k = 0; k < StyleColumnCount; ++k) {
+        const int32_t column = (start + k) % StyleColumnCount;
+        if (keeps(column)) return column;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+double ContrastRatio(uint32_t a, uint32_t b) {
+    const double la = RelativeLuminance(a);
+    const double lb = RelativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+Style RandomStyle(RandomGenerator& styleRandom, const StyleColours& colours) {
     // Every draw is made whether or not its look is kept, so the number of
     // draws per style is fixed.
     const int32_t outlineDrawn = styleRandom.RandomInt(0, 1);
@@ -179,10 +237,62 @@ Style RandomStyle(RandomGenerator& styleRandom) {
     // of a few lines into a pill, which rarely suits a title.
     const int32_t plateRadius = styleRandom.RandomInt(0, MaxPlateRadius / 2);
 
+    const auto colour = [&colours](int32_t column) { return colours.Row[static_cast<size_t>(column)]; };
+    const auto readsOn = [&colour](uint32_t fill, int32_t plate) {
+        return ContrastRatio(fill, colour(plate)) >= MinPlateContrast;
+    };
+    // The gradient's ends for a plate of column `plate` (none: no plate),
+    // each moved on from its drawn column until it reads on the plate, the
+    // bottom also until it differs from the top.
+    const auto gradientFor = [&](std::optional<int32_t> plate) -> std::optional<GradientLook> {
+        const auto top = FirstColumnFrom(gradientTop, [&](int32_t c) { return !plate || readsOn(colour(c), *plate); });
+        if (!top) return std::nullopt;
+        const auto bottom = FirstColumnFrom(gradientBottom, [&](int32_t c) {
+            return !SameColour(colour(c), colour(*top)) && (!plate || readsOn(colour(c), *plate));
+        });
+        if (!bottom) return std::nullopt;
+        return GradientLook{*top, *bottom};
+    };
+    const auto wordsReadOn = [&](int32_t plate) {
+        for (int32_t c = 0; c < StyleColumnCount; ++c) {
+            if ((colours.WordColumns >> c & 1u) != 0 && !readsOn(colour(c), plate)) return false;
+        }
+        return true;
+    };
+
     Style style;
-    if (outlineDrawn == 1) style.Outline = OutlineLook{outlineWidth, outlineColumn};
-    if (gradientDrawn == 1) style.Gradient = GradientLook{gradientTop, gradientBottom};
-    if (plateDrawn == 1) style.Plate = PlateLook{plateColumn, plateRadius};
+    if (plateDrawn == 1) {
+        const auto plate = FirstColumnFrom(plateColumn, [&](int32_t p) {
+            return gradientDrawn == 1 ? gradientFor(p).has_value() : wordsReadOn(p);
+        });
+        if (plate) {
+            PlateLook look{*plate, plateRadius};
+            look.FitToFrame = true;
+            style.Plate = look;
+        }
+    }
+    if (gradientDrawn == 1) {
+        style.Gradient = gradientFor(style.Plate ? std::optional<int32_t>(style.Plate->Column) : std::nullopt);
+    }
+    if (outlineDrawn == 1) {
+        // The colours the outline rings: the gradient's, else the words'.
+        std::vector<uint32_t> fills;
+        if (style.Gradient) {
+            fills = {colour(style.Gradient->TopColumn), colour(style.Gradient->BottomColumn)};
+        } else {
+            for (int32_t c = 0; c < StyleColumnCount; ++c) {
+                if ((colours.WordColumns >> c & 1u) != 0) fills.push_back(colour(c));
+            }
+        }
+        if (style.Plate) fills.push_back(colour(style.Plate->Column));
+        const auto column = FirstColumnFrom(outlineColumn, [&](int32_t c) {
+            for (const uint32_t fill : fills) {
+                if (SameColour(colour(c), fill)) return false;
+            }
+            return true;
+        });
+        if (column) style.Outline = OutlineLook{outlineWidth, *column};
+    }
     return style;
 }
 

@@ -5,8 +5,10 @@
 //   outline=W:C          an outline W pixels wide (1 to 4) in palette column C
 //   fill=gradient:A:B    a vertical gradient from column A at a word's top to
 //                        column B at its bottom instead of the word's colour
-//   plate=C:R            an opaque rounded plate of column C, corner radius R
-//                        (0 to 64), behind all words
+//   plate=C:R[:M]        an opaque rounded plate of column C, corner radius R
+//                        (0 to 64), behind all words, M pixels (0 to 64)
+//                        beyond them; without M the margin is 8, and an 8
+//                        is never written, so a plate has one text
 //   canvas=WxH           a W x H frame (64 to 4096 each) instead of 256 x 128
 // Palette columns are 0 to 7 of the settings' palette row; widths and radii
 // are in pixels of a 128-pixel-high frame and grow with the frame. Numbers
@@ -22,6 +24,7 @@
 // drawn.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -36,6 +39,8 @@ constexpr int32_t StyleColumnCount = 8;     // palette columns 0..7
 constexpr int32_t MinOutlineWidth = 1;
 constexpr int32_t MaxOutlineWidth = 4;
 constexpr int32_t MaxPlateRadius = 64;      // half the height of a 128-pixel frame
+constexpr int32_t DefaultPlateMargin = 8;   // a plate's margin when its text gives none
+constexpr int32_t MaxPlateMargin = 64;
 constexpr int32_t MinCanvasSide = 64;
 constexpr int32_t MaxCanvasSide = 4096;
 
@@ -54,6 +59,14 @@ struct GradientLook {
 struct PlateLook {
     int32_t Column = 0;
     int32_t Radius = 0;
+    int32_t Margin = DefaultPlateMargin;
+    // Not part of the text: a request to the renderer, which draws the
+    // plate with the largest margin up to Margin that keeps it, rounded
+    // corners included, inside the frame and under every drawn pixel, or
+    // leaves it out when even no margin does. The renderer reports the
+    // style it drew, with the request resolved, so the code it gives
+    // draws the same plate as written.
+    bool FitToFrame = false;
     bool operator==(const PlateLook&) const = default;
 };
 
@@ -73,6 +86,11 @@ struct Style {
     bool IsPlain() const { return !Outline && !Gradient && !Plate && !Canvas; }
     bool operator==(const Style&) const = default;
 };
+
+// Whether `drawn` is what rendering `asked` may have drawn: the same look,
+// except that a plate asked to fit the frame may have a smaller margin or
+// be left out. Tells whether a file or a record is of a job.
+bool MayHaveDrawn(const Style& asked, const Style& drawn);
 
 // The pairs without the '~', in the order outline, fill, plate, canvas;
 // "" for the plain style.
@@ -97,10 +115,29 @@ StyleSplit SplitStyleSuffix(std::string_view code);
 // added so that SplitStyleSuffix finds the whole code again.
 std::string AppendStyleSuffix(std::string_view code, const Style& style);
 
+// The colours a random look has to stay legible against: the settings'
+// palette row, and which of its columns the logo's words are drawn in.
+struct StyleColours {
+    std::array<uint32_t, StyleColumnCount> Row{}; // RGB; the alpha byte is ignored
+    uint32_t WordColumns = 0;                     // bit c: some word has column c
+};
+
+// The WCAG contrast ratio of two RGB colours (alpha ignored): 1 to 21.
+double ContrastRatio(uint32_t a, uint32_t b);
+// The least contrast a random fill keeps against its plate.
+constexpr double MinPlateContrast = 3.0;
+
 // A random look from `styleRandom`, a generator seeded for styles alone.
 // Outline, fill and plate are each drawn or left out; the canvas is not
 // drawn, since it is a choice of what the logo is for rather than a look.
 // Always 9 draws, whatever comes out, so a batch's styles stay in step.
-Style RandomStyle(RandomGenerator& styleRandom);
+//
+// The look is legible on `colours`: every fill colour (both ends of a
+// gradient, else the words' own colours) keeps MinPlateContrast against the
+// plate, an outline differs from the fill and the plate, and a gradient's
+// ends differ. A drawn column that breaks this is moved on to the next
+// column that keeps it, in column order; a look that no column keeps is
+// left out. A plate asks the renderer to fit it to the frame.
+Style RandomStyle(RandomGenerator& styleRandom, const StyleColours& colours);
 
 } // namespace glyphmint

@@ -72,4 +72,64 @@ check "--from, recorded font missing, exit" 1 "$(status_of "$cli" render --from 
 [[ "$err" == *"$font"*few/* ]] || fail "--from, recorded font missing message: $err"
 [ -e none.png ] && fail "a missing named font still wrote a file"
 
+# A junk font file: the built-in font draws, and the code, the file, the
+# list and the labels say so with @builtin, which draws the same logo again
+# in any folder. It is a loss, so --strict refuses it.
+texts() { # the tEXt chunks of a PNG as key=value lines
+  python3 - "$1" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()[8:]
+while data:
+    size, kind = struct.unpack(">I4s", data[:8])
+    if kind == b"tEXt":
+        key, value = data[8:8 + size].split(b"\0", 1)
+        print(key.decode("latin-1") + "=" + value.decode("latin-1"))
+    data = data[12 + size:]
+PY
+}
+mkdir -p junk && printf 'not a font at all' >junk/Bad.ttf
+for named in "" "@Bad.ttf"; do
+  rm -f junk.png
+  "$cli" render --fonts junk --title "Plain" --settings "$code$named" --scale 1 --output junk.png >junk.txt 2>junk.err
+  check "junk font$named, exit" 0 $?
+  [[ "$(cat junk.err)" == *"'junk/Bad.ttf' is not a usable font"* ]] || fail "junk font$named, warning: $(cat junk.err)"
+  check "junk font$named, the code" "$code@builtin" "$(cut -f3 junk.txt)"
+  check "junk font$named, the file's text" "Glyphmint-Settings=$code@builtin Glyphmint-Font=builtin" \
+    "$(texts junk.png | grep '^Glyphmint-' | tr '\n' ' ' | sed 's/ $//')"
+  check "junk font$named, info" "(built-in font)" "$("$cli" info junk.png | cut -f4)"
+  check "junk font$named, --strict" 1 \
+    "$(status_of "$cli" render --fonts junk --title "Plain" --settings "$code$named" --scale 1 --output strict.png --strict)"
+  [ -e strict.png ] && fail "--strict wrote a logo drawn in the built-in font in place of Bad.ttf"
+done
+# @builtin asks for the built-in font: the same pixels from a full folder,
+# no warning, nothing lost.
+"$cli" render --fonts fonts --title "Plain" --settings "$code@builtin" --scale 1 --output asked.png --strict \
+  >asked.txt 2>asked.err
+check "@builtin from a full folder, exit" 0 $?
+check "@builtin from a full folder, no warning" "" "$(cat asked.err)"
+check "@builtin round-trips" "$code@builtin" "$(cut -f3 asked.txt)"
+cmp -s <(texts junk.png) <(texts asked.png) || fail "@builtin recorded otherwise than the fallback"
+"$cli" render --from junk.png --fonts fonts --scale 1 --output from.png >from.txt 2>from.err
+check "--from a fallback logo, exit" 0 $?
+check "--from a fallback logo, code" "$code@builtin" "$(cut -f3 from.txt)"
+python3 - asked.png from.png junk.png <<'PY' || fail "@builtin and --from drew other pixels than the fallback"
+import sys, zlib, struct
+def pixels(path):
+    data, out = open(path, "rb").read()[8:], b""
+    while data:
+        size, kind = struct.unpack(">I4s", data[:8])
+        if kind == b"IDAT": out += data[8:8 + size]
+        data = data[12 + size:]
+    return zlib.decompress(out)
+first = pixels(sys.argv[1])
+sys.exit(0 if all(pixels(p) == first for p in sys.argv[2:]) else 1)
+PY
+# A dataset drawn in the junk folder: told once, labelled @builtin.
+"$cli" dataset --fonts junk --count 3 --seed 5 --scale 1 --out junk-set >/dev/null 2>junk-set.err
+check "dataset with a junk font, exit" 0 $?
+check "dataset with a junk font, told once" 1 "$(grep -c "Bad.ttf' is not a usable font" junk-set.err)"
+check "dataset labels name the built-in font" "builtin builtin builtin" \
+  "$(python3 -c 'import json, sys; print(" ".join(json.loads(l)["font"] for l in open(sys.argv[1])))' junk-set/labels.jsonl)"
+check "dataset codes end in @builtin" 3 "$(grep -c '@builtin' junk-set/labels.jsonl)"
+
 finish cli_fonts

@@ -114,7 +114,7 @@ mkdir -p "$work/none"
 warning="$("$cli" render --palette "$work/run/colours.png" --fonts "$work/none" --scale 1 --settings "$code" \
   --output "$work/builtin.png" 2>&1 >/dev/null)"
 check "no fonts still renders" 256x128 "$(png_size "$work/builtin.png")"
-check "one warning" 1 "$(printf '%s\n' "$warning" | grep -c 'built-in font')"
+check "one warning" 1 "$(printf '%s\n' "$warning" | grep -c 'warning: no .ttf file')"
 
 # ---- Nothing is replaced ----
 # Each row: a way two writes meet one name; every file must be kept.
@@ -189,7 +189,8 @@ while IFS='|' read -r face title said; do
   rm -f lossy.png
   err="$("$cli" render --fonts one --title "$title" --settings "$code" --scale 1 --output lossy.png 2>&1 >/dev/null)"
   check "$face x $title: file written" 256x128 "$(png_size lossy.png)"
-  if [ "$face" == "built-in" ]; then err="$(grep -v 'no .ttf file' <<<"$err")"; fi
+  # The folder's own warning, told once a run; the loss line names it too.
+  if [ "$face" == "built-in" ]; then err="$(grep -v 'render: warning: no .ttf file' <<<"$err")"; fi
   check "$face x $title: report" "$said" "$(sed -E 's/^glyphmint-cli render: warning: logo 1 "[^"]*" at scale 1: //' <<<"$err")"
 done <<'TABLE'
 DejaVuSans-Bold|Café Ωmega 東京 😀|no glyph in DejaVuSans-Bold.ttf for 京 U+4EAC, 東 U+6771, 😀 U+1F600; invisible: "東京 😀"
@@ -197,7 +198,7 @@ DejaVuSansMono|Ærø ☃ Ŋ ℞|no glyph in DejaVuSansMono.ttf for ℞ U+211E
 DejaVuMathTeXGyre|Ærø ☃ Ŋ ℞|no glyph in DejaVuMathTeXGyre.ttf for ☃ U+2603
 DejaVuSerif-Bold|Ærø ☃ Ŋ ℞ ☃|no glyph in DejaVuSerif-Bold.ttf for ℞ U+211E, ☃ U+2603
 DejaVuSans-Bold|Ærø Café Ωmega|
-built-in|Snow ☃ 東京|no glyph in the built-in font for 京 U+4EAC, 東 U+6771; invisible: "東京"
+built-in|Snow ☃ 東京|no glyph in the built-in font for 京 U+4EAC, 東 U+6771; invisible: "東京"; no .ttf file in 'one/'; words are drawn in the built-in font
 TABLE
 # Words that cannot keep the margin: the top and bottom lines of a long title.
 long="The Quick Brown Foxes Jump Over Thirteen Lazy Dogs While Seven Wizards Quietly Vanish"

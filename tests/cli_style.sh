@@ -57,6 +57,20 @@ IFS=$'\t' read -r first_path first_title first_code <"$work/random.txt"
 "$cli" render --title "$first_title" --settings "$first_code" --scale 1 --output "$work/replay.png" >/dev/null
 cmp -s "$first_path" "$work/replay.png" || fail "a reported random style did not render the same logo again"
 
+# A random plate that the frame would cut takes a smaller margin, and the
+# code says which: each such code draws its logo again, at both scales of
+# the run (the second scale draws the margin the first one took).
+"$cli" render --random-title --seed 7 --count 30 --scale 4 --scale 1 --out-dir "$work/fitted" --random-style \
+  >"$work/fitted.txt" 2>/dev/null
+check "fitted plates, exit" 0 $?
+grep -E 'plate=[0-9]+:[0-9]+:[0-9]+' "$work/fitted.txt" >"$work/margins.txt"
+[ -s "$work/margins.txt" ] || fail "no plate of the batch needed a smaller margin; the check shows nothing"
+while IFS=$'\t' read -r path title fitted_code; do
+  scale="${path##*_}"; scale="${scale%.png}"
+  "$cli" render --title "$title" --settings "$fitted_code" --scale "${scale%x}" --output "$work/refit.png" --force >/dev/null 2>&1
+  cmp -s "$path" "$work/refit.png" || fail "the code $fitted_code did not draw $path again"
+done <"$work/margins.txt"
+
 # The sheet shows a mix of looks, and its list carries them.
 "$cli" sheet --random-style --seed 5 --count 8 --output "$work/sheet.png" >"$work/sheet-out.txt"
 check "sheet exit" 0 $?

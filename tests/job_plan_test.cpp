@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "render/job_plan.h"
+#include "render/renderer.h"
 #include "state/batch_seeds.h"
 #include "state/variation.h"
 #include "text/title.h"
@@ -12,6 +13,20 @@
 
 namespace glyphmint {
 namespace {
+
+// The shipped palette sheet: random styles are drawn to be legible on it.
+const PaletteTable& ShippedPalette() {
+    static const PaletteTable palette = [] {
+        const Result<PaletteTable> loaded = LoadPaletteTable(std::string(GLYPHMINT_SOURCE_DIR) + "/colours.png");
+        EXPECT_TRUE(loaded) << loaded.Error();
+        return loaded ? *loaded : PaletteTable{};
+    }();
+    return palette;
+}
+
+Style DrawnStyle(RandomGenerator& styleRandom, const std::u16string& title, const SettingsVector& settings) {
+    return RandomStyle(styleRandom, StyleColoursFor(title, settings, ShippedPalette()));
+}
 
 // The jobs as a single logo of each seed draws them: the title the
 // generator gives for the clock reading, the settings of one draw from it,
@@ -24,22 +39,24 @@ struct Drawn {
     Style Look;
 };
 
+// A title not generated (from a list, or fixed) replaces the generated one
+// before the style is drawn for it.
 Drawn DrawnFromReadings(uint32_t titleReading, uint32_t settingsReading, RandomGenerator styleRandom,
-                        bool randomStyle) {
+                        bool randomStyle, const std::u16string* title = nullptr) {
     Drawn drawn;
     RandomGenerator titleRandom;
-    drawn.Title = GenerateTitle(titleRandom, titleReading);
+    drawn.Title = title ? *title : GenerateTitle(titleRandom, titleReading);
     RandomGenerator settingsRandom;
     settingsRandom.SeedRandomFromClock(settingsReading);
     RandomiseSettings(drawn.Settings, settingsRandom);
-    if (randomStyle) drawn.Look = RandomStyle(styleRandom);
+    if (randomStyle) drawn.Look = DrawnStyle(styleRandom, drawn.Title, drawn.Settings);
     return drawn;
 }
 
 // Draw n of a seed; n = 1 is the single logo of that clock reading.
-Drawn DrawnJob(uint32_t seed, uint32_t n, bool randomStyle) {
+Drawn DrawnJob(uint32_t seed, uint32_t n, bool randomStyle, const std::u16string* title = nullptr) {
     return DrawnFromReadings(DrawReading(seed, n, DrawStream::Title), DrawReading(seed, n, DrawStream::Settings),
-                             DrawGenerator(seed, n, DrawStream::Style), randomStyle);
+                             DrawGenerator(seed, n, DrawStream::Style), randomStyle, title);
 }
 
 // render --count K [--titles] [--random-title] [--random-style], and sheet.
@@ -48,10 +65,11 @@ std::vector<Drawn> RenderBatchDrawn(uint32_t seed, int32_t perTitle, const std::
     const int32_t total = (titles.empty() ? 1 : static_cast<int32_t>(titles.size())) * perTitle;
     std::vector<Drawn> jobs;
     for (int32_t i = 0; i < total; ++i) {
-        Drawn job = DrawnJob(seed, static_cast<uint32_t>(i + 1), randomStyle);
-        if (!titles.empty()) job.Title = titles[static_cast<size_t>(i / perTitle)];
-        else if (!randomTitle) job.Title = u"Fixed";
-        jobs.push_back(job);
+        const std::u16string fixed = u"Fixed";
+        const std::u16string* title = !titles.empty() ? &titles[static_cast<size_t>(i / perTitle)]
+                                      : randomTitle   ? nullptr
+                                                      : &fixed;
+        jobs.push_back(DrawnJob(seed, static_cast<uint32_t>(i + 1), randomStyle, title));
     }
     return jobs;
 }
@@ -61,9 +79,9 @@ std::vector<Drawn> DatasetDrawn(uint32_t seed, int32_t count, const std::vector<
                                 bool randomStyle) {
     std::vector<Drawn> jobs;
     for (int32_t number = 1; number <= count; ++number) {
-        Drawn job = DrawnJob(seed, static_cast<uint32_t>(number), randomStyle);
-        if (!titles.empty()) job.Title = titles[static_cast<size_t>(number - 1) % titles.size()];
-        jobs.push_back(job);
+        const std::u16string* title =
+            titles.empty() ? nullptr : &titles[static_cast<size_t>(number - 1) % titles.size()];
+        jobs.push_back(DrawnJob(seed, static_cast<uint32_t>(number), randomStyle, title));
     }
     return jobs;
 }
@@ -104,6 +122,7 @@ TEST(JobPlan, RenderAndSheetJobsTakeTheirTitlesInRuns) {
             choices.GeneratedTitles = c.RandomTitle;
             choices.FixedTitle = u"Fixed";
             choices.RandomStyle = c.RandomStyle;
+            choices.Palette = ShippedPalette();
             ExpectPlanGives(JobPlan(choices), RenderBatchDrawn(seed, c.PerTitle, c.List ? list : std::vector<std::u16string>{},
                                                                    c.RandomTitle, c.RandomStyle));
         }
@@ -122,6 +141,7 @@ TEST(JobPlan, DatasetJobsTakeTheirTitlesRoundRobin) {
             if (withList) choices.Titles = list;
             choices.GeneratedTitles = true; // only without a list
             choices.RandomStyle = randomStyle;
+            choices.Palette = ShippedPalette();
             ExpectPlanGives(JobPlan(choices),
                             DatasetDrawn(4242, 75, withList ? list : std::vector<std::u16string>{}, randomStyle));
         }
@@ -137,21 +157,19 @@ TEST(JobPlan, VaryJobsAreTheOriginalThenItsVariationsForEveryTitle) {
     for (uint32_t parts : {uint32_t{VaryFont}, VaryAllParts | VaryStyle, uint32_t{VaryColours | VaryStyle}}) {
         SCOPED_TRACE(parts);
         constexpr int32_t Count = 9;
-        // Variation v is draw v of the seed, the same for every title.
+        // Variation v is draw v of the seed, the same settings for every
+        // title; a drawn style is drawn for the title it goes with.
         const std::vector<SettingsVector> variations = MakeVariations(original, parts, Count, 99);
-        std::vector<Style> looks(Count + 1, originalLook);
-        if ((parts & VaryStyle) != 0) {
-            for (int32_t v = 1; v <= Count; ++v) {
-                RandomGenerator styleRandom = DrawGenerator(99, static_cast<uint32_t>(v), DrawStream::Style);
-                looks[static_cast<size_t>(v)] = RandomStyle(styleRandom);
-                looks[static_cast<size_t>(v)].Canvas = originalLook.Canvas;
-            }
-        }
         std::vector<Drawn> expected;
         for (const std::u16string& title : titles) {
             for (int32_t v = 0; v <= Count; ++v) {
-                expected.push_back({title, v == 0 ? original : variations[static_cast<size_t>(v - 1)],
-                                    looks[static_cast<size_t>(v)]});
+                Drawn job{title, v == 0 ? original : variations[static_cast<size_t>(v - 1)], originalLook};
+                if (v > 0 && (parts & VaryStyle) != 0) {
+                    RandomGenerator styleRandom = DrawGenerator(99, static_cast<uint32_t>(v), DrawStream::Style);
+                    job.Look = DrawnStyle(styleRandom, title, job.Settings);
+                    job.Look.Canvas = originalLook.Canvas;
+                }
+                expected.push_back(job);
             }
         }
         JobPlanChoices choices;
@@ -163,6 +181,7 @@ TEST(JobPlan, VaryJobsAreTheOriginalThenItsVariationsForEveryTitle) {
         choices.FixedStyle = originalLook;
         choices.Vary = true;
         choices.Parts = parts;
+        choices.Palette = ShippedPalette();
         const JobPlan plan(choices);
         ExpectPlanGives(plan, expected);
         // The named font stays, but for variations whose font is drawn.
@@ -190,6 +209,7 @@ TEST(JobPlan, TheFirstLogoOfEveryBatchIsTheSingleLogoOfItsClockReading) {
         choices.Order = TitleOrder::RoundRobin;
         choices.GeneratedTitles = true;
         choices.RandomStyle = true;
+        choices.Palette = ShippedPalette();
         const PlannedJob first = JobPlan(choices).Job(1);
         EXPECT_EQ(Utf16ToUtf8(first.Title), Utf16ToUtf8(single.Title));
         EXPECT_TRUE(first.Settings == single.Settings);
@@ -246,6 +266,7 @@ TEST(JobPlan, SeedsApartByTwoToThe31ShareOnlyTheirFirstLogo) {
     choices.Order = TitleOrder::RoundRobin;
     choices.GeneratedTitles = true;
     choices.RandomStyle = true;
+    choices.Palette = ShippedPalette();
     choices.Seed = 12345;
     const JobPlan low(choices);
     choices.Seed = 12345u + 2147483648u;
@@ -263,6 +284,7 @@ TEST(JobPlan, AJobFarIntoALargeBatchIsMadeFromItsNumberAlone) {
     choices.Seed = 12345;
     choices.Count = 300000;
     choices.RandomStyle = true;
+    choices.Palette = ShippedPalette();
     choices.GeneratedTitles = true;
     const PlannedJob job = JobPlan(choices).Job(300000);
     const Drawn want = DrawnJob(12345, 300000, true);

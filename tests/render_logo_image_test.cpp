@@ -14,6 +14,7 @@
 #include "render/font_catalogue.h"
 #include "render/effects/keying.h"
 #include "render/effects/shadow.h"
+#include "render/losses.h"
 #include "render/renderer.h"
 #include "render_test_support.h"
 #include "text/unicode.h"
@@ -181,7 +182,7 @@ TEST(RenderNotices, MissingGlyphsUnfittedWordsAndMissingFontsComeBackInTheResult
     EXPECT_EQ(builtIn.Notices, (std::vector<FontNotice>{{FontNoticeKind::NoFontInFolder, bare.FontsDir, ""}}));
     EXPECT_EQ(DescribeFontNotice(builtIn.Notices[0]),
               "no .ttf file in '" + bare.FontsDir + "'; words are drawn in the built-in font");
-    EXPECT_EQ(builtIn.FontFile, "");
+    EXPECT_EQ(builtIn.FontFile, BuiltInFontName); // the code says so
     EXPECT_EQ(builtIn.MissingGlyphs, (std::vector<char32_t>{0x6F22, 0x1F600}));
     EXPECT_GT(testing::CountNonZero(builtIn.Pixels), 50u);
 
@@ -192,10 +193,22 @@ TEST(RenderNotices, MissingGlyphsUnfittedWordsAndMissingFontsComeBackInTheResult
     junk.FontsDir = fixture.Dir.Slash() + "junk/";
     request.Title = u"Plain";
     const LogoImage broken = RenderLogoImage(request, junk, fixture.Scratch);
-    EXPECT_EQ(broken.FontFile, "broken.ttf");
+    EXPECT_EQ(broken.FontFile, BuiltInFontName);
     EXPECT_EQ(broken.Notices, (std::vector<FontNotice>{{FontNoticeKind::FontUnusable, junk.FontsDir, "broken.ttf"}}));
     EXPECT_EQ(DescribeFontNotice(broken.Notices[0]),
               "'" + junk.FontsDir + "broken.ttf' is not a usable font; words are drawn in the built-in font");
+    EXPECT_EQ(DrawnCode(request.Settings, broken), FormatSettingsCode(request.Settings) + "@builtin");
+
+    // A code naming the built-in font draws in it from any folder, with
+    // nothing to tell: the same pixels as the fallback.
+    for (const LogoAssets& folder : {fixture.Assets, junk, bare}) {
+        request.FontFile = std::string(BuiltInFontName);
+        const LogoImage asked = RenderLogoImage(request, folder, fixture.Scratch);
+        EXPECT_EQ(asked.FontFile, BuiltInFontName) << folder.FontsDir;
+        EXPECT_TRUE(asked.Notices.empty()) << folder.FontsDir;
+        EXPECT_FALSE(LossesOf(asked).Any()) << folder.FontsDir;
+        EXPECT_EQ(asked.Pixels, broken.Pixels) << folder.FontsDir;
+    }
 }
 
 TEST(RenderObserver, GoOnFalseStopsBeforeAnyWord) {

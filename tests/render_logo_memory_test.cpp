@@ -36,6 +36,8 @@ TEST(LogoMemory, TitleSettingsAndFontSurviveAPngFile) {
         {"title beyond Latin-1", u"\u96ea \u2603 \U0001F600", "F500.ttf", ""},
         {"empty title, built-in font", u"", "", ""},
         {"a style", u"Night Cuts", "Kristi.ttf", "outline=2:3,fill=gradient:1:6,plate=7:12"},
+        {"the built-in font in place of the font picked, a plate margin", u"Night Cuts", "builtin",
+         "plate=7:12:3"},
     };
     uint32_t seed = 11;
     for (const auto& c : cases) {

@@ -366,6 +366,89 @@ TEST(Plate, SitsBehindTheLogoAndFitsItsDrawnArea) {
     EXPECT_EQ(expected.GetPixel(10, 4), 0u);
 }
 
+TEST(Plate, FitsWhenInsideTheFrameAndOverEveryDrawnPixel) {
+    // A 20 x 16 logo with ink in two opposite corners of its drawn area.
+    Pixmap logo(20, 16, 0);
+    logo.SetPixel(6, 4, Ink);
+    logo.SetPixel(13, 9, Ink);
+    const PixelRect area = DrawnArea(logo);
+    ASSERT_EQ(area, (PixelRect{6, 4, 14, 10}));
+    struct Case {
+        const char* Name;
+        int32_t Margin, Radius;
+        bool Fits;
+    };
+    const Case cases[] = {
+        {"margin 4 reaches the top edge exactly", 4, 0, true},
+        {"margin 5 runs past the top", 5, 0, false},
+        {"no margin, square corners", 0, 0, true},
+        {"no margin, a radius of 2 cuts the corner's ink", 0, 2, false},
+        {"no margin, a radius of 1 still holds it", 0, 1, true},
+        {"a margin of 1 keeps it under a radius of 3", 1, 3, true},
+    };
+    for (const Case& c : cases) {
+        const PixelRect rect = PlateRect(area, c.Margin);
+        EXPECT_EQ(PlateFits(logo, rect, c.Radius), c.Fits) << c.Name;
+        // What fitting promises, pixel by pixel.
+        if (c.Fits) {
+            EXPECT_TRUE(rect.X0 >= 0 && rect.Y0 >= 0 && rect.X1 <= logo.Width && rect.Y1 <= logo.Height) << c.Name;
+            for (int32_t y = 0; y < logo.Height; ++y) {
+                for (int32_t x = 0; x < logo.Width; ++x) {
+                    if (logo.GetPixel(x, y) != 0) {
+                        EXPECT_TRUE(InsidePlate(rect, c.Radius, x, y)) << c.Name;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(PlateFits(Pixmap(4, 4, 0), PixelRect{}, 3)); // nothing drawn, nothing to cut
+}
+
+TEST(Plate, AFittedPlateTakesTheLargestMarginThatFitsAndAWrittenOneIsDrawnAsWritten) {
+    PaletteTable palette = testing::BrightPalette();
+    // Ink 3 pixels from the top of a 128-pixel frame: a margin of 8 runs
+    // past it, 3 is the largest that fits.
+    Pixmap logo(256, 128, 0);
+    for (int32_t x = 100; x < 150; ++x) {
+        for (int32_t y = 3; y < 40; ++y) logo.SetPixel(x, y, Ink);
+    }
+    Style written;
+    written.Plate = PlateLook{2, 0};
+    Style fitted = written;
+    fitted.Plate->FitToFrame = true;
+
+    Pixmap asWritten = logo;
+    const std::optional<PlateLook> drawnWritten = PutStylePlate(asWritten, written, palette, 0, false).Look;
+    ASSERT_TRUE(drawnWritten);
+    EXPECT_EQ(*drawnWritten, *written.Plate);
+    Pixmap expected = logo;
+    PutPlateBehind(expected, PlateRect(DrawnArea(logo), 8), 0, PaletteColour(palette, 0, 2));
+    EXPECT_EQ(asWritten, expected) << "a plate without a margin keeps the margin of 8, cut by the frame";
+
+    for (bool perPixel : {false, true}) {
+        Pixmap asFitted = logo;
+        const std::optional<PlateLook> drawn = PutStylePlate(asFitted, fitted, palette, 0, perPixel).Look;
+        ASSERT_TRUE(drawn);
+        EXPECT_EQ(*drawn, (PlateLook{2, 0, 3})) << perPixel;
+        // The plate drawn is the one its written form draws.
+        Style again;
+        again.Plate = *drawn;
+        Pixmap redrawn = logo;
+        PutStylePlate(redrawn, again, palette, 0, perPixel);
+        EXPECT_EQ(asFitted, redrawn) << perPixel;
+    }
+
+    // Ink touching the frame's edge leaves no room for round corners: the
+    // plate is left out, and the logo stays as it was.
+    Pixmap edge = logo;
+    for (int32_t y = 0; y < 10; ++y) edge.SetPixel(100, y, Ink);
+    Style rounded = fitted;
+    rounded.Plate->Radius = 6;
+    Pixmap before = edge;
+    EXPECT_FALSE(PutStylePlate(edge, rounded, palette, 0, false).Look);
+    EXPECT_EQ(edge, before);
+}
+
 TEST(Plate, FastFormMatchesTheReferenceOnRandomLogos) {
     RandomGenerator rng;
     rng.SeedRandom(170019);

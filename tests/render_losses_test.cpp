@@ -34,6 +34,15 @@ TEST(DescribeLosses, NamesEachCharacterWithItsCodeAndEachUnfittedWord) {
          "no glyph in a.ttf for \xe6\x9d\xb1 U+6771; not fitted inside the margin: \"Long\"; blank logo: no word is "
          "visible"},
         {"an empty title: blank with no word to name", {{}, {}, {}, true}, "a.ttf", "blank logo: no word is visible"},
+        {"the built-in font, named", {{U'\u2603'}, {}, {}, false}, "builtin",
+         "no glyph in the built-in font for \xe2\x98\x83 U+2603"},
+        {"a font that could not be used, last",
+         {{U'\u2603'}, {}, {}, false, FontNotice{FontNoticeKind::FontUnusable, "fonts/", "Bad.ttf"}},
+         "builtin",
+         "no glyph in the built-in font for \xe2\x98\x83 U+2603; 'fonts/Bad.ttf' is not a usable font; words are "
+         "drawn in the built-in font"},
+        {"no font in the folder alone", {{}, {}, {}, false, FontNotice{FontNoticeKind::NoFontInFolder, "none/", ""}}, "builtin",
+         "no .ttf file in 'none/'; words are drawn in the built-in font"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DescribeLosses(c.Losses, c.Font), c.Says) << c.Name;
@@ -77,6 +86,15 @@ TEST(LossesOf, TakesTheMissingGlyphsAndTheUnfittedAndInvisibleWordsInTitleOrder)
     LogoImage stopped;
     stopped.Status = RenderStatus::Stopped;
     EXPECT_FALSE(LossesOf(stopped).Any());
+
+    EXPECT_FALSE(losses.FontFallback);
+    // The built-in font drawing in place of the font picked is a loss too.
+    LogoImage fallback;
+    fallback.FontFile = std::string(BuiltInFontName);
+    fallback.Notices = {{FontNoticeKind::FontUnusable, "fonts/", "Bad.ttf"}};
+    const LogoLosses fell = LossesOf(fallback);
+    EXPECT_TRUE(fell.Any());
+    EXPECT_EQ(fell.FontFallback, fallback.Notices.front());
 }
 
 } // namespace

@@ -320,7 +320,7 @@ TEST(RenderLogo, FontsAreReleasedAndNoFontsFallsBackToBuiltIn) {
         const std::string warnings = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), 1) << warnings;
         EXPECT_NE(warnings.find("no-fonts-here/"), std::string::npos) << warnings;
-        EXPECT_EQ(bare.State.LastFontFile, "");
+        EXPECT_EQ(bare.State.LastFontFile, BuiltInFontName);
         EXPECT_GT(testing::CountNonZero(bare.State.LogoPixmap), 100u);
     }
 }

@@ -97,6 +97,8 @@ TEST(SettingsCode, CarriesTheFontFileByName) {
         {"Odd Name.v2.TTF", "2.4.1377.5.8812003.4410927.733021.010000000000000000000@Odd Name.v2.TTF"},
         {"a@b.ttf", "2.4.1377.5.8812003.4410927.733021.010000000000000000000@a@b.ttf"},
         {"Caf\xC3\xA9.ttf", "2.4.1377.5.8812003.4410927.733021.010000000000000000000@Caf\xC3\xA9.ttf"},
+        // Drawn in the built-in font in place of the font picked.
+        {"builtin", "2.4.1377.5.8812003.4410927.733021.010000000000000000000@builtin"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FormatSettingsCode(s, c.Font), c.Code);
@@ -141,6 +143,9 @@ TEST(SettingsCode, RejectsMalformedCodesWithAMessageNamingTheField) {
         {"2.4.1377.5.1.2.3.010000000000000000000@..\\Font.ttf", "bare name"},
         {"2.4.1377.5.1.2.3.010000000000000000000@Fo\tnt.ttf", "bare name"},
         {"2.4.1377.5.1.2.3.010000000000000000000@.ttf.bak", "bare name"},
+        // The built-in font has one name, as written.
+        {"2.4.1377.5.1.2.3.010000000000000000000@Builtin", "or builtin, not 'Builtin'"},
+        {"2.4.1377.5.1.2.3.010000000000000000000@builtin ", "not 'builtin '"},
         // The code before the '@' is held to the same rules as without one.
         {"2.4.1377.5.1.2.3.01000000000000000000@Font.ttf", "field 8 (gap flags) has 20 characters"},
         {"2.4.1377.5.1.2.3@Font.ttf", "expected 8 fields"},

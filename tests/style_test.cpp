@@ -43,6 +43,11 @@ TEST(StyleText, ParsesEachKeyAloneAndTogetherAndWritesOneText) {
          "outline=4:7,fill=gradient:7:7,plate=7:64,canvas=4096x4096"},
         {"two keys", "plate=3:10,outline=1:5", MakeStyle(OutlineLook{1, 5}, {}, PlateLook{3, 10}, {}),
          "outline=1:5,plate=3:10"},
+        {"plate with no margin", "plate=3:10:0", MakeStyle({}, {}, PlateLook{3, 10, 0}, {}), "plate=3:10:0"},
+        {"plate with the widest margin", "plate=3:10:64", MakeStyle({}, {}, PlateLook{3, 10, 64}, {}),
+         "plate=3:10:64"},
+        {"plate without a margin has the usual one", "plate=3:10", MakeStyle({}, {}, PlateLook{3, 10, 8}, {}),
+         "plate=3:10"},
     };
     for (const Case& c : cases) {
         const Result<Style> parsed = ParseStyle(c.Text);
@@ -80,6 +85,12 @@ TEST(StyleText, ErrorsNameTheKeyAndWhatItExpects) {
         {"plate=7:65", {"'plate'", "R of 0 to 64"}},
         {"plate=8:1", {"'plate'", "C of 0 to 7"}},
         {"plate=1", {"'plate'", "C:R"}},
+        // The usual margin has one text, without the number.
+        {"plate=1:2:8", {"'plate'", "other than 8"}},
+        {"plate=1:2:65", {"'plate'", "M"}},
+        {"plate=1:2:05", {"'plate'", "C:R:M"}},
+        {"plate=1:2:", {"'plate'", "C:R:M"}},
+        {"plate=1:2:3:4", {"'plate'", "C:R:M"}},
         {"canvas=63x64", {"'canvas'", "64 to 4096"}},
         {"canvas=64x4097", {"'canvas'", "64 to 4096"}},
         {"canvas=1200X630", {"'canvas'", "WxH"}},
@@ -147,41 +158,115 @@ TEST(StyleSuffix, SplitsAtTheLastTildeAndAppendsOnlyWhatIsNeeded) {
     }
 }
 
+// A row with dark, light and middling colours, two of them equal, and the
+// words in a dark and a light one: every rule has something to move past.
+StyleColours MixedRow() {
+    StyleColours colours;
+    colours.Row = {0x000000u, 0xFFFFFFu, 0x777777u, 0x1D3557u, 0xF1FAEEu, 0xE63946u, 0x777777u, 0xFFB703u};
+    colours.WordColumns = (1u << 3) | (1u << 5);
+    return colours;
+}
+
+TEST(ContrastRatio, FollowsTheWcagFormula) {
+    EXPECT_DOUBLE_EQ(ContrastRatio(0x000000u, 0xFFFFFFu), 21.0);
+    EXPECT_DOUBLE_EQ(ContrastRatio(0x123456u, 0xFF123456u), 1.0); // the alpha byte is not a colour
+    // Symmetric, and grey #777777 on white is the familiar 4.48.
+    EXPECT_DOUBLE_EQ(ContrastRatio(0xFFFFFFu, 0x777777u), ContrastRatio(0x777777u, 0xFFFFFFu));
+    EXPECT_NEAR(ContrastRatio(0x777777u, 0xFFFFFFu), 4.48, 0.01);
+}
+
 TEST(RandomStyle, ReplaysFromItsSeedWithAFixedNumberOfDraws) {
     std::set<std::string> texts;
     int outlines = 0, gradients = 0, plates = 0, plain = 0;
     const int seeds = 400;
+    const StyleColours colours = MixedRow();
     for (int seed = 0; seed < seeds; ++seed) {
         RandomGenerator rng;
         rng.SeedRandom(seed);
         RandomGenerator replay = rng;
         RandomGenerator stepped = rng;
-        const Style style = RandomStyle(rng);
-        EXPECT_EQ(RandomStyle(replay), style) << seed;
-        // Nine draws of two steps each, whatever was kept.
+        RandomGenerator noColours = rng;
+        const Style style = RandomStyle(rng, colours);
+        EXPECT_EQ(RandomStyle(replay, colours), style) << seed;
+        // Nine draws of two steps each, whatever was kept, on any colours.
         for (int step = 0; step < 18; ++step) stepped.Step();
         EXPECT_EQ(rng.State, stepped.State) << seed;
+        RandomStyle(noColours, StyleColours{});
+        EXPECT_EQ(noColours.State, stepped.State) << seed;
 
         EXPECT_FALSE(style.Canvas) << seed;
         const Result<Style> parsed = ParseStyle(FormatStyle(style));
         ASSERT_TRUE(parsed) << seed << ": " << parsed.Error();
-        EXPECT_EQ(*parsed, style);
-        if (style.Plate) {
-            EXPECT_LE(style.Plate->Radius, MaxPlateRadius / 2);
+        // The plate's fitting request is the renderer's to resolve, not text.
+        Style written = style;
+        if (written.Plate) {
+            EXPECT_TRUE(written.Plate->FitToFrame) << seed;
+            EXPECT_EQ(written.Plate->Margin, DefaultPlateMargin) << seed;
+            EXPECT_LE(written.Plate->Radius, MaxPlateRadius / 2);
+            written.Plate->FitToFrame = false;
         }
+        EXPECT_EQ(*parsed, written);
+        EXPECT_TRUE(MayHaveDrawn(style, written)) << seed;
         outlines += style.Outline.has_value();
         gradients += style.Gradient.has_value();
         plates += style.Plate.has_value();
         plain += style.IsPlain();
         texts.insert(FormatStyle(style));
     }
-    // Each look is drawn about half the time, so a sheet shows a mix.
+    // Each look is drawn about half the time and this row lets each be kept
+    // most of that, so a sheet shows a mix.
     for (const int count : {outlines, gradients, plates}) {
-        EXPECT_GT(count, seeds / 3);
+        EXPECT_GT(count, seeds / 4);
         EXPECT_LT(count, seeds * 2 / 3);
     }
     EXPECT_GT(plain, 0);
-    EXPECT_GT(texts.size(), static_cast<size_t>(seeds / 2));
+    EXPECT_GT(texts.size(), static_cast<size_t>(seeds / 3));
+}
+
+TEST(RandomStyle, MovesColumnsOnUntilTheLookIsLegibleOrLeavesItOut) {
+    // All one colour: no plate reads, no gradient has two ends, no outline
+    // differs from the fill.
+    StyleColours flat;
+    flat.Row.fill(0x336699u);
+    flat.WordColumns = 1u;
+    // Two colours: a black plate under white words; nothing else is left
+    // for a gradient on it, nor for an outline.
+    StyleColours twoTone;
+    twoTone.Row = {0x000000u, 0x000000u, 0x000000u, 0x000000u, 0xFFFFFFu, 0xFFFFFFu, 0xFFFFFFu, 0xFFFFFFu};
+    twoTone.WordColumns = 1u << 5;
+    for (int seed = 0; seed < 300; ++seed) {
+        RandomGenerator rng;
+        rng.SeedRandom(seed);
+        RandomGenerator again = rng;
+        EXPECT_TRUE(RandomStyle(rng, flat).IsPlain()) << seed;
+        const Style style = RandomStyle(again, twoTone);
+        if (style.Plate) {
+            EXPECT_LT(style.Plate->Column, 4) << seed;
+            EXPECT_FALSE(style.Gradient) << seed;
+        }
+        EXPECT_FALSE(style.Outline && style.Plate) << seed;
+        if (style.Gradient) {
+            EXPECT_NE(twoTone.Row[static_cast<size_t>(style.Gradient->TopColumn)],
+                      twoTone.Row[static_cast<size_t>(style.Gradient->BottomColumn)]) << seed;
+            EXPECT_FALSE(style.Outline) << seed;
+        }
+    }
+}
+
+TEST(MayHaveDrawn, AFittedPlateMayShrinkOrGoButNothingElseChanges) {
+    Style asked = MakeStyle(OutlineLook{2, 3}, {}, PlateLook{4, 10}, {});
+    asked.Plate->FitToFrame = true;
+    const Style written = MakeStyle(OutlineLook{2, 3}, {}, PlateLook{4, 10}, {});
+    EXPECT_TRUE(MayHaveDrawn(asked, written));
+    EXPECT_TRUE(MayHaveDrawn(asked, MakeStyle(OutlineLook{2, 3}, {}, PlateLook{4, 10, 0}, {})));
+    EXPECT_TRUE(MayHaveDrawn(asked, MakeStyle(OutlineLook{2, 3}, {}, {}, {})));
+    EXPECT_FALSE(MayHaveDrawn(asked, MakeStyle(OutlineLook{2, 3}, {}, PlateLook{4, 10, 9}, {})));
+    EXPECT_FALSE(MayHaveDrawn(asked, MakeStyle(OutlineLook{2, 3}, {}, PlateLook{5, 10, 4}, {})));
+    EXPECT_FALSE(MayHaveDrawn(asked, MakeStyle({}, {}, PlateLook{4, 10, 4}, {})));
+    // A written plate is drawn as written.
+    EXPECT_TRUE(MayHaveDrawn(written, written));
+    EXPECT_FALSE(MayHaveDrawn(written, MakeStyle(OutlineLook{2, 3}, {}, PlateLook{4, 10, 4}, {})));
+    EXPECT_FALSE(MayHaveDrawn(written, MakeStyle(OutlineLook{2, 3}, {}, {}, {})));
 }
 
 } // namespace

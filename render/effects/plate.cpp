@@ -46,6 +46,26 @@ bool InsidePlate(const PixelRect& rect, int32_t radius, int32_t x, int32_t y) {
     return dx * dx + dy * dy <= 4 * r * r;
 }
 
+bool PlateFits(const Pixmap& logo, const PixelRect& rect, int32_t radius) {
+    if (rect.Empty()) return true; // an empty logo has no plate to cut
+    if (rect.X0 < 0 || rect.Y0 < 0 || rect.X1 > logo.Width || rect.Y1 > logo.Height) return false;
+    // Only the corner squares of side r are rounded off; elsewhere the
+    // rectangle, which holds the drawn area, holds every drawn pixel.
+    const auto r = static_cast<int32_t>(EffectiveRadius(rect, radius));
+    const PixelRect corners[] = {{rect.X0, rect.Y0, rect.X0 + r, rect.Y0 + r},
+                                 {rect.X1 - r, rect.Y0, rect.X1, rect.Y0 + r},
+                                 {rect.X0, rect.Y1 - r, rect.X0 + r, rect.Y1},
+                                 {rect.X1 - r, rect.Y1 - r, rect.X1, rect.Y1}};
+    for (const PixelRect& corner : corners) {
+        for (int32_t y = corner.Y0; y < corner.Y1; ++y) {
+            for (int32_t x = corner.X0; x < corner.X1; ++x) {
+                if (logo.GetPixel(x, y) != 0 && !InsidePlate(rect, radius, x, y)) return false;
+            }
+        }
+    }
+    return true;
+}
+
 void PutPlateBehind(Pixmap& logo, const PixelRect& rect, int32_t radius, uint32_t colour) {
     const uint32_t plate = colour | Opaque;
     for (int32_t x = 0; x < logo.Width; ++x) {

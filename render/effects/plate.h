@@ -8,7 +8,7 @@
 // is the glyphs' all-or-nothing edge again, worked in doubled integer
 // coordinates so that no rounding enters. The radius is limited to half the
 // rectangle's smaller side; the rectangle may reach past the frame, whose
-// edge then cuts it. Under the plate each logo pixel becomes
+// edge then cuts it (a random style's plate is fitted so that it does not). Under the plate each logo pixel becomes
 // BlendPixel(plate, pixel): opaque, the logo's colour where the logo is
 // opaque, mixed where it is translucent (shadows), the plate's colour where
 // it is empty. Pixmaps hold ARGB words, not premultiplied.
@@ -21,9 +21,6 @@
 
 namespace glyphmint {
 
-// The margin around the drawn area, in pixels of a 128-pixel-high frame.
-constexpr int32_t PlateMargin = 8;
-
 // The smallest rectangle around the pixels of `logo` (or of any layer)
 // that are not 0, looking at every pixel; empty for an empty pixmap.
 PixelRect DrawnArea(const Pixmap& logo);
@@ -33,6 +30,11 @@ PixelRect PlateRect(const PixelRect& area, int32_t margin);
 
 // Whether the centre of pixel (x, y) lies inside the rounded rectangle.
 bool InsidePlate(const PixelRect& rect, int32_t radius, int32_t x, int32_t y);
+
+// Whether the plate of `rect` and `radius` lies wholly inside the logo's
+// frame, so no edge or rounded corner of it is cut, and holds every pixel
+// of the logo that is not 0, so no corner's rounding leaves one off it.
+bool PlateFits(const Pixmap& logo, const PixelRect& rect, int32_t radius);
 
 // The plain per-pixel form, kept as the reference: every pixel of the logo
 // is tested with InsidePlate and blended on its own.

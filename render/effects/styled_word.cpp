@@ -39,11 +39,21 @@ WordLook WordLookFor(const Style& style, const PaletteTable& palette, int32_t pa
 
 PutPlate PutStylePlate(Pixmap& logo, const Style& style, const PaletteTable& palette, int32_t paletteRow, bool perPixel) {
     if (!style.Plate) return {};
-    const uint32_t colour = PaletteColour(palette, paletteRow, style.Plate->Column);
-    const int32_t radius = ScaleToFrame(style.Plate->Radius, logo.Height);
-    const PixelRect rect = PlateRect(DrawnArea(logo), ScaleToFrame(PlateMargin, logo.Height));
+    PlateLook plate = *style.Plate;
+    const uint32_t colour = PaletteColour(palette, paletteRow, plate.Column);
+    const int32_t radius = ScaleToFrame(plate.Radius, logo.Height);
+    const PixelRect area = DrawnArea(logo);
+    PixelRect rect = PlateRect(area, ScaleToFrame(plate.Margin, logo.Height));
+    if (plate.FitToFrame) {
+        plate.FitToFrame = false;
+        while (!PlateFits(logo, rect, radius)) {
+            if (plate.Margin == 0) return {};
+            --plate.Margin;
+            rect = PlateRect(area, ScaleToFrame(plate.Margin, logo.Height));
+        }
+    }
     perPixel ? PutPlateBehind(logo, rect, radius, colour) : PutPlateBehindByRows(logo, rect, radius, colour);
-    return {rect, radius, colour | 0xFF000000u};
+    return {plate, rect, radius, colour | 0xFF000000u};
 }
 
 namespace {

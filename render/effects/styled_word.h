@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/canvas.h"
 #include "platform/pixel_rect.h"
@@ -50,11 +51,15 @@ WordLook WordLookFor(const Style& style, const PaletteTable& palette, int32_t pa
 
 // Puts the plate that `style` asks for (none: nothing) behind a finished
 // logo: palette column of row `paletteRow`, around the logo's drawn area
-// with PlateMargin, radius and margin scaled to the logo's height. The
-// per-pixel form when `perPixel`, else the row form; the same pixels.
-// Returns the plate put (none: an empty rectangle).
+// with the plate's margin, radius and margin scaled to the logo's height.
+// A plate that asks to fit the frame gets the largest margin up to its own
+// that PlateFits, or is left out. The per-pixel form when `perPixel`, else
+// the row form; the same pixels. Returns the plate put: as drawn, a fitting
+// request resolved (none: no plate), so that writing it draws it again, and
+// where it went.
 struct PutPlate {
-    PixelRect Rect; // may reach past the frame
+    std::optional<PlateLook> Look;
+    PixelRect Rect; // may reach past the frame; empty without a plate
     int32_t Radius = 0;
     uint32_t Colour = 0; // opaque
 };
