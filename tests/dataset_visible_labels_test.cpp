@@ -3,6 +3,7 @@
 // that give a front word's shadow to no word.
 #include <gtest/gtest.h>
 
+#include "dataset/coco.h"
 #include "dataset/image_labels.h"
 #include "dataset/transcript.h"
 #include "dataset/word_mask.h"
@@ -14,17 +15,10 @@
 namespace glyphmint::dataset {
 namespace {
 
-using glyphmint::testing::BrightPalette;
-using glyphmint::testing::CopyDejaVuFonts;
 using glyphmint::testing::ScratchDir;
 
 class DatasetVisibleLabels : public ::testing::Test {
 protected:
-    DatasetVisibleLabels() {
-        CopyDejaVuFonts(dir_.Path() / "fonts", {"DejaVuSans-Bold.ttf"});
-        assets_.Palette = BrightPalette();
-        assets_.FontsDir = dir_.Slash() + "fonts/";
-    }
     // Settings of `seed`, split at every space or none, with `shadowKind`.
     static SettingsVector Settings(uint32_t seed, bool split, int32_t shadowKind = 0) {
         RandomGenerator random;
@@ -40,12 +34,10 @@ protected:
         request.Title = title;
         request.Settings = settings;
         request.Look = look;
-        return RenderWithWordMask(request, assets_, scratch_);
+        return RenderWithWordMask(request, dejaVu_.Assets, dejaVu_.Scratch);
     }
 
-    ScratchDir dir_;
-    LogoAssets assets_;
-    RenderScratch scratch_;
+    glyphmint::testing::DejaVuRender dejaVu_{{"DejaVuSans-Bold.ttf"}};
 };
 
 bool Inside(int32_t x, int32_t y, const LabelBox& box) {
@@ -166,7 +158,7 @@ TEST_F(DatasetVisibleLabels, MaskGivesFrontShadowsToNoWord) {
             LogoRequest request;
             request.Title = u"Over Lapping Words Here Now";
             request.Settings = settings;
-            const LogoImage image = RenderLogoImage(request, assets_, scratch_, &observer);
+            const LogoImage image = RenderLogoImage(request, dejaVu_.Assets, dejaVu_.Scratch, &observer);
             const MaskedImage masked = Render(request.Title, settings);
             std::vector<uint8_t> wordOfLayer(own.size());
             for (const WordGeometry& word : image.Words) wordOfLayer[word.Layer] = word.Position + 1;
@@ -186,6 +178,31 @@ TEST_F(DatasetVisibleLabels, MaskGivesFrontShadowsToNoWord) {
         }
     }
     EXPECT_GT(shadowedOver, 0) << "no front shadow fell on a word behind it";
+}
+
+// Palette row 30 of the shipped palettes draws these words black, which the
+// keying takes out whole: the label says so character by character, the
+// transcript is empty and the COCO file has no annotation for the image.
+TEST_F(DatasetVisibleLabels, BlackWordsGiveNoTranscriptAndNoAnnotation) {
+    const glyphmint::testing::BlackWordsLogo logo;
+    const LogoRequest& request = logo.Request;
+    const MaskedImage masked = RenderWithWordMask(request, logo.Assets, dejaVu_.Scratch);
+    const ImageLabel label = MakeImageLabel(814, request.Title, request.Settings, 1, masked.Image);
+    EXPECT_EQ(label.Transcript, "");
+    ASSERT_FALSE(label.Words.empty());
+    for (const WordLabel& word : label.Words) {
+        EXPECT_FALSE(word.Visible);
+        EXPECT_FALSE(word.Box.has_value());
+        for (const CharLabel& character : word.Chars) {
+            EXPECT_EQ(character.Why, character.Text == " " ? HiddenBecause::NoInk : HiddenBecause::KeyedOut);
+            EXPECT_FALSE(character.Drawn);
+        }
+    }
+    CocoFile coco(true);
+    coco.AddImage(label, masked);
+    const auto file = nlohmann::json::parse(coco.Text());
+    EXPECT_EQ(file["images"].size(), 1u);
+    EXPECT_TRUE(file["annotations"].empty());
 }
 
 } // namespace
