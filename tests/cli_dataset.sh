@@ -56,6 +56,12 @@ same_dataset "resumed" resumed serial
 cp -r serial other
 "$cli" dataset --count $count --seed 4243 --out other --skip-existing >"$work/other.txt"
 check "other seed keeps nothing" "other/labels.jsonl	$count made	0 kept" "$(cat "$work/other.txt")"
+# A line from before transcripts is not kept: its image is labelled again.
+cp -r serial older
+sed -i '2s/"transcript":"[^"]*",//' older/labels.jsonl
+"$cli" dataset --count $count --seed 4242 --out older --skip-existing >"$work/older.txt"
+check "a line without a transcript is made again" "older/labels.jsonl	1 made	$((count - 1)) kept" "$(cat "$work/older.txt")"
+same_dataset "relabelled" older serial
 
 # Titles from a list go round when it is shorter than the dataset.
 printf '\xEF\xBB\xBFAlpha Beta\r\n\nGamma\n' >titles.txt
