@@ -114,12 +114,14 @@ bool LabelCodeFits(const ImageLabel& label, const BatchJob& job) {
 }
 
 // An earlier line is kept when it describes this very image (same title,
-// settings and scale); the runner has found the image file whole.
+// settings and scale) and says what of it is visible (a line from before
+// transcripts does not: the image is labelled again); the runner has found
+// the image file whole.
 bool LineDescribes(const std::string& line, const BatchJob& job, int32_t scale) {
     const Result<ImageLabel> parsed = ParseLabelLine(line);
     if (!parsed) return false;
     const ImageLabel& label = *parsed;
-    return label.Image == DatasetImagePath(job.Number) &&
+    return label.Transcript && label.Image == DatasetImagePath(job.Number) &&
            label.Title == Utf16ToUtf8(job.Title) &&
            LabelCodeFits(label, job) &&
            label.Scale == scale;
@@ -283,10 +285,11 @@ void AddDatasetCommand(CLI::App& app) {
     CLI::App* sub = app.add_subcommand("dataset", "Make numbered logo images with labels of every word and character.");
     sub->footer(
         "Writes DIR/images/NNNNNNN.png and DIR/labels.jsonl: one JSON object a line per image, in image order,\n"
-        "with the image's title, settings code, font and scale, and per word its text, its tight boxes\n"
-        "[x,y,w,h] without and with its shadow (null when nothing of it is in the image), its layer, placement\n"
-        "rule, size index and colour, whether the frame edge cut it, and per character its box, or\n"
-        "\"drawn\":false for a character the font has no glyph for.\n"
+        "with the image's title, its drawn transcript (what is seen of the title), settings code, font and\n"
+        "scale, and per word its text, its tight boxes [x,y,w,h] without and with its shadow (null when nothing\n"
+        "of it is in the image), its layer, placement rule, size index and colour, whether the frame edge cut\n"
+        "it, whether it is visible and which fraction of it is, and per character its box, whether it is\n"
+        "visible and, when not, why (\"drawn\":false and no box for a character that put no pixel in the image).\n"
         "Image n is the same in any run: its settings and title are drawn for image n of --seed alone (or\n"
         "its title is title n of --titles, round again when the list is shorter; titles are counted without\n"
         "the blank and '#' lines). Datasets of different seeds share images only by chance.\n"

@@ -1,21 +1,21 @@
 // glyphmint-cli dataset-export: a dataset's labels.jsonl in the formats that
 // training tools read.
 //
-// coco: one COCO detection file. Images keep their numbers as ids; every
-// word with drawn pixels is an annotation of category 1 "word" with its box
-// without the shadow, and with --chars every drawn character inside the
-// image one of category 2 "char". The two are different files (coco.json and
-// coco-chars.json), so exporting one never replaces the other. There are no segmentations, so an
-// annotation's area is its box's; iscrowd is always 0. Annotations carry
-// their text in "text", and ids count from 1 in image, then word order.
-//
-// recognition: one line per image, "image path<TAB>title", paths relative to
-// the dataset folder, for text-recognition tools.
-//
-// --masks: DIR/masks/NNNNNNN.png beside each image, an 8-bit grey PNG whose
-// value k marks word k's own pixels (dataset/word_mask.h). The labels keep
+// coco: one COCO detection file (dataset/coco.h): categories 1 "word"
+// (space-separated words), 2 "line" (layout words) and, with --chars, 3
+// "char", each annotation with its RLE segmentation from the image's mask.
+// With and without characters they are different files (coco.json and
+// coco-chars.json), so exporting one never replaces the other. Labels keep
 // no pixels, so each image is rendered again from its title, settings and
 // scale; the fonts folder must still pick the font the labels name.
+//
+// recognition: one line per image whose drawn transcript is not empty,
+// "image path<TAB>transcript", paths relative to the dataset folder, for
+// text-recognition tools.
+//
+// --masks: DIR/masks/NNNNNNN.png beside each image, an 8-bit grey PNG whose
+// value k marks the pixels where the image shows word k (dataset/word_mask.h),
+// from the same renders.
 //
 // Nothing is replaced that would change: a file (or mask) that exists with
 // other bytes is an error unless --force, and one with the same bytes is
@@ -31,6 +31,8 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "dataset/coco.h"
+#include "dataset/image_labels.h"
 #include "dataset/labels.h"
 #include "dataset/word_mask.h"
 #include "platform/files.h"
@@ -133,45 +135,21 @@ std::vector<ImageLabel> ReadLabels(const std::string& dir) {
     return labels;
 }
 
-Json BoxArray(const LabelBox& box) { return Json::array({box.X, box.Y, box.Width, box.Height}); }
-
-std::string CocoFile(const std::vector<ImageLabel>& labels, bool withChars) {
-    Json images = Json::array();
-    Json annotations = Json::array();
-    int64_t nextId = 1;
-    auto annotate = [&](int32_t imageId, int32_t category, const LabelBox& box, const std::string& text) {
-        annotations.push_back(Json{{"id", nextId++},
-                                   {"image_id", imageId},
-                                   {"category_id", category},
-                                   {"bbox", BoxArray(box)},
-                                   {"area", static_cast<int64_t>(box.Width) * box.Height},
-                                   {"iscrowd", 0},
-                                   {"text", text}});
-    };
-    for (const ImageLabel& label : labels) {
-        images.push_back(
-            Json{{"id", label.Number}, {"file_name", label.Image}, {"width", label.Width}, {"height", label.Height}});
-        for (const WordLabel& word : label.Words) {
-            if (word.Box) annotate(label.Number, 1, *word.Box, word.Text);
-            if (!withChars) continue;
-            for (const CharLabel& character : word.Chars) {
-                if (character.Drawn && character.Box) annotate(label.Number, 2, *character.Box, character.Text);
-            }
-        }
+// A line from before labels said what is visible has no transcript; the
+// dataset command brings such labels up to date.
+const std::string& TranscriptOf(const ImageLabel& label) {
+    if (!label.Transcript) {
+        FailWork(label.Image + ": its label has no transcript (written by an older glyphmint-cli); run the same "
+                 "'glyphmint-cli dataset' command with --skip-existing to label it again");
     }
-    Json categories = Json::array({Json{{"id", 1}, {"name", "word"}, {"supercategory", "text"}}});
-    if (withChars) categories.push_back(Json{{"id", 2}, {"name", "char"}, {"supercategory", "text"}});
-    const Json coco{{"info", Json{{"description", "Glyphmint logo dataset"}}},
-                    {"images", std::move(images)},
-                    {"annotations", std::move(annotations)},
-                    {"categories", std::move(categories)}};
-    return coco.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+    return *label.Transcript;
 }
 
 std::string RecognitionList(const std::vector<ImageLabel>& labels) {
     std::string list;
     for (const ImageLabel& label : labels) {
-        list += label.Image + "\t" + PrintableTitle(Utf8ToUtf16(label.Title)) + "\n";
+        const std::string& transcript = TranscriptOf(label);
+        if (!transcript.empty()) list += label.Image + "\t" + PrintableTitle(Utf8ToUtf16(transcript)) + "\n";
     }
     return list;
 }
@@ -180,10 +158,27 @@ std::string FontName(const std::string& fontFile) {
     return fontFile.empty() ? "the built-in font" : "'" + fontFile + "'";
 }
 
-void WriteMasks(const ExportOptions& options, const std::vector<ImageLabel>& labels, MadeFiles& made) {
+// Whether the render again gives the labelled image: a line of this
+// version must come out byte for byte; an older one, which says nothing of
+// visibility, in its size and word boxes.
+bool SameImage(const ImageLabel& stored, const ImageLabel& fresh) {
+    if (stored.Transcript) return FormatLabelLine(stored) == FormatLabelLine(fresh);
+    if (stored.Width != fresh.Width || stored.Height != fresh.Height || stored.Words.size() != fresh.Words.size()) {
+        return false;
+    }
+    for (size_t k = 0; k < stored.Words.size(); ++k) {
+        if (stored.Words[k].Text != fresh.Words[k].Text || stored.Words[k].Box != fresh.Words[k].Box) return false;
+    }
+    return true;
+}
+
+// Renders every image again for what only pixels give: the masks (written
+// as they come) and the COCO segmentations (added to `coco`).
+void RenderAgain(const ExportOptions& options, const std::vector<ImageLabel>& labels, CocoFile* coco,
+                 MadeFiles& made) {
     const LogoAssets assets = LoadCommandAssets(options.FontsDir, options.Palette);
     const std::string dir = WithSlash(options.Dir);
-    if (MakeFolder(dir + "masks")) made.Add(dir + "masks"); // removed last, once emptied
+    if (options.Masks && MakeFolder(dir + "masks")) made.Add(dir + "masks"); // removed last, once emptied
     RenderScratch scratch;
     for (const ImageLabel& label : labels) {
         const StyleSplit split = SplitStyleSuffix(label.Settings);
@@ -202,12 +197,16 @@ void WriteMasks(const ExportOptions& options, const std::vector<ImageLabel>& lab
         // Another font draws other pixels: a mask from it would not fit the image.
         if (masked.Image.FontFile != label.FontFile) {
             FailWork(label.Image + " was drawn with " + FontName(label.FontFile) + ", but " + assets.FontsDir +
-                 " now gives " + FontName(masked.Image.FontFile) + "; masks need the fonts the dataset was made with");
+                     " now gives " + FontName(masked.Image.FontFile) +
+                     "; rendering the images again needs the fonts the dataset was made with");
         }
-        if (masked.Mask.Width != label.Width || masked.Mask.Height != label.Height ||
-            masked.Image.Words.size() != label.Words.size()) {
+        const ImageLabel fresh =
+            MakeImageLabel(label.Number, request.Title, request.Settings, label.Scale, masked.Image, *look);
+        if (!SameImage(label, fresh)) {
             FailWork(label.Image + ": its title, settings and scale do not give the labelled image");
         }
+        if (coco) coco->AddImage(fresh, masked);
+        if (!options.Masks) continue;
         const std::string path = dir + "masks/" + std::filesystem::path(label.Image).filename().string();
         const Result<std::vector<uint8_t>> bytes = WriteGreyPngMemory(masked.Mask);
         if (!bytes) FailWork(path + ": " + bytes.Error());
@@ -226,15 +225,21 @@ void Run(const ExportOptions& options) {
     const std::vector<ImageLabel> labels = ReadLabels(options.Dir);
     const bool coco = options.Format == "coco";
     const std::string output = !options.Output.empty() ? options.Output : DefaultExportPath(options);
-    const std::string content = coco ? CocoFile(labels, options.Chars) : RecognitionList(labels);
     const bool toStandardOutput = output == "-";
     if (toStandardOutput && options.Force && !options.Masks) {
         FailUsage("--force replaces files; '--output -' without --masks writes none");
     }
-    // Refused before the masks take their time.
-    if (!toStandardOutput) NeedsWriting(output, content, options.Force);
+    std::string content;
+    if (!coco) {
+        content = RecognitionList(labels);
+        // Refused before the masks take their time.
+        if (!toStandardOutput) NeedsWriting(output, content, options.Force);
+    }
     MadeFiles made;
-    if (options.Masks) WriteMasks(options, labels, made);
+    std::optional<CocoFile> cocoFile;
+    if (coco) cocoFile.emplace(options.Chars);
+    if (coco || options.Masks) RenderAgain(options, labels, cocoFile ? &*cocoFile : nullptr, made);
+    if (coco) content = cocoFile->Text();
     if (toStandardOutput) {
         WriteStandardOutput(content.data(), content.size());
     } else {
@@ -251,15 +256,17 @@ void AddDatasetExportCommand(CLI::App& app) {
     CLI::App* sub = app.add_subcommand("dataset-export", "Write a dataset's labels in a standard format.");
     sub->footer(
         "Reads DIR/labels.jsonl (written by 'glyphmint-cli dataset') and writes\n"
-        "  coco:        a COCO detection file, DIR/coco.json: category 1 'word' (each word's box without its\n"
-        "               shadow); with --chars DIR/coco-chars.json, which adds category 2 'char' (each drawn\n"
-        "               character's box); area is the box's width x height, iscrowd 0, and each annotation's\n"
-        "               text is in \"text\";\n"
-        "  recognition: DIR/recognition.txt, one line per image: image path<TAB>title.\n"
-        "Words that put no pixel into their image and characters the font has no glyph for are left out.\n"
-        "--masks also writes DIR/masks/NNNNNNN.png per image: 8-bit grey, value k where word k drew its own\n"
-        "pixels (shadows are 0; where words overlap, the front one's). The images are rendered again for it,\n"
-        "with --fonts and --palette, which must be those the dataset was made with.\n"
+        "  coco:        a COCO detection file, DIR/coco.json: category 1 'word' (each space-separated word that\n"
+        "               is seen, its box the union of its characters'), 2 'line' (each layout word that is seen,\n"
+        "               with its box); with --chars DIR/coco-chars.json, which adds category 3 'char' (each\n"
+        "               visible character). Every annotation has its RLE \"segmentation\" (the pixels the image\n"
+        "               shows of it), its \"area\" (their count), iscrowd 0 and what is seen of it in \"text\".\n"
+        "               The images are rendered again for the segmentations;\n"
+        "  recognition: DIR/recognition.txt, one line per image: image path<TAB>drawn transcript; an image\n"
+        "               where nothing is seen has no line.\n"
+        "--masks also writes DIR/masks/NNNNNNN.png per image: 8-bit grey, value k where the image shows word k\n"
+        "(0 for background and shadows, a front word's shadow included). Rendering again uses --fonts and\n"
+        "--palette, which must be those the dataset was made with.\n"
         "Each format has its own file, so one export never replaces another's. A file (or mask) that exists\n"
         "with other content is an error and is left as it is unless --force is given; one with the same\n"
         "content is left alone. A failed export removes the files it made.\n"
@@ -277,10 +284,12 @@ void AddDatasetExportCommand(CLI::App& app) {
     OnRun(*sub, [options, chars, sub] {
         ReuseFreedMemory();
         if (options->Format != "coco" && chars->count() > 0) FailUsage("--chars applies to --format coco only");
-        // The fonts and palette are only used to render the masks again.
-        if (!options->Masks) {
+        // The fonts and palette are only used to render the images again.
+        if (!options->Masks && options->Format != "coco") {
             for (const char* name : {"--fonts", "--palette"}) {
-                if (Given(*sub, name) > 0) FailUsage(std::string(name) + " is for --masks, which renders the images again");
+                if (Given(*sub, name) > 0) {
+                    FailUsage(std::string(name) + " is for --format coco and --masks, which render the images again");
+                }
             }
         }
         Run(*options);

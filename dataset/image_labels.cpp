@@ -1,21 +1,23 @@
 // Render geometry to labels: see image_labels.h.
 #include "dataset/image_labels.h"
 
+#include "dataset/transcript.h"
 #include "text/unicode.h"
 
 namespace glyphmint::dataset {
 
 namespace {
 
-std::string CodePointText(char32_t code) {
-    std::u16string units;
-    if (code > 0xFFFF) {
-        const uint32_t rest = static_cast<uint32_t>(code) - 0x10000u;
-        units = {static_cast<char16_t>(0xD800u + (rest >> 10)), static_cast<char16_t>(0xDC00u + (rest & 0x3FFu))};
-    } else {
-        units = {static_cast<char16_t>(code)};
+HiddenBecause HiddenBecauseOf(CharacterFate fate) {
+    switch (fate) {
+    case CharacterFate::Visible: return HiddenBecause::Visible;
+    case CharacterFate::NoGlyph: return HiddenBecause::NoGlyph;
+    case CharacterFate::NoInk: return HiddenBecause::NoInk;
+    case CharacterFate::KeyedOut: return HiddenBecause::KeyedOut;
+    case CharacterFate::OutsideFrame: return HiddenBecause::OutsideFrame;
+    case CharacterFate::Hidden: return HiddenBecause::Hidden;
     }
-    return Utf16ToUtf8(units);
+    return HiddenBecause::Hidden;
 }
 
 std::optional<LabelBox> ToLabelBox(const PixelRect& rect) {
@@ -48,15 +50,21 @@ ImageLabel MakeImageLabel(int32_t number, const std::u16string& title, const Set
         word.Box = ToLabelBox(geometry.Box);
         word.ShadowBox = ToLabelBox(geometry.ShadowBox);
         word.Cut = geometry.CutByFrame;
+        word.Visible = geometry.Visible();
+        word.VisibleFraction = LabelFraction(geometry.VisiblePixels, geometry.InkPixels);
         for (const CharacterBox& glyph : geometry.Characters) {
             CharLabel character;
-            character.Text = CodePointText(glyph.Code);
-            character.Drawn = glyph.Drawn;
-            if (glyph.Drawn) character.Box = ToLabelBox(glyph.Box);
+            character.Text = CodePointToUtf8(glyph.Code);
+            character.Box = ToLabelBox(glyph.Box);
+            character.Drawn = character.Box.has_value();
+            character.Visible = glyph.Fate == CharacterFate::Visible;
+            character.VisibleFraction = LabelFraction(glyph.VisiblePixels, glyph.InkPixels);
+            character.Why = HiddenBecauseOf(glyph.Fate);
             word.Chars.push_back(std::move(character));
         }
         label.Words.push_back(std::move(word));
     }
+    label.Transcript = DrawnTranscript(label.Words);
     return label;
 }
 

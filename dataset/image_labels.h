@@ -2,9 +2,10 @@
 // dataset's label line holds it (dataset/labels.h).
 //
 // Boxes become [x, y, w, h]; an empty box (a word or character that put no
-// pixel into the frame) becomes null; layers count from 1; colours lose
-// their alpha, which is always opaque for a drawn word; a character the font
-// has no glyph for keeps no box.
+// pixel into the frame) becomes null, and such a character is not drawn;
+// layers count from 1; colours lose their alpha, which is always opaque for a
+// drawn word. Visibility and its fractions come from the render's owner map,
+// and the transcript from the visible characters (dataset/transcript.h).
 #pragma once
 
 #include <cstdint>

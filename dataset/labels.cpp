@@ -1,7 +1,9 @@
 // labels.jsonl lines: see labels.h for the format.
 #include "dataset/labels.h"
 
+#include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "render/output.h"
@@ -21,6 +23,13 @@ std::string ColourText(uint32_t colour) {
     char text[8];
     std::snprintf(text, sizeof text, "#%06X", colour & 0xFFFFFFu);
     return text;
+}
+
+constexpr const char* WhyNames[] = {nullptr, "no_glyph", "no_ink", "keyed_out", "outside_frame", "hidden"};
+
+Json WhyJson(HiddenBecause why) {
+    const char* name = WhyNames[static_cast<int>(why)];
+    return name ? Json(name) : Json(nullptr);
 }
 
 // Reading: every accessor throws ParseFailure naming the field, so one
@@ -87,6 +96,24 @@ uint32_t ColourField(const Json& object, const char* name) {
     return colour;
 }
 
+double FractionField(const Json& object, const char* name) {
+    const Json& value = Field(object, name);
+    if (!value.is_number() || value.get<double>() < 0 || value.get<double>() > 1) {
+        throw ParseFailure{"\"" + std::string(name) + "\" is not a number from 0 to 1"};
+    }
+    return value.get<double>();
+}
+
+HiddenBecause WhyField(const Json& object, const char* name) {
+    const Json& value = Field(object, name);
+    if (value.is_null()) return HiddenBecause::Visible;
+    for (int why = 1; value.is_string() && why < static_cast<int>(std::size(WhyNames)); ++why) {
+        if (value.get<std::string>() == WhyNames[why]) return static_cast<HiddenBecause>(why);
+    }
+    throw ParseFailure{"\"" + std::string(name) + "\" is not null, \"no_glyph\", \"no_ink\", \"keyed_out\", "
+                       "\"outside_frame\" or \"hidden\""};
+}
+
 const Json& ArrayField(const Json& object, const char* name) {
     const Json& value = Field(object, name);
     if (!value.is_array()) throw ParseFailure{"\"" + std::string(name) + "\" is not a list"};
@@ -101,32 +128,52 @@ std::string DatasetImagePath(int32_t number) {
     return name + std::string(FileExtension(ImageFormat::Png));
 }
 
+double LabelFraction(int64_t part, int64_t whole) {
+    if (whole <= 0) return 0;
+    return std::round(static_cast<double>(part) / static_cast<double>(whole) * 10000.0) / 10000.0;
+}
+
 std::string FormatLabelLine(const ImageLabel& label) {
+    // A label read from a line of before visibility was labelled is written
+    // back in that line's form: its visibility is not known.
+    const bool withVisibility = label.Transcript.has_value();
     Json words = Json::array();
     for (const WordLabel& word : label.Words) {
         Json chars = Json::array();
         for (const CharLabel& character : word.Chars) {
-            chars.push_back(Json{{"char", character.Text}, {"drawn", character.Drawn}, {"box", BoxJson(character.Box)}});
+            Json charJson{{"char", character.Text}, {"drawn", character.Drawn}, {"box", BoxJson(character.Box)}};
+            if (withVisibility) {
+                charJson["visible"] = character.Visible;
+                charJson["visible_fraction"] = character.VisibleFraction;
+                charJson["why"] = WhyJson(character.Why);
+            }
+            chars.push_back(std::move(charJson));
         }
-        words.push_back(Json{{"text", word.Text},
-                             {"layer", word.Layer},
-                             {"rule", word.Rule},
-                             {"size", word.SizeIndex},
-                             {"colour", ColourText(word.Colour)},
-                             {"box", BoxJson(word.Box)},
-                             {"box_with_shadow", BoxJson(word.ShadowBox)},
-                             {"cut", word.Cut},
-                             {"chars", std::move(chars)}});
+        Json wordJson{{"text", word.Text},
+                      {"layer", word.Layer},
+                      {"rule", word.Rule},
+                      {"size", word.SizeIndex},
+                      {"colour", ColourText(word.Colour)},
+                      {"box", BoxJson(word.Box)},
+                      {"box_with_shadow", BoxJson(word.ShadowBox)},
+                      {"cut", word.Cut}};
+        if (withVisibility) {
+            wordJson["visible"] = word.Visible;
+            wordJson["visible_fraction"] = word.VisibleFraction;
+        }
+        wordJson["chars"] = std::move(chars);
+        words.push_back(std::move(wordJson));
     }
-    const Json line{{"image", label.Image},
-                    {"number", label.Number},
-                    {"width", label.Width},
-                    {"height", label.Height},
-                    {"scale", label.Scale},
-                    {"title", label.Title},
-                    {"settings", label.Settings},
-                    {"font", label.FontFile.empty() ? Json(nullptr) : Json(label.FontFile)},
-                    {"words", std::move(words)}};
+    Json line{{"image", label.Image},
+              {"number", label.Number},
+              {"width", label.Width},
+              {"height", label.Height},
+              {"scale", label.Scale},
+              {"title", label.Title}};
+    if (withVisibility) line["transcript"] = *label.Transcript;
+    line["settings"] = label.Settings;
+    line["font"] = label.FontFile.empty() ? Json(nullptr) : Json(label.FontFile);
+    line["words"] = std::move(words);
     // Titles come from UTF-16 text and are valid UTF-8; replace keeps a
     // stray byte from ending a whole dataset.
     return line.dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -144,6 +191,10 @@ Result<ImageLabel> ParseLabelLine(const std::string& line) {
         if (read.Width < 1 || read.Height < 1) throw ParseFailure{"the image size is not positive"};
         read.Scale = IntField(json, "scale");
         read.Title = TextField(json, "title");
+        // Lines without a transcript come from before visibility was
+        // labelled: --skip-existing and the exports still read them.
+        const bool withVisibility = json.contains("transcript");
+        if (withVisibility) read.Transcript = TextField(json, "transcript");
         read.Settings = TextField(json, "settings");
         const Json& font = Field(json, "font");
         if (!font.is_null() && !font.is_string()) throw ParseFailure{"\"font\" is not a string or null"};
@@ -158,12 +209,24 @@ Result<ImageLabel> ParseLabelLine(const std::string& line) {
             word.Box = BoxField(wordJson, "box", read.Width, read.Height);
             word.ShadowBox = BoxField(wordJson, "box_with_shadow", read.Width, read.Height);
             word.Cut = BoolField(wordJson, "cut");
+            if (withVisibility) {
+                word.Visible = BoolField(wordJson, "visible");
+                word.VisibleFraction = FractionField(wordJson, "visible_fraction");
+            }
             for (const Json& charJson : ArrayField(wordJson, "chars")) {
                 CharLabel character;
                 character.Text = TextField(charJson, "char");
                 character.Drawn = BoolField(charJson, "drawn");
                 character.Box = BoxField(charJson, "box", read.Width, read.Height);
                 if (character.Box && !character.Drawn) throw ParseFailure{"a character not drawn has a box"};
+                if (withVisibility) {
+                    character.Visible = BoolField(charJson, "visible");
+                    character.VisibleFraction = FractionField(charJson, "visible_fraction");
+                    character.Why = WhyField(charJson, "why");
+                    if (character.Visible != (character.Why == HiddenBecause::Visible)) {
+                        throw ParseFailure{"a character's \"why\" must be null exactly when it is visible"};
+                    }
+                }
                 word.Chars.push_back(std::move(character));
             }
             read.Words.push_back(std::move(word));

@@ -6,10 +6,12 @@
 // give equal bytes, and lines sort by their image):
 //
 //   {"image":"images/0000001.png","number":1,"width":256,"height":128,"scale":1,
-//    "title":"Iron Tide","settings":"<settings code>","font":"Name.ttf" or null,
+//    "title":"Iron Tide","transcript":"Iron Tide","settings":"<settings code>","font":"Name.ttf" or null,
 //    "words":[{"text":"Iron","layer":2,"rule":4,"size":17,"colour":"#RRGGBB",
 //              "box":[x,y,w,h] or null,"box_with_shadow":[x,y,w,h] or null,"cut":false,
-//              "chars":[{"char":"I","drawn":true,"box":[x,y,w,h] or null}, ...]}, ...]}
+//              "visible":true,"visible_fraction":1.0,
+//              "chars":[{"char":"I","drawn":true,"box":[x,y,w,h] or null,
+//                        "visible":true,"visible_fraction":1.0,"why":null}, ...]}, ...]}
 //
 // Boxes are [left, top, width, height] in image pixels, x to the right and
 // y down from the top-left corner. "box" is the tight box of the word's drawn
@@ -19,9 +21,25 @@
 // word), "layer" is the order in which the word was composited (1 first, in
 // front of the later ones), "rule" the placement rule, "size" the final size
 // index and "colour" the word's colour. "cut" says the frame edge cut off
-// part of the word. A character the font has no glyph for is "drawn":false
-// and has no box; a drawn character's box is its glyph's drawn position and
-// size, clipped to the image (null when wholly outside it).
+// part of the word.
+//
+// What can be seen: a word or character is "visible" when it owns at least
+// one pixel of the image's mask (dataset/word_mask.h), and
+// "visible_fraction" is the share of the pixels it drew (inside the frame or
+// not) that the mask gives it, rounded to four decimals; 0 when it drew none.
+// A character's box is the tight box of the pixels it drew, its outline
+// included, clipped to the image; hidden parts count, so a character covered
+// by a front word keeps its box. A character that put no pixel into the image
+// is "drawn":false and has no box; "why" says why a character is not visible
+// (null when it is): "no_glyph" (the font lacks it), "no_ink" (a space, or a
+// glyph without pixels), "keyed_out" (its word is black and keyed out),
+// "outside_frame", "hidden" (drawn, but covered by a front word or its
+// shadow, or the colour of the plate behind it). "transcript" is what a
+// reader sees: the visible grapheme clusters of each space-separated word
+// (dataset/transcript.h), words joined by one space in title order.
+//
+// Lines written before labels said what is visible have no "transcript" and
+// no visibility keys; they are still read, with no transcript.
 #pragma once
 
 #include <cstdint>
@@ -41,10 +59,16 @@ struct LabelBox {
     bool operator==(const LabelBox&) const = default;
 };
 
+// Why a character is not visible, as "why" names it.
+enum class HiddenBecause { Visible, NoGlyph, NoInk, KeyedOut, OutsideFrame, Hidden };
+
 struct CharLabel {
     std::string Text; // UTF-8, one character
-    bool Drawn = false;
+    bool Drawn = false; // put pixels into the image
     std::optional<LabelBox> Box;
+    bool Visible = false;
+    double VisibleFraction = 0;
+    HiddenBecause Why = HiddenBecause::Visible;
     bool operator==(const CharLabel&) const = default;
 };
 
@@ -57,6 +81,8 @@ struct WordLabel {
     std::optional<LabelBox> Box;
     std::optional<LabelBox> ShadowBox;
     bool Cut = false;
+    bool Visible = false;
+    double VisibleFraction = 0;
     std::vector<CharLabel> Chars;
     bool operator==(const WordLabel&) const = default;
 };
@@ -68,6 +94,9 @@ struct ImageLabel {
     int32_t Height = 0;
     int32_t Scale = 0;
     std::string Title; // UTF-8
+    // UTF-8; none on a line from before visibility was labelled, whose
+    // visibility fields are then unknown (read as not visible).
+    std::optional<std::string> Transcript;
     std::string Settings;
     std::string FontFile; // "" for the built-in font
     std::vector<WordLabel> Words;
@@ -77,6 +106,10 @@ struct ImageLabel {
 // The image's path inside the dataset folder: images/ and the number in
 // seven digits, so names sort in image order up to ten million images.
 std::string DatasetImagePath(int32_t number);
+
+// A fraction as the labels hold it: rounded to four decimals, so that it
+// reads back as the same number and prints briefly.
+double LabelFraction(int64_t part, int64_t whole);
 
 // One line of labels.jsonl, without its line break.
 std::string FormatLabelLine(const ImageLabel& label);

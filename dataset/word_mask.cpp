@@ -13,6 +13,7 @@ MaskedImage RenderWithWordMask(LogoRequest request, const LogoAssets& assets, Re
     masked.Mask.Width = masked.Image.Pixels.Width;
     masked.Mask.Height = masked.Image.Pixels.Height;
     masked.Mask.Values = std::move(masked.Image.Owners);
+    masked.Characters = std::move(masked.Image.OwnerCharacters);
     return masked;
 }
 

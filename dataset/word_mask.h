@@ -17,6 +17,9 @@ namespace glyphmint::dataset {
 struct MaskedImage {
     LogoImage Image;
     GreyImage Mask;
+    // Beside the mask, which character of the word there drew each pixel:
+    // its index + 1 in the word's characters, 0 where the mask holds 0.
+    std::vector<uint32_t> Characters;
 };
 
 // Renders `request` with its owner map, which becomes the mask (empty for a

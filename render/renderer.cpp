@@ -328,6 +328,7 @@ LogoImage RenderLogoImage(const LogoRequest& request, const LogoAssets& assets, 
     visibility.PlatePut(plate.Rect, plate.Radius);
     for (WordGeometry& word : image.Words) SettleCharacterFates(word);
     image.Owners = visibility.TakeOwners();
+    image.OwnerCharacters = visibility.TakeOwnerCharacters();
 
     if (fontUnusable) image.Notices.push_back({FontNoticeKind::FontUnusable, assets.FontsDir, image.FontFile});
     // The code of the logo names the font that drew it, so that it draws

@@ -215,6 +215,9 @@ struct LogoImage {
     // none (background, shadow, a front word's shadow over a word, a word
     // pixel of the plate's colour). The rules are in render/visibility.h.
     std::vector<uint8_t> Owners;
+    // Beside it, the character of that word that drew the pixel: its index +
+    // 1 in the word's Characters, 0 where Owners holds 0.
+    std::vector<uint32_t> OwnerCharacters;
 
     bool Drawn() const { return Status == RenderStatus::Drawn; }
     // No word shows a pixel: an empty title, all words black, hidden or

@@ -150,7 +150,10 @@ void WordInk::Measure(const Font& font, std::u16string_view word, int32_t x, int
 VisibilityTracker::VisibilityTracker(int32_t frameWidth, int32_t frameHeight, bool keepOwners,
                                      std::optional<uint32_t> plateColour)
     : width_(frameWidth) {
-    if (keepOwners) owners_.assign(static_cast<size_t>(frameWidth) * static_cast<size_t>(frameHeight), 0);
+    if (keepOwners) {
+        owners_.assign(static_cast<size_t>(frameWidth) * static_cast<size_t>(frameHeight), 0);
+        ownerCharacters_.assign(owners_.size(), 0);
+    }
     if (plateColour) plateRgb_ = *plateColour & 0xFFFFFFu;
 }
 
@@ -166,14 +169,19 @@ void VisibilityTracker::SeeRow(int32_t y, int32_t x0, const uint32_t* layer, con
     // Word pixels are opaque; a logo pixel that is not 0 is a front word or
     // a front shadow, which the blend keeps in front.
     const auto value = static_cast<uint8_t>(word_->Position + 1);
-    uint8_t* owners = owners_.empty() ? nullptr : owners_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
+    const size_t row = static_cast<size_t>(y) * static_cast<size_t>(width_);
+    uint8_t* owners = owners_.empty() ? nullptr : owners_.data() + row;
+    uint32_t* characters = ownerCharacters_.empty() ? nullptr : ownerCharacters_.data() + row;
     for (int32_t i = 0; i < count; ++i) {
         if (layer[i] == 0 || logo[i] != 0) continue;
         const int32_t x = x0 + i;
         ++word_->VisiblePixels;
         const int32_t character = ink_->CharacterAt(x, y);
         if (character > 0) ++word_->Characters[static_cast<size_t>(character - 1)].VisiblePixels;
-        if (owners) owners[x] = value;
+        if (owners) {
+            owners[x] = value;
+            characters[x] = static_cast<uint32_t>(character);
+        }
         if (plateRgb_ && (layer[i] & 0xFFFFFFu) == *plateRgb_) plateColoured_.push_back({x, y, word_, character});
     }
 }
@@ -183,7 +191,11 @@ void VisibilityTracker::PlatePut(const PixelRect& rect, int32_t radius) {
         if (!InsidePlate(rect, radius, pixel.X, pixel.Y)) continue;
         --pixel.Word->VisiblePixels;
         if (pixel.Character > 0) --pixel.Word->Characters[static_cast<size_t>(pixel.Character - 1)].VisiblePixels;
-        if (!owners_.empty()) owners_[static_cast<size_t>(pixel.Y) * static_cast<size_t>(width_) + static_cast<size_t>(pixel.X)] = 0;
+        if (!owners_.empty()) {
+            const size_t at = static_cast<size_t>(pixel.Y) * static_cast<size_t>(width_) + static_cast<size_t>(pixel.X);
+            owners_[at] = 0;
+            ownerCharacters_[at] = 0;
+        }
     }
     plateColoured_.clear();
 }

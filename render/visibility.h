@@ -87,6 +87,9 @@ public:
     // The owner map, width * height bytes (the word's title position + 1, or
     // 0); empty unless kept.
     std::vector<uint8_t> TakeOwners() { return std::move(owners_); }
+    // Beside it, which character of that word drew each pixel (its index + 1
+    // in the word's Characters, 0 where the owner map holds 0).
+    std::vector<uint32_t> TakeOwnerCharacters() { return std::move(ownerCharacters_); }
 
 private:
     struct PlateColoured {
@@ -96,6 +99,7 @@ private:
     };
     int32_t width_;
     std::vector<uint8_t> owners_;
+    std::vector<uint32_t> ownerCharacters_;
     std::optional<uint32_t> plateRgb_;
     std::vector<PlateColoured> plateColoured_;
     WordGeometry* word_ = nullptr;

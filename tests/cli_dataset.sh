@@ -56,6 +56,12 @@ same_dataset "resumed" resumed serial
 cp -r serial other
 "$cli" dataset --count $count --seed 4243 --out other --skip-existing >"$work/other.txt"
 check "other seed keeps nothing" "other/labels.jsonl	$count made	0 kept" "$(cat "$work/other.txt")"
+# A line from before transcripts is not kept: its image is labelled again.
+cp -r serial older
+sed -i '2s/"transcript":"[^"]*",//' older/labels.jsonl
+"$cli" dataset --count $count --seed 4242 --out older --skip-existing >"$work/older.txt"
+check "a line without a transcript is made again" "older/labels.jsonl	1 made	$((count - 1)) kept" "$(cat "$work/older.txt")"
+same_dataset "relabelled" older serial
 
 # Titles from a list go round when it is shorter than the dataset.
 printf '\xEF\xBB\xBFAlpha Beta\r\n\nGamma\n' >titles.txt
@@ -136,17 +142,93 @@ mkdir -p "$work/bare"
 check "installed assets" 0 $?
 check "missing fonts folder" 2 "$(status_of "$cli" dataset --count 2 --seed 1 --out x --fonts nowhere/)"
 
-# The exports of a real dataset: one COCO image per image, every word box
-# inside its image.
-"$cli" dataset-export --chars serial >/dev/null
-check "coco of the dataset" ok "$(python3 - serial/coco-chars.json serial/labels.jsonl <<'PY'
+# The exports of a real dataset, with titles a reader does not see whole: a
+# script the fonts lack beside a word, an emoji (never drawn), accents
+# written apart, a long unsplit title the frame cuts, and one of only an
+# emoji, whose image is blank. The COCO file's segmentations are decoded here
+# and compared with the masks; the transcripts with the visible characters.
+printf '%s\n' "東京 Nights" "Café 😀" $'e\u0301te\u0301' "Incomprehensibilities Notwithstanding Overwhelmingly" \
+  "😀" >unusual.txt
+"$cli" dataset --count 10 --seed 4242 --titles unusual.txt --out unusual >/dev/null
+check "unusual dataset exit" 0 $?
+"$cli" dataset-export --chars --masks unusual >/dev/null &&
+  "$cli" dataset-export --format recognition unusual >/dev/null
+check "unusual exports exit" 0 $?
+check "coco and recognition against labels and masks" ok "$(python3 - unusual "$source_dir/tests" <<'PY'
 import json, sys
-coco = json.load(open(sys.argv[1]))
-labels = [json.loads(l) for l in open(sys.argv[2])]
-assert [i["id"] for i in coco["images"]] == [l["number"] for l in labels]
-words = sum(1 for l in labels for w in l["words"] if w["box"])
-assert sum(1 for a in coco["annotations"] if a["category_id"] == 1) == words
-print("ok")
+folder = sys.argv[1]
+sys.path.insert(0, sys.argv[2])
+from png_pixels import pixels as png_pixels
+
+def decode(rle):  # COCO's uncompressed RLE: column-major runs, 0s first
+    height, width = rle["size"]
+    pixels, at = set(), 0
+    for i, run in enumerate(rle["counts"]):
+        if i % 2:
+            pixels.update((p // height, p % height) for p in range(at, at + run))
+        at += run
+    assert at == width * height, "the runs do not cover the image"
+    return pixels
+
+problems = []
+def expect(what, want, got):
+    if want != got:
+        problems.append("%s: expected %r, got %r" % (what, want, got))
+
+coco = json.load(open(folder + "/coco-chars.json", encoding="utf-8"))
+labels = [json.loads(line) for line in open(folder + "/labels.jsonl", encoding="utf-8")]
+expect("categories", [{"id": 1, "name": "word", "supercategory": "text"}, {"id": 2, "name": "line", "supercategory": "text"},
+                      {"id": 3, "name": "char", "supercategory": "text"}], coco["categories"])
+expect("image ids", [label["number"] for label in labels], [image["id"] for image in coco["images"]])
+expect("annotation ids", list(range(1, len(coco["annotations"]) + 1)), [a["id"] for a in coco["annotations"]])
+recognition = [line.rstrip("\n").split("\t") for line in open(folder + "/recognition.txt", encoding="utf-8")]
+expect("recognition lines", [[l["image"], l["transcript"]] for l in labels if l["transcript"]], recognition)
+blank = spaced = 0
+for label in labels:
+    name = label["image"]
+    mask = png_pixels(folder + "/masks/" + name.split("/")[1])
+    owned = {}
+    for y, row in enumerate(mask):
+        for x, (k,) in enumerate(row):
+            if k:
+                owned.setdefault(k, set()).add((x, y))
+    ours = [a for a in coco["annotations"] if a["image_id"] == label["number"]]
+    seen_chars = [c["char"] for w in label["words"] for c in w["chars"] if c["visible"]]
+    expect(name + ": transcript is the visible characters", "".join(seen_chars), label["transcript"].replace(" ", ""))
+    if "\U0001F600" in label["transcript"] or "東" in label["transcript"]:
+        problems.append(name + ": the transcript holds a character no font here draws")
+    if not label["transcript"]:
+        blank += 1
+        expect(name + ": blank image annotations", [], ours)
+        expect(name + ": blank mask", {}, owned)
+    by_category = {1: [], 2: [], 3: []}
+    for a in ours:
+        pixels = decode(a["segmentation"])
+        expect(name + ": segmentation size", [label["height"], label["width"]], a["segmentation"]["size"])
+        expect(name + ": area", len(pixels), a["area"])
+        x, y, w, h = a["bbox"]
+        if not pixels or any(not (x <= px < x + w and y <= py < y + h) for px, py in pixels):
+            problems.append(name + ": annotation %d has pixels outside its box, or none" % a["id"])
+        by_category[a["category_id"]].append((a["text"], pixels))
+        expect(name + ": iscrowd", 0, a["iscrowd"])
+    lines = by_category[2]
+    expect(name + ": lines read as the transcript", label["transcript"], " ".join(t for t, _ in lines))
+    expect(name + ": words read as the transcript", label["transcript"], " ".join(t for t, _ in by_category[1]))
+    spaced += sum(" " in t for t, _ in lines)
+    # Each line is one word's mask pixels; its words and characters split
+    # them without overlap.
+    expect(name + ": line pixels are the mask's", sorted(map(sorted, owned.values())), sorted(sorted(p) for _, p in lines))
+    for category in (1, 3):
+        union = set()
+        for _, pixels in by_category[category]:
+            if union & pixels:
+                problems.append(name + ": category %d annotations overlap" % category)
+            union |= pixels
+        expect(name + ": category %d covers the mask" % category, set().union(*owned.values()) if owned else set(), union)
+    expect(name + ": characters", seen_chars, [t for t, _ in by_category[3]])
+if not blank: problems.append("no blank image")
+if not spaced: problems.append("no line holds a space")
+print("\n".join(problems[:20]) if problems else "ok")
 PY
 )"
 

@@ -1,68 +1,36 @@
 #!/usr/bin/env bash
 # glyphmint-cli dataset-export through the real binary, on a small labels
-# fixture: the COCO file read back field by field, the recognition list, and
-# the malformed labels that must stop an export before it writes anything.
+# fixture: the recognition list of the drawn transcripts, and the malformed
+# labels that must stop an export before it writes anything. The COCO file,
+# which renders the images again, is checked on a real dataset
+# (cli_dataset.sh).
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/script_checks.sh"
 cli="$1"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-# Two images. In the first, "Iron" is whole and "T?de" has a character the
-# font lacks; "Gone" put no pixel into the image. The second, at scale 2, has
-# a word cut by the frame edge whose last character lies wholly outside it.
+# Three images. In the first, "T?de" has a character the font lacks and
+# "Gone" put no pixel into the image, so the transcript leaves them out; the
+# second, at scale 2, has a word cut by the frame edge; nothing of the third
+# is seen, so it has no recognition line.
 mkdir -p "$work/set"
 cat >"$work/set/labels.jsonl" <<'JSONL'
-{"image":"images/0000001.png","number":1,"width":256,"height":128,"scale":1,"title":"Iron T\u00f0de Gone","settings":"0.0.1.3.100.200.300.0","font":"A.ttf","words":[{"text":"Iron","layer":2,"rule":4,"size":17,"colour":"#FF8000","box":[10,20,60,30],"box_with_shadow":[10,20,64,34],"cut":false,"chars":[{"char":"I","drawn":true,"box":[10,20,8,30]},{"char":"r","drawn":true,"box":[20,28,12,22]},{"char":"o","drawn":true,"box":[34,28,16,22]},{"char":"n","drawn":true,"box":[52,28,18,22]}]},{"text":"T\u00f0de","layer":1,"rule":0,"size":9,"colour":"#00A0FF","box":[100,70,40,20],"box_with_shadow":[100,70,40,20],"cut":false,"chars":[{"char":"T","drawn":true,"box":[100,70,10,20]},{"char":"\u00f0","drawn":false,"box":null},{"char":"d","drawn":true,"box":[112,70,12,20]},{"char":"e","drawn":true,"box":[126,75,14,15]}]},{"text":"Gone","layer":3,"rule":8,"size":1,"colour":"#000000","box":null,"box_with_shadow":null,"cut":true,"chars":[]}]}
-{"image":"images/0000002.png","number":2,"width":512,"height":256,"scale":2,"title":"Edge","settings":"1.1.1.3.100.200.300.0","font":null,"words":[{"text":"Edge","layer":1,"rule":2,"size":30,"colour":"#123456","box":[480,100,32,50],"box_with_shadow":[476,96,36,60],"cut":true,"chars":[{"char":"E","drawn":true,"box":[480,100,20,50]},{"char":"d","drawn":true,"box":[502,100,10,50]},{"char":"g","drawn":true,"box":null},{"char":"e","drawn":true,"box":null}]}]}
+{"image":"images/0000001.png","number":1,"width":256,"height":128,"scale":1,"title":"Iron T\u00f0de Gone","transcript":"Iron Tde","settings":"0.0.1.3.100.200.300.0","font":"A.ttf","words":[{"text":"Iron","layer":2,"rule":4,"size":17,"colour":"#FF8000","box":[10,20,60,30],"box_with_shadow":[10,20,64,34],"cut":false,"visible":true,"visible_fraction":1.0,"chars":[{"char":"I","drawn":true,"box":[10,20,8,30],"visible":true,"visible_fraction":1.0,"why":null},{"char":"r","drawn":true,"box":[20,28,12,22],"visible":true,"visible_fraction":1.0,"why":null},{"char":"o","drawn":true,"box":[34,28,16,22],"visible":true,"visible_fraction":1.0,"why":null},{"char":"n","drawn":true,"box":[52,28,18,22],"visible":true,"visible_fraction":1.0,"why":null}]},{"text":"T\u00f0de","layer":1,"rule":0,"size":9,"colour":"#00A0FF","box":[100,70,40,20],"box_with_shadow":[100,70,40,20],"cut":false,"visible":true,"visible_fraction":1.0,"chars":[{"char":"T","drawn":true,"box":[100,70,10,20],"visible":true,"visible_fraction":1.0,"why":null},{"char":"\u00f0","drawn":false,"box":null,"visible":false,"visible_fraction":0.0,"why":"no_glyph"},{"char":"d","drawn":true,"box":[112,70,12,20],"visible":true,"visible_fraction":1.0,"why":null},{"char":"e","drawn":true,"box":[126,75,14,15],"visible":true,"visible_fraction":1.0,"why":null}]},{"text":"Gone","layer":3,"rule":8,"size":1,"colour":"#000000","box":null,"box_with_shadow":null,"cut":true,"visible":false,"visible_fraction":0.0,"chars":[]}]}
+{"image":"images/0000002.png","number":2,"width":512,"height":256,"scale":2,"title":"Edge","transcript":"Ed","settings":"1.1.1.3.100.200.300.0","font":null,"words":[{"text":"Edge","layer":1,"rule":2,"size":30,"colour":"#123456","box":[480,100,32,50],"box_with_shadow":[476,96,36,60],"cut":true,"visible":true,"visible_fraction":0.5,"chars":[{"char":"E","drawn":true,"box":[480,100,20,50],"visible":true,"visible_fraction":1.0,"why":null},{"char":"d","drawn":true,"box":[502,100,10,50],"visible":true,"visible_fraction":0.8,"why":null},{"char":"g","drawn":false,"box":null,"visible":false,"visible_fraction":0.0,"why":"outside_frame"},{"char":"e","drawn":false,"box":null,"visible":false,"visible_fraction":0.0,"why":"outside_frame"}]}]}
+{"image":"images/0000003.png","number":3,"width":256,"height":128,"scale":1,"title":"Night","transcript":"","settings":"1.2.1.30.100.200.300.0","font":null,"words":[{"text":"Night","layer":1,"rule":2,"size":30,"colour":"#000000","box":null,"box_with_shadow":null,"cut":false,"visible":false,"visible_fraction":0.0,"chars":[]}]}
 JSONL
 
-"$cli" dataset-export --format coco --chars "$work/set" >"$work/out.txt"
-check "coco exit" 0 $?
-check "coco path printed" "$work/set/coco-chars.json" "$(cat "$work/out.txt")"
-coco_report="$(python3 - "$work/set/coco-chars.json" <<'PY'
-import json, sys
-coco = json.load(open(sys.argv[1], encoding="utf-8"))
-problems = []
-def expect(what, want, got):
-    if want != got:
-        problems.append("%s: expected %r, got %r" % (what, want, got))
-expect("top-level keys", ["info", "images", "annotations", "categories"], list(coco))
-expect("images", [
-    {"id": 1, "file_name": "images/0000001.png", "width": 256, "height": 128},
-    {"id": 2, "file_name": "images/0000002.png", "width": 512, "height": 256}], coco["images"])
-expect("categories", [
-    {"id": 1, "name": "word", "supercategory": "text"},
-    {"id": 2, "name": "char", "supercategory": "text"}], coco["categories"])
-# (image, category, box, text) in order: the word, then its drawn characters;
-# the missing glyph, the word without pixels and the characters outside the
-# frame are left out.
-want = [
-    (1, 1, [10, 20, 60, 30], "Iron"), (1, 2, [10, 20, 8, 30], "I"), (1, 2, [20, 28, 12, 22], "r"),
-    (1, 2, [34, 28, 16, 22], "o"), (1, 2, [52, 28, 18, 22], "n"),
-    (1, 1, [100, 70, 40, 20], "T\u00f0de"), (1, 2, [100, 70, 10, 20], "T"), (1, 2, [112, 70, 12, 20], "d"),
-    (1, 2, [126, 75, 14, 15], "e"),
-    (2, 1, [480, 100, 32, 50], "Edge"), (2, 2, [480, 100, 20, 50], "E"), (2, 2, [502, 100, 10, 50], "d")]
-annotations = coco["annotations"]
-expect("annotation count", len(want), len(annotations))
-for n, (a, (image, category, box, text)) in enumerate(zip(annotations, want), start=1):
-    expect("annotation %d" % n, {"id": n, "image_id": image, "category_id": category, "bbox": box,
-                                 "area": box[2] * box[3], "iscrowd": 0, "text": text}, a)
-print("\n".join(problems) if problems else "ok")
-PY
-)"
-check "coco file read back" ok "$coco_report"
-
-# Without --chars: words only, one category.
-"$cli" dataset-export "$work/set" --output "$work/words.json" >/dev/null
-check "words-only coco" "1 3 1,1,1" "$(python3 -c '
-import json, sys
-c = json.load(open(sys.argv[1]))
-print(len(c["categories"]), len(c["annotations"]), ",".join(str(a["category_id"]) for a in c["annotations"]))' "$work/words.json")"
-
 "$cli" dataset-export --format recognition "$work/set" >/dev/null
-check "recognition list" "$(printf 'images/0000001.png\tIron T\303\260de Gone\nimages/0000002.png\tEdge')" \
+check "recognition list of the transcripts" "$(printf 'images/0000001.png\tIron Tde\nimages/0000002.png\tEd')" \
   "$(cat "$work/set/recognition.txt")"
+
+# A line from before transcripts: recognition asks for the labels again.
+sed 's/"transcript":"[^"]*",//' "$work/set/labels.jsonl" >"$work/old.jsonl"
+mkdir -p "$work/old" && cp "$work/old.jsonl" "$work/old/labels.jsonl"
+"$cli" dataset-export --format recognition "$work/old" >/dev/null 2>"$work/old.txt"
+check "old labels: exit" 1 $?
+grep -q -- "--skip-existing" "$work/old.txt" || fail "old labels: no advice: $(cat "$work/old.txt")"
 
 # Labels an export must refuse, naming the line, before writing anything.
 good="$(head -n 1 "$work/set/labels.jsonl")"

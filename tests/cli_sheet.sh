@@ -13,43 +13,9 @@ trap 'rm -rf "$work"' EXIT
 # PNG helpers in plain Python (no imaging library needed): size, text chunk
 # keywords by kind, and the check that a sheet cell shows a logo.
 cat >"$work/png.py" <<'PY'
-import struct, sys, zlib
-
-def chunks(path):
-    data = open(path, "rb").read()
-    assert data[:8] == b"\x89PNG\r\n\x1a\n", path + " is not a PNG"
-    at = 8
-    while at + 8 <= len(data):
-        length, kind = struct.unpack(">I4s", data[at:at + 8])
-        yield kind.decode("latin-1"), data[at + 8:at + 8 + length]
-        at += 12 + length
-
-def pixels(path):  # 8-bit RGBA or RGB, not interlaced: rows of (r, g, b, a)
-    idat, width, height, channels = b"", 0, 0, 4
-    for kind, body in chunks(path):
-        if kind == "IHDR":
-            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
-            assert depth == 8 and colour in (2, 6) and interlace == 0, path
-            channels = 4 if colour == 6 else 3
-        elif kind == "IDAT":
-            idat += body
-    raw, stride, rows, previous = zlib.decompress(idat), width * channels, [], bytearray(width * channels)
-    for y in range(height):
-        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            left = line[i - channels] if i >= channels else 0
-            up, corner = previous[i], previous[i - channels] if i >= channels else 0
-            if kind == 1: line[i] = (line[i] + left) & 255
-            elif kind == 2: line[i] = (line[i] + up) & 255
-            elif kind == 3: line[i] = (line[i] + (left + up) // 2) & 255
-            elif kind == 4:
-                p = left + up - corner
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
-                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
-        rows.append([tuple(line[x * channels:x * channels + channels]) + ((255,) if channels == 3 else ())
-                     for x in range(width)])
-        previous = line
-    return rows
+import struct, sys
+sys.path.insert(0, sys.argv.pop(1))
+from png_pixels import chunks, pixels
 
 command = sys.argv[1]
 if command == "size":
@@ -101,7 +67,7 @@ elif command == "shrunk":  # sheet export cell-number columns rows: the export a
                 sys.exit("cell %d at %d,%d shows %s, the shrunk export %s" % (number, x, y, sheet[y0 + y][x0 + x][:3], want))
     print("ok")
 PY
-png() { python3 "$work/png.py" "$@"; }
+png() { python3 "$work/png.py" "$source_dir/tests" "$@"; }
 same_pixels() { # name a b: pixel-for-pixel equality, alpha included
   local differing
   differing="$(compare -metric AE "$2" "$3" null: 2>&1)"

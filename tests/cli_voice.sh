@@ -54,7 +54,7 @@ rows="$(cat <<ROWS
 2|--output is for the contact sheet|vary --settings $code --vary font --count 2 --out-dir out --output x.png
 2|--list is for the contact sheet|vary --settings $code --vary font --count 2 --out-dir out --list l.txt
 2|--shard is for files: add --out-dir|vary --settings $code --vary font --count 2 --shard 0/2
-2|--fonts is for --masks|dataset-export --fonts $work/assets/fonts $work/ds
+2|--fonts is for --format coco and --masks|dataset-export --format recognition --fonts $work/assets/fonts $work/ds
 2|--force replaces files; '--output -' without --masks writes none|dataset-export --output - --force $work/ds
 2|--force replaces the sheet or list files|sheet --seed 1 --count 2 --output - --force
 2|--count expects a whole number from 1 to 100000, got 1.5|render --count 1.5
@@ -116,23 +116,24 @@ check "render --output -: its line on standard error" "-	Pipe" "$(cut -f1,2 "$wo
 pngcheck -q "$work/sheet.png" >/dev/null || fail "sheet --output -: not a PNG"
 check "sheet --output -: the list on standard error" 3 "$(grep -c '^[1-3]	' "$work/err")"
 check "sheet --output -: no list file" "colours.png fonts" "$(echo *)"
-"$cli" dataset-export --output - "$work/ds" 2>/dev/null |
+"$cli" dataset-export --output - "$work/ds" --fonts "$work/assets/fonts" --palette "$work/assets/colours.png" 2>/dev/null |
   python3 -c 'import json, sys; coco = json.load(sys.stdin); print(len(coco["images"]), len(coco["categories"]))' \
   >"$work/out"
-check "dataset-export --output -: the COCO file (words) on standard output" "2 1" "$(cat "$work/out")"
+check "dataset-export --output -: the COCO file (words and lines) on standard output" "2 2" "$(cat "$work/out")"
 
 # dataset-export: each format its own file, none replaced without --force.
 # Each row: status | files whose bytes must be unchanged by the run | arguments.
 cd "$work" || exit 1
 sum() { [ $# -eq 0 ] || md5sum "$@" 2>/dev/null | cut -d' ' -f1 | tr '\n' ' '; }
-masks="--masks --fonts assets/fonts --palette assets/colours.png"
+assets="--fonts assets/fonts --palette assets/colours.png"
+masks="--masks $assets"
 exports="$(cat <<ROWS
-0||--format coco --chars ds
+0||--format coco --chars $assets ds
 0|ds/coco-chars.json|$masks ds
-0|ds/coco-chars.json ds/coco.json ds/masks/0000001.png|--format coco --chars ds
+0|ds/coco-chars.json ds/coco.json ds/masks/0000001.png|--format coco --chars $assets ds
 0|ds/coco.json ds/masks/0000001.png|$masks ds
-1|ds/coco.json|--chars --output ds/coco.json ds
-0|ds/coco-chars.json|--chars --output ds/coco.json --force ds
+1|ds/coco.json|--chars --output ds/coco.json $assets ds
+0|ds/coco-chars.json|--chars --output ds/coco.json --force $assets ds
 1|ds/coco-chars.json ds/recognition.txt|--format recognition --output ds/coco-chars.json ds
 ROWS
 )"
@@ -148,7 +149,7 @@ for made in ds/coco.json ds/coco-chars.json ds/masks/0000002.png; do
   [ -e "$made" ] || fail "$made was not written"
 done
 # The --force row replaced coco.json with the characters' export.
-check "coco-chars.json has chars, and coco.json since --force" "2 2" "$(python3 -c '
+check "coco-chars.json has chars, and coco.json since --force" "3 3" "$(python3 -c '
 import json
 print(len(json.load(open("ds/coco-chars.json"))["categories"]), end=" ")
 print(len(json.load(open("ds/coco.json"))["categories"]))')"

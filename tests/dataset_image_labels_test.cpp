@@ -115,7 +115,7 @@ TEST(DatasetImageLabels, BoxesAreTightToEachWordsPixels) {
                     covered.insert({scale, shadowKind, word.Rule});
                     sawCut |= word.Cut;
                     for (const CharLabel& character : word.Chars) {
-                        if (!character.Drawn) {
+                        if (character.Why == HiddenBecause::NoGlyph) {
                             sawMissing = true;
                             EXPECT_EQ(character.Text, "\xE4\xB8\xAD");
                             EXPECT_FALSE(character.Box.has_value());

@@ -16,6 +16,7 @@ ImageLabel SampleLabel() {
     label.Height = 256;
     label.Scale = 2;
     label.Title = "Caf\xC3\xA9 \"Noir\"";
+    label.Transcript = "C";
     label.Settings = "1.2.3.4.5.6.7.0";
     label.FontFile = "A.ttf";
     WordLabel word;
@@ -27,7 +28,10 @@ ImageLabel SampleLabel() {
     word.Box = LabelBox{1, 2, 30, 40};
     word.ShadowBox = LabelBox{0, 0, 35, 45};
     word.Cut = true;
-    word.Chars = {{"C", true, LabelBox{1, 2, 5, 6}}, {"\xC3\xA9", false, std::nullopt}};
+    word.Visible = true;
+    word.VisibleFraction = LabelFraction(1, 3);
+    word.Chars = {{"C", true, LabelBox{1, 2, 5, 6}, true, 0.5, HiddenBecause::Visible},
+                  {"\xC3\xA9", false, std::nullopt, false, 0, HiddenBecause::NoGlyph}};
     label.Words.push_back(word);
     WordLabel empty;
     empty.Text = "Noir";
@@ -39,25 +43,59 @@ ImageLabel SampleLabel() {
 TEST(DatasetLabels, LineHasFixedKeyOrderAndNoSpaces) {
     EXPECT_EQ(FormatLabelLine(SampleLabel()),
               R"({"image":"images/0000042.png","number":42,"width":512,"height":256,"scale":2,)"
-              R"("title":"Café \"Noir\"","settings":"1.2.3.4.5.6.7.0","font":"A.ttf","words":[)"
+              R"("title":"Café \"Noir\"","transcript":"C","settings":"1.2.3.4.5.6.7.0","font":"A.ttf","words":[)"
               R"({"text":"Café","layer":2,"rule":8,"size":31,"colour":"#0A0B0C","box":[1,2,30,40],)"
-              R"("box_with_shadow":[0,0,35,45],"cut":true,"chars":[{"char":"C","drawn":true,"box":[1,2,5,6]},)"
-              R"({"char":"é","drawn":false,"box":null}]},)"
+              R"("box_with_shadow":[0,0,35,45],"cut":true,"visible":true,"visible_fraction":0.3333,"chars":[)"
+              R"({"char":"C","drawn":true,"box":[1,2,5,6],"visible":true,"visible_fraction":0.5,"why":null},)"
+              R"({"char":"é","drawn":false,"box":null,"visible":false,"visible_fraction":0.0,"why":"no_glyph"}]},)"
               R"({"text":"Noir","layer":1,"rule":0,"size":0,"colour":"#000000","box":null,)"
-              R"("box_with_shadow":null,"cut":false,"chars":[]}]})");
+              R"("box_with_shadow":null,"cut":false,"visible":false,"visible_fraction":0.0,"chars":[]}]})");
     ImageLabel builtIn = SampleLabel();
     builtIn.FontFile.clear();
     EXPECT_NE(FormatLabelLine(builtIn).find(R"("font":null,)"), std::string::npos);
 }
 
 TEST(DatasetLabels, LineReadsBackToTheSameLabel) {
+    // The built-in font, and a line of before visibility was labelled: no
+    // transcript and no visibility keys, read and written in its own form.
     for (bool builtInFont : {false, true}) {
         ImageLabel label = SampleLabel();
-        if (builtInFont) label.FontFile.clear();
+        if (builtInFont) {
+            label.FontFile.clear();
+            label.Transcript.reset();
+            for (WordLabel& word : label.Words) {
+                word.Visible = false, word.VisibleFraction = 0;
+                for (CharLabel& character : word.Chars) character.Visible = false, character.VisibleFraction = 0;
+                for (CharLabel& character : word.Chars) character.Why = HiddenBecause::Visible;
+            }
+            EXPECT_EQ(FormatLabelLine(label).find("visible"), std::string::npos);
+        }
         ImageLabel read;
         std::string error;
         ASSERT_TRUE(testing::Unpack(dataset::ParseLabelLine(FormatLabelLine(label)), read, error)) << error;
         EXPECT_EQ(read, label);
+    }
+}
+
+TEST(DatasetLabels, MalformedVisibilityIsRefused) {
+    const std::string good = FormatLabelLine(SampleLabel());
+    const struct {
+        const char* Name;
+        std::string From, To, Message;
+    } cases[] = {
+        {"fraction above 1", R"("visible_fraction":0.5)", R"("visible_fraction":1.5)", "from 0 to 1"},
+        {"unknown why", R"("why":"no_glyph")", R"("why":"lost")", "\"why\" is not null"},
+        {"visible with a why", R"("visible":false,"visible_fraction":0.0,"why":"no_glyph")",
+         R"("visible":true,"visible_fraction":0.0,"why":"no_glyph")", "null exactly when it is visible"},
+        {"missing visible", R"("cut":true,"visible":true,)", R"("cut":true,)", "\"visible\" is missing"},
+    };
+    for (const auto& row : cases) {
+        std::string line = good;
+        ASSERT_NE(line.find(row.From), std::string::npos) << row.Name;
+        line.replace(line.find(row.From), row.From.size(), row.To);
+        const Result<ImageLabel> read = ParseLabelLine(line);
+        ASSERT_FALSE(read) << row.Name;
+        EXPECT_NE(read.Error().find(row.Message), std::string::npos) << row.Name << ": " << read.Error();
     }
 }
 

@@ -14,6 +14,7 @@
 #include "platform_test_support.h"
 #include "render/assets.h"
 #include "render/renderer.h"
+#include "state/settings.h"
 
 namespace glyphmint::testing {
 
@@ -52,6 +53,31 @@ struct DejaVuRender {
         CopyDejaVuFonts(Dir.Path() / "fonts", fonts);
         Assets.FontsDir = Dir.Slash() + "fonts/";
         Assets.Palette = BrightPalette();
+    }
+};
+
+// A logo whose words palette row 30 of the shipped palettes draws black, so
+// that the keying takes them out whole: the shipped palette, the code's
+// shipped font alone in a folder, and the request at scale 1.
+struct BlackWordsLogo {
+    ScratchDir Fonts;
+    LogoAssets Assets;
+    LogoRequest Request;
+
+    BlackWordsLogo() {
+        const std::string source = GLYPHMINT_SOURCE_DIR;
+        std::string error;
+        EXPECT_TRUE(Unpack(LoadPaletteTable(source + "/colours.png"), Assets.Palette, error)) << error;
+        std::filesystem::create_symlink(source + "/fonts/Eurofurence-Bold.ttf", Fonts.Path() / "Eurofurence-Bold.ttf");
+        Assets.FontsDir = Fonts.Slash();
+        const Result<SettingsCode> code =
+            ParseSettingsCode("1.2.3893.30.2530102.7956960.7620961.000111001111000110100@Eurofurence-Bold.ttf");
+        EXPECT_TRUE(code) << code.Error();
+        if (code) {
+            Request.Settings = code->Settings;
+            Request.FontFile = code->FontFile;
+        }
+        Request.Title = u"Mistaking of the Hand";
     }
 };
 

@@ -22,8 +22,6 @@ namespace {
 
 using testing::ScratchDir;
 
-const std::string SourceDir = GLYPHMINT_SOURCE_DIR;
-
 struct Fixture : testing::DejaVuRender {
     Fixture() : DejaVuRender({"DejaVuSans-Bold.ttf"}) {}
 };
@@ -270,21 +268,10 @@ TEST(Visibility, APlateOfTheWordsOwnColourHidesItButNotItsOutline) {
 // Palette row 30 of the shipped palettes draws these words black: keying
 // takes them out whole, and the logo is blank. An empty title is blank too.
 TEST(Visibility, BlackWordsAndEmptyTitlesLeaveABlankLogo) {
-    LogoAssets assets;
-    std::string error;
-    ASSERT_TRUE(testing::Unpack(LoadPaletteTable(SourceDir + "/colours.png"), assets.Palette, error)) << error;
-    ScratchDir fonts;
-    std::filesystem::create_symlink(SourceDir + "/fonts/Eurofurence-Bold.ttf", fonts.Path() / "Eurofurence-Bold.ttf");
-    assets.FontsDir = fonts.Slash();
+    testing::BlackWordsLogo logo;
+    const LogoAssets& assets = logo.Assets;
     RenderScratch scratch;
-    const Result<SettingsCode> code =
-        ParseSettingsCode("1.2.3893.30.2530102.7956960.7620961.000111001111000110100@Eurofurence-Bold.ttf");
-    ASSERT_TRUE(code) << code.Error();
-
-    LogoRequest request;
-    request.Settings = code->Settings;
-    request.FontFile = code->FontFile;
-    request.Title = u"Mistaking of the Hand";
+    LogoRequest request = logo.Request;
     request.Scale = 4;
     request.WantOwners = true;
     const LogoImage black = RenderLogoImage(request, assets, scratch);

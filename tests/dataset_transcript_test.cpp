@@ -1,0 +1,96 @@
+// The drawn transcript from labelled characters, and the COCO RLE runs.
+#include <gtest/gtest.h>
+
+#include "dataset/coco.h"
+#include "dataset/transcript.h"
+#include "text/unicode.h"
+
+namespace glyphmint::dataset {
+namespace {
+
+// A layout word from its characters, each written as the code point and one
+// letter for its fate: 'v' visible, 'g' no glyph, 'i' no ink, 'h' hidden,
+// 'o' outside the frame.
+WordLabel Word(std::initializer_list<std::pair<char32_t, char>> chars) {
+    WordLabel word;
+    for (const auto& [code, fate] : chars) {
+        CharLabel character;
+        character.Text = CodePointToUtf8(code);
+        character.Visible = fate == 'v';
+        character.Why = fate == 'v'   ? HiddenBecause::Visible
+                        : fate == 'g' ? HiddenBecause::NoGlyph
+                        : fate == 'i' ? HiddenBecause::NoInk
+                        : fate == 'h' ? HiddenBecause::Hidden
+                                      : HiddenBecause::OutsideFrame;
+        word.Visible |= character.Visible;
+        word.Chars.push_back(character);
+    }
+    return word;
+}
+
+TEST(DatasetTranscript, KeepsTheSeenClustersOfEachWord) {
+    const struct {
+        const char* Name;
+        std::vector<WordLabel> Words;
+        std::u32string Want;
+    } cases[] = {
+        {"CJK without glyphs, then a drawn word",
+         {Word({{U'東', 'g'}, {U'京', 'g'}, {U' ', 'i'}, {U'N', 'v'}, {U'o', 'v'}})}, U"No"},
+        {"emoji without a glyph", {Word({{U'C', 'v'}, {U'a', 'v'}, {U' ', 'i'}, {U'\U0001F600', 'g'}})}, U"Ca"},
+        {"accent drawn apart stays with its letter", {Word({{U'e', 'v'}, {0x301, 'v'}, {U't', 'v'}})}, U"e\u0301t"},
+        {"accent the font lacks is left out", {Word({{U'e', 'v'}, {0x301, 'g'}, {U't', 'v'}})}, U"et"},
+        {"letter hidden under its seen accent", {Word({{U'e', 'h'}, {0x301, 'v'}})}, U"e\u0301"},
+        {"joiners stay in a seen emoji sequence",
+         {Word({{0x1F468, 'v'}, {0x200D, 'i'}, {0x1F469, 'v'}, {0xFE0F, 'i'}})}, U"\U0001F468\u200D\U0001F469\uFE0F"},
+        {"cut word keeps what is inside", {Word({{U'E', 'v'}, {U'd', 'v'}, {U'g', 'o'}, {U'e', 'o'}})}, U"Ed"},
+        {"words joined by one space, invisible ones left out",
+         {Word({{U'A', 'v'}, {U' ', 'i'}, {U' ', 'i'}, {U'B', 'h'}}), Word({{U'x', 'o'}}), Word({{U'C', 'v'}})},
+         U"A C"},
+        {"nothing seen", {Word({{U'A', 'h'}}), Word({})}, U""},
+    };
+    for (const auto& row : cases) {
+        std::u16string want;
+        for (char32_t code : row.Want) want += Utf8ToUtf16(CodePointToUtf8(code));
+        EXPECT_EQ(DrawnTranscript(row.Words), Utf16ToUtf8(want)) << row.Name;
+    }
+    const WordLabel spaced = Word({{U' ', 'i'}, {U'a', 'v'}, {U'b', 'v'}, {U' ', 'i'}, {U' ', 'i'}, {U'c', 'h'}});
+    EXPECT_EQ(SpaceSeparatedWords(spaced), (std::vector<CharSpan>{{1, 3}, {5, 6}}));
+}
+
+// Decodes COCO runs back to a row-major grid, as a reader of the file does.
+std::vector<uint8_t> DecodeRuns(const std::vector<uint32_t>& counts, int32_t width, int32_t height) {
+    std::vector<uint8_t> grid(static_cast<size_t>(width * height), 0);
+    size_t position = 0;
+    for (size_t i = 0; i < counts.size(); ++i) {
+        for (uint32_t n = 0; n < counts[i]; ++n, ++position) {
+            if (i % 2 == 1) grid[(position % height) * width + position / height] = 1;
+        }
+    }
+    EXPECT_EQ(position, grid.size()) << "the runs do not cover the image";
+    return grid;
+}
+
+TEST(DatasetCoco, RunsGoDownTheColumnsAndBeginWithZeros) {
+    // A 4 x 3 grid; the box holds every 1.
+    const std::vector<uint8_t> grid = {
+        1, 0, 0, 0, //
+        1, 1, 0, 0, //
+        0, 1, 0, 1, //
+    };
+    const auto inside = [&](int32_t x, int32_t y) { return grid[y * 4 + x] != 0; };
+    const std::vector<uint32_t> runs = ColumnMajorRuns(4, 3, LabelBox{0, 0, 4, 3}, inside);
+    EXPECT_EQ(runs, (std::vector<uint32_t>{0, 2, 2, 2, 5, 1}));
+    EXPECT_EQ(DecodeRuns(runs, 4, 3), grid);
+    // A box that leaves out columns and rows changes nothing; pixels outside
+    // it are never asked for.
+    EXPECT_EQ(ColumnMajorRuns(4, 3, LabelBox{0, 0, 2, 3}, [&](int32_t x, int32_t y) {
+                  EXPECT_LT(x, 2);
+                  return x < 2 && inside(x, y);
+              }),
+              (std::vector<uint32_t>{0, 2, 2, 2, 6}));
+    EXPECT_EQ(ColumnMajorRuns(4, 3, LabelBox{1, 1, 1, 1}, [](int32_t, int32_t) { return false; }),
+              (std::vector<uint32_t>{12}));
+}
+
+} // namespace
+} // namespace glyphmint::dataset
