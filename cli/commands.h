@@ -75,4 +75,13 @@ std::string PrintableTitle(const std::u16string& title);
 std::string LogoLossLine(bool strict, int32_t number, const std::u16string& title, int32_t scale,
                          const LogoLosses& losses, const std::string& fontFile);
 
+// Under --strict a title that can show nothing (empty, or spaces and control
+// characters alone) is refused before anything is rendered: every logo of
+// it would be blank. Ends the command (status 1); returns otherwise.
+void RefuseBlankTitle(const std::u16string& title);
+
+// The closing error of a --strict run that left out `count` logos (`noun`
+// "logo" or "image"), each of which its own error line has named.
+[[noreturn]] void FailStrict(int32_t count, const std::string& noun);
+
 } // namespace glyphmint::cli

@@ -234,7 +234,7 @@ void WriteContactSheet(const std::vector<SheetCell>& cells, const ContactSheetOp
     }
     // The list goes where the picture does not.
     (toStandardOutput ? std::cerr : std::cout) << listText << std::flush;
-    if (anyLost) FailWork("--strict: logos with missing glyphs or unfitted words were left out");
+    if (anyLost) FailStrict(result.LeftOut, "logo");
 }
 
 } // namespace glyphmint::cli

@@ -40,6 +40,7 @@
 #include "platform/files.h"
 #include "render/assets.h"
 #include "render/job_plan.h"
+#include "render/losses.h"
 #include "render/output.h"
 #include "render/renderer.h"
 #include "state/settings.h"
@@ -62,6 +63,7 @@ struct DatasetOptions {
     bool SkipExisting = false;
     bool Force = false;
     bool RandomStyle = false;
+    bool Strict = false;
     std::string FontsDir; // both set by AddAssetOptions
     std::string Palette;
 };
@@ -117,12 +119,15 @@ bool LineDescribes(const std::string& line, const BatchJob& job, int32_t scale) 
            label.Scale == scale;
 }
 
-// Workers that render an image, write it and make its label line.
-JobRendererFactory DatasetRenderer(const LogoAssets& assets, int32_t scale) {
+// Workers that render an image, write it and make its label line. What an
+// image lost is told; with `strict` the image is left out: no file (one an
+// earlier run left goes, the run having been allowed to replace it) and no
+// label line, and its number is not given to another image.
+JobRendererFactory DatasetRenderer(const LogoAssets& assets, int32_t scale, bool strict) {
     auto shared = std::make_shared<const LogoAssets>(assets);
-    return [shared, scale]() -> JobRenderer {
+    return [shared, scale, strict]() -> JobRenderer {
         auto scratch = std::make_shared<RenderScratch>();
-        return [shared, scratch, scale](const BatchJob& job, FollowUpLane*) {
+        return [shared, scratch, scale, strict](const BatchJob& job, FollowUpLane*) {
             JobOutcome outcome;
             LogoRequest request;
             request.Title = job.Title;
@@ -131,6 +136,16 @@ JobRendererFactory DatasetRenderer(const LogoAssets& assets, int32_t scale) {
             request.Look = job.Look;
             const LogoImage image = RenderLogoImage(request, *shared, *scratch);
             outcome.FontFile = image.FontFile;
+            const LogoLosses losses = LossesOf(image);
+            if (losses.Any()) {
+                outcome.LossReports.push_back("glyphmint-cli dataset: " + LogoLossLine(strict, job.Number, job.Title,
+                                                                                       scale, losses, image.FontFile));
+                if (strict) {
+                    std::remove(job.Paths.front().c_str());
+                    outcome.LeftOut = true;
+                    return outcome;
+                }
+            }
             // The run checked at its start that it may replace what it
             // finds (--force, --skip-existing), so an image made again
             // replaces the one an earlier run left.
@@ -225,6 +240,7 @@ void Run(const DatasetOptions& options) {
     BatchEvents events = ReportOnTerminal(
         progress,
         [&](const BatchJob&, const JobOutcome& outcome) -> std::string {
+            if (outcome.LeftOut) return {};
             partial << outcome.Record << '\n' << std::flush;
             return partial ? std::string() : "cannot write " + partialPath;
         },
@@ -236,7 +252,7 @@ void Run(const DatasetOptions& options) {
         outcome.Record = std::move(line);
         return true;
     };
-    const BatchResult result = RunBatch(options.Count, makeJob, batch, DatasetRenderer(assets, options.Scale), events);
+    const BatchResult result = RunBatch(options.Count, makeJob, batch, DatasetRenderer(assets, options.Scale, options.Strict), events);
     ClearProgress(progress);
     if (!result.Error.empty()) FailWork(result.Error);
     partial.close();
@@ -245,6 +261,7 @@ void Run(const DatasetOptions& options) {
     std::filesystem::rename(partialPath, labelsPath, ec);
     if (ec) FailWork("cannot rename " + partialPath + " to " + labelsPath + ": " + ec.message());
     std::cout << labelsPath << "\t" << result.Rendered << " made\t" << result.Skipped << " kept\n";
+    if (result.LeftOut > 0) FailStrict(result.LeftOut, "image");
 }
 
 } // namespace
@@ -270,8 +287,12 @@ void AddDatasetCommand(CLI::App& app) {
         "removes the shard's images numbered beyond --count (only files named like dataset images).\n"
         "--random-style gives each image a random style (outline, fill, plate) from a generator of its own, so\n"
         "the settings and titles stay those of the seed; the label's settings code ends in its '~' suffix.\n"
+        "An image that lost something (a character without a glyph, a word outside the margin, a word it does\n"
+        "not show, or no word shown at all) is told on standard error; with --strict it is left out (no image,\n"
+        "no label line, its number not given to another) and the run ends with status 1 and their count.\n"
         "'glyphmint-cli dataset-export' turns the labels into a COCO file or a recognition list.\n"
-        "Exit status: 0 done, 1 a file could not be read or written (or is there already), 2 bad arguments.");
+        "Exit status: 0 done, 1 a file could not be read or written (or is there already) or --strict left\n"
+        "images out, 2 bad arguments.");
     AddCountOption(*sub, options->Count, 9999999, "images", "")->required();
     AddSeedOption(*sub, options->Seed, true);
     sub->add_option("--out", options->Out, "dataset folder (created if needed)")->required();
@@ -282,6 +303,7 @@ void AddDatasetCommand(CLI::App& app) {
     CLI::Option* skip = AddSkipExistingOption(*sub, options->SkipExisting);
     AddForceOption(*sub, options->Force)->excludes(skip);
     AddRandomStyleOption(*sub, options->RandomStyle);
+    AddStrictOption(*sub, options->Strict);
     AddAssetOptions(*sub, options->FontsDir, options->Palette);
     OnRun(*sub, [options] {
         ReuseFreedMemory();

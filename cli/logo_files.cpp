@@ -45,11 +45,11 @@ void AddOnce(std::vector<std::string>& list, std::string item) {
 void Collect(const LogoImage& image, int32_t scale, const std::string& command, JobOutcome& outcome) {
     for (char32_t c : image.MissingGlyphs) AddOnce(outcome.Losses, "missing glyph " + CodePoint(c));
     for (const WordGeometry& word : image.Words) {
-        if (!word.Fitted) {
-            AddOnce(outcome.Losses, "word " + std::to_string(word.Position + 1) + " '" + Utf16ToUtf8(word.Text) +
-                                        "' does not keep the margin at scale " + std::to_string(scale));
-        }
+        const std::string named = "word " + std::to_string(word.Position + 1) + " '" + Utf16ToUtf8(word.Text) + "'";
+        if (!word.Fitted) AddOnce(outcome.Losses, named + " does not keep the margin at scale " + std::to_string(scale));
+        if (!word.Visible()) AddOnce(outcome.Losses, named + " is invisible at scale " + std::to_string(scale));
     }
+    if (image.Drawn() && image.Blank()) AddOnce(outcome.Losses, "blank logo at scale " + std::to_string(scale));
     for (const FontNotice& notice : image.Notices) {
         AddOnce(outcome.Notices, command + ": warning: " + DescribeFontNotice(notice));
     }

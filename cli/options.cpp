@@ -222,8 +222,9 @@ CLI::Option* AddRandomStyleOption(CLI::App& sub, bool& randomStyle) {
 
 CLI::Option* AddStrictOption(CLI::App& sub, bool& strict) {
     return sub.add_flag("--strict", strict,
-                        "leave out every logo whose title has characters the font lacks or words that do not fit "
-                        "the margin, and exit with status 1 at the end");
+                        "leave out every logo whose title has characters the font lacks, words that do not fit "
+                        "the margin or words it does not show (or that shows none), and exit with status 1 at the "
+                        "end; an empty title is refused at once");
 }
 
 CLI::Option* AddForceOption(CLI::App& sub, bool& force) {

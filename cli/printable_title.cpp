@@ -1,4 +1,5 @@
 #include "cli/commands.h"
+#include "cli/report.h"
 #include "text/unicode.h"
 
 namespace glyphmint::cli {
@@ -16,6 +17,19 @@ std::string LogoLossLine(bool strict, int32_t number, const std::u16string& titl
     return std::string(strict ? "error" : "warning") + ": logo " + std::to_string(number) + " \"" +
            PrintableTitle(title) + "\"" + (scale > 0 ? " at scale " + std::to_string(scale) : std::string()) + ": " +
            DescribeLosses(losses, fontFile);
+}
+
+void RefuseBlankTitle(const std::u16string& title) {
+    for (const char16_t ch : title) {
+        if (ch > u' ') return;
+    }
+    FailWork(std::string("--strict: the title is ") + (title.empty() ? "empty" : "only spaces") +
+             ", so the logo would show nothing; nothing was rendered");
+}
+
+void FailStrict(int32_t count, const std::string& noun) {
+    FailWork("--strict: " + std::to_string(count) + " " + noun + (count == 1 ? " was" : "s were") +
+             " left out (missing glyphs, unfitted or invisible words, or a blank logo)");
 }
 
 } // namespace glyphmint::cli

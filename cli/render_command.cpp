@@ -74,7 +74,7 @@ void RenderToStandardOutput(const std::u16string& title, const SettingsVector& s
     const LogoLosses losses = LossesOf(image);
     if (losses.Any()) {
         Tell(LogoLossLine(strict, 1, title, scale, losses, image.FontFile));
-        if (strict) FailWork("--strict: the logo has missing glyphs or unfitted words and was not written");
+        if (strict) FailStrict(1, "logo");
     }
     const Result<std::vector<uint8_t>> bytes = EncodeLogoFile(image.Pixels, LogoTag{title, settings, image.FontFile, look});
     if (!bytes) FailWork("standard output: " + bytes.Error());
@@ -155,6 +155,7 @@ void Run(const RenderOptions& options, const CLI::App& sub) {
     }
     const std::vector<std::u16string> listedTitles =
         options.Titles.empty() ? std::vector<std::u16string>{} : ReadTitlesOption(options.Titles);
+    if (options.Strict && !options.RandomTitle && listedTitles.empty()) RefuseBlankTitle(fixedTitle);
     // Logo n has the n-th settings drawn from the seed, so logo 1 has the
     // settings `glyphmint-cli settings --seed N` prints and the whole batch
     // comes back with the same seed. Titles follow `glyphmint-cli title
@@ -226,7 +227,7 @@ void Run(const RenderOptions& options, const CLI::App& sub) {
                                         ReportOnTerminal(progress, PrintFileLines));
     ClearProgress(progress);
     if (!result.Error.empty()) FailWork(result.Error);
-    if (result.LeftOut > 0) FailWork("--strict: logos with missing glyphs or unfitted words were not written");
+    if (result.LeftOut > 0) FailStrict(result.LeftOut, "logo");
 }
 
 } // namespace

@@ -37,6 +37,7 @@ void Run(const SheetOptions& options) {
     const std::vector<std::u16string> listedTitles =
         options.Titles.empty() ? std::vector<std::u16string>{} : ReadTitlesOption(options.Titles);
     const int32_t total = BatchSize(listedTitles.size(), options.Count);
+    if (options.Sheet.Strict && options.FixedTitle && listedTitles.empty()) RefuseBlankTitle(Utf8ToUtf16(options.Title));
 
     // The plan of a render batch of the same seed and titles, so a sheet
     // holds the logos that batch renders.

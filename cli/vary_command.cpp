@@ -70,6 +70,7 @@ void Run(const VaryOptions& options, const CLI::App& sub) {
     const std::vector<std::u16string> titles = options.Titles.empty()
                                                     ? std::vector<std::u16string>{Utf8ToUtf16(options.Title)}
                                                     : ReadTitlesOption(options.Titles);
+    if (options.Sheet.Strict && options.Titles.empty()) RefuseBlankTitle(titles.front());
 
     // Logo 1 of each title is the original, logo v + 1 its variation v: the
     // v-th draw of the seed's settings generator for the varied parts and,
@@ -127,7 +128,7 @@ void Run(const VaryOptions& options, const CLI::App& sub) {
                                         ReportOnTerminal(progress, PrintFileLines));
     ClearProgress(progress);
     if (!result.Error.empty()) FailWork(result.Error);
-    if (result.LeftOut > 0) FailWork("--strict: logos with missing glyphs or unfitted words were not written");
+    if (result.LeftOut > 0) FailStrict(result.LeftOut, "logo");
 }
 
 } // namespace

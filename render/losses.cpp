@@ -43,7 +43,9 @@ LogoLosses LossesOf(const LogoImage& image) {
     losses.MissingGlyphs = image.MissingGlyphs;
     for (const WordGeometry& word : image.Words) {
         if (!word.Fitted) losses.UnfittedWords.push_back(word.Text);
+        if (!word.Visible()) losses.InvisibleWords.push_back(word.Text);
     }
+    losses.Blank = image.Drawn() && image.Blank();
     return losses;
 }
 
@@ -58,13 +60,20 @@ std::string DescribeLosses(const LogoLosses& losses, const std::string& fontFile
             text += CodeText(ch);
         }
     }
-    if (!losses.UnfittedWords.empty()) {
+    const auto listWords = [&text](const char* heading, const std::vector<std::u16string>& words) {
+        if (words.empty()) return;
         if (!text.empty()) text += "; ";
-        text += "not fitted inside the margin: ";
-        for (size_t i = 0; i < losses.UnfittedWords.size(); ++i) {
+        text += heading;
+        for (size_t i = 0; i < words.size(); ++i) {
             if (i > 0) text += ", ";
-            text += "\"" + OneLine(losses.UnfittedWords[i]) + "\"";
+            text += "\"" + OneLine(words[i]) + "\"";
         }
+    };
+    listWords("not fitted inside the margin: ", losses.UnfittedWords);
+    if (losses.Blank) {
+        text += std::string(text.empty() ? "" : "; ") + "blank logo: no word is visible";
+    } else {
+        listWords("invisible: ", losses.InvisibleWords);
     }
     return text;
 }

@@ -1,6 +1,9 @@
 // What a render could not draw as asked, put into words for a person: the
-// characters of the title that the font has no glyph for, and the words that
-// could not be fitted inside the frame's margin. The renderer finds them;
+// characters of the title that the font has no glyph for, the words that
+// could not be fitted inside the frame's margin, the words the logo does not
+// show at all (keyed out as black, empty, wholly beyond the frame, hidden
+// behind front words or on a plate of their own colour) and a logo that
+// shows no word. The renderer finds them;
 // each front end decides whether they are a warning, a log column or, with
 // --strict, an error.
 #pragma once
@@ -14,17 +17,23 @@
 namespace glyphmint {
 
 struct LogoLosses {
-    std::vector<char32_t> MissingGlyphs;       // distinct, ascending
-    std::vector<std::u16string> UnfittedWords; // in title order
-    bool Any() const { return !MissingGlyphs.empty() || !UnfittedWords.empty(); }
+    std::vector<char32_t> MissingGlyphs;        // distinct, ascending
+    std::vector<std::u16string> UnfittedWords;  // in title order
+    std::vector<std::u16string> InvisibleWords; // in title order
+    bool Blank = false;                         // no word shows a pixel
+    bool Any() const { return !MissingGlyphs.empty() || !UnfittedWords.empty() || !InvisibleWords.empty() || Blank; }
 };
 
 // The losses a render's result carries: its missing glyphs and, in title
-// order, the words that did not keep the margin.
+// order, the words that did not keep the margin and those it does not
+// show; a drawn logo that shows no word is blank.
 LogoLosses LossesOf(const LogoImage& image);
 
 // One line, "" when nothing was lost, e.g.
-//   no glyph in F500.ttf for é U+00E9, Ω U+03A9; not fitted inside the margin: "Choosing", "Men"
+//   no glyph in F500.ttf for é U+00E9, Ω U+03A9; not fitted inside the margin: "Choosing", "Men";
+//   invisible: "Hand"
+// A blank logo is said as such ("blank logo: no word is visible") in place
+// of the list of its invisible words, which would be all of them.
 // `fontFile` "" stands for the built-in font. Characters below U+0020, the
 // DEL and C1 controls and lone surrogates are shown by their code alone;
 // words are shown with their control characters as spaces, so the line

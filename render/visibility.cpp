@@ -2,6 +2,7 @@
 #include "render/visibility.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "platform/pixmap.h"
 #include "render/effects/outline.h"
@@ -108,7 +109,9 @@ void WordInk::Measure(const Font& font, std::u16string_view word, int32_t x, int
                 if (!keyedOut) box.Box = Union(box.Box, PixelRect{px, py, px + 1, py + 1});
             }
         }
-        box.InkPixels += InkCount(*glyph.Shape) - inside;
+        // Only a glyph reaching past the drawable part has pixels beyond it.
+        const PixelRect whole = InkIn(glyph, PixelRect{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX});
+        if (whole != in) box.InkPixels += InkCount(*glyph.Shape) - inside;
     }
 
     // The ring, first character first: each character's glyph pixels grown

@@ -199,7 +199,8 @@ check "... the list" 2 "$(wc -l <mine.txt | tr -d ' ')"
 # ---- Losses: told for each logo; --strict leaves those logos out ----
 "$cli" sheet --seed 1 --count 3 --title "Snow 東京" --output lossy.png >/dev/null 2>lossy.err
 check "lossy sheet, exit" 0 $?
-check "lossy sheet, one warning a logo" 3 "$(grep -c '^glyphmint-cli sheet: warning: logo [1-3] "Snow 東京": no glyph in .* for 京 U+4EAC, 東 U+6771$' lossy.err)"
+# A logo that cuts the title in two shows nothing of its second word.
+check "lossy sheet, one warning a logo" 3 "$(grep -cE '^glyphmint-cli sheet: warning: logo [1-3] "Snow 東京": no glyph in .* for 京 U\+4EAC, 東 U\+6771(; invisible: "東京")?$' lossy.err)"
 check "lossy sheet, every logo listed" 3 "$(wc -l <lossy.txt | tr -d ' ')"
 "$cli" sheet --seed 1 --count 3 --title "Snow 東京" --output strict.png --strict >/dev/null 2>strict.err
 check "--strict sheet, exit" 1 $?
