@@ -73,9 +73,10 @@ std::string PrintableTitle(const std::u16string& title);
 
 // What logo `number` lost, as its report line says it after the command's
 // prefix: 'warning: logo N "title" at scale S: ...', "error" for one --strict
-// leaves out; `scale` 0 for a sheet's cell, which has one scale.
+// leaves out; `scale` 0 for a sheet's cell, which has one scale. `noun`
+// names what the command numbers ("image" for a dataset).
 std::string LogoLossLine(bool strict, int32_t number, const std::u16string& title, int32_t scale,
-                         const LogoLosses& losses, const std::string& fontFile);
+                         const LogoLosses& losses, const std::string& fontFile, const std::string& noun = "logo");
 
 // Under --strict a title that can show nothing (empty, or spaces and control
 // characters alone) is refused before anything is rendered: every logo of

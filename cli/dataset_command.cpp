@@ -152,7 +152,7 @@ JobRendererFactory DatasetRenderer(const LogoAssets& assets, int32_t scale, bool
             const LogoLosses losses = LossesOf(image);
             if (losses.Any()) {
                 outcome.LossReports.push_back(prefix + LogoLossLine(strict, job.Number, job.Title, scale, losses,
-                                                                    image.FontFile));
+                                                                    image.FontFile, "image"));
                 if (strict) {
                     std::remove(job.Paths.front().c_str());
                     outcome.LeftOut = true;

@@ -201,7 +201,7 @@ void RenderAgain(const ExportOptions& options, const std::vector<ImageLabel>& la
                      "; rendering the images again needs the fonts the dataset was made with");
         }
         const ImageLabel fresh =
-            MakeImageLabel(label.Number, request.Title, request.Settings, label.Scale, masked.Image, *look);
+            MakeImageLabel(label.Number, request.Title, request.Settings, label.Scale, masked.Image);
         if (!SameImage(label, fresh)) {
             FailWork(label.Image + ": its title, settings and scale do not give the labelled image");
         }

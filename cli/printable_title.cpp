@@ -13,8 +13,8 @@ std::string PrintableTitle(const std::u16string& title) {
 }
 
 std::string LogoLossLine(bool strict, int32_t number, const std::u16string& title, int32_t scale,
-                         const LogoLosses& losses, const std::string& fontFile) {
-    return std::string(strict ? "error" : "warning") + ": logo " + std::to_string(number) + " \"" +
+                         const LogoLosses& losses, const std::string& fontFile, const std::string& noun) {
+    return std::string(strict ? "error" : "warning") + ": " + noun + " " + std::to_string(number) + " \"" +
            PrintableTitle(title) + "\"" + (scale > 0 ? " at scale " + std::to_string(scale) : std::string()) + ": " +
            DescribeLosses(losses, fontFile);
 }

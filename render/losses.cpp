@@ -79,7 +79,10 @@ std::string DescribeLosses(const LogoLosses& losses, const std::string& fontFile
     }
     if (losses.FontFallback) {
         if (!text.empty()) text += "; ";
-        text += DescribeFontNotice(*losses.FontFallback);
+        // Short: the run tells the notice itself (DescribeFontNotice) once.
+        text += losses.FontFallback->Kind == FontNoticeKind::FontUnusable
+                    ? "drawn in the built-in font in place of " + losses.FontFallback->FontFile
+                    : std::string("drawn in the built-in font: no font in the folder");
     }
     return text;
 }

@@ -40,8 +40,9 @@ LogoLosses LossesOf(const LogoImage& image);
 //   invisible: "Hand"
 // A blank logo is said as such ("blank logo: no word is visible") in place
 // of the list of its invisible words, which would be all of them. A font
-// that could not be used ends the line, e.g. "; 'fonts/Bad.ttf' is not a
-// usable font; words are drawn in the built-in font".
+// that could not be used ends the line, e.g. "; drawn in the built-in font
+// in place of Bad.ttf" (the front end tells the font's own notice, with
+// its folder, once a run).
 // `fontFile` "" or BuiltInFontName stands for the built-in font. Characters below U+0020, the
 // DEL and C1 controls and lone surrogates are shown by their code alone;
 // words are shown with their control characters as spaces, so the line

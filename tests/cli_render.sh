@@ -198,7 +198,7 @@ DejaVuSansMono|Ærø ☃ Ŋ ℞|no glyph in DejaVuSansMono.ttf for ℞ U+211E
 DejaVuMathTeXGyre|Ærø ☃ Ŋ ℞|no glyph in DejaVuMathTeXGyre.ttf for ☃ U+2603
 DejaVuSerif-Bold|Ærø ☃ Ŋ ℞ ☃|no glyph in DejaVuSerif-Bold.ttf for ℞ U+211E, ☃ U+2603
 DejaVuSans-Bold|Ærø Café Ωmega|
-built-in|Snow ☃ 東京|no glyph in the built-in font for 京 U+4EAC, 東 U+6771; invisible: "東京"; no .ttf file in 'one/'; words are drawn in the built-in font
+built-in|Snow ☃ 東京|no glyph in the built-in font for 京 U+4EAC, 東 U+6771; invisible: "東京"; drawn in the built-in font: no font in the folder
 TABLE
 # Words that cannot keep the margin: the top and bottom lines of a long title.
 long="The Quick Brown Foxes Jump Over Thirteen Lazy Dogs While Seven Wizards Quietly Vanish"

@@ -32,7 +32,7 @@ rows="$(cat <<ROWS
 1|--strict: the title is empty|0|vary --title {empty} --settings $code --vary shadow --count 1 --out-dir out --strict
 1|--strict: the title is empty|0|sheet --title {empty} --seed 1 --count 2 --output out/sheet.png --strict
 1|error: logo 2 "東京": no glyph|2|sheet --titles nothing-drawn.txt --seed 1 --count 1 --output out/sheet.png --list out/list.txt --strict
-1|error: logo 814 "Mistaking of the Hand" at scale 1: blank logo|9|dataset --seed 7 --count 914 --shard 14/100 --out out --strict
+1|error: image 1077 "The Lain Boy" at scale 1: blank logo|10|dataset --seed 7 --count 1177 --shard 77/100 --out out --strict
 ROWS
 )"
 while IFS='|' read -r status fragment made command; do
@@ -47,22 +47,22 @@ while IFS='|' read -r status fragment made command; do
   check "$command: files" "$made" "$(file_count out)"
 done <<<"$rows"
 
-# The dataset run above: image 814 is left out (and 514, whose one word does
-# not keep the margin) and its number not given to another; the other images
+# The dataset run above: image 1077 is left out (and 377 and 977, whose
+# words do not keep the margin) and its number not given to another; the other images
 # have their files and label lines, and the run ends with the count of what
 # it left out.
 rm -rf out
-"$cli" dataset --seed 7 --count 914 --shard 14/100 --out out --strict "${assets[@]}" >stdout.txt 2>stderr.txt
+"$cli" dataset --seed 7 --count 1177 --shard 77/100 --out out --strict "${assets[@]}" >stdout.txt 2>stderr.txt
 check "dataset --strict: status" 1 $?
-[ -e out/images/0000814.png ] && fail "dataset --strict wrote the blank image"
-[ -e out/images/0000914.png ] || fail "dataset --strict stopped at the blank image"
-check "dataset --strict: label lines" 8 "$(wc -l <out/labels.part-14-of-100.jsonl | tr -d ' ')"
-grep -q '"image":"images/0000814.png"' out/labels.part-14-of-100.jsonl && fail "dataset --strict labelled the blank image"
-check "dataset --strict: the count" 1 "$(grep -c -- '--strict: 2 images were left out' stderr.txt)"
+[ -e out/images/0001077.png ] && fail "dataset --strict wrote the blank image"
+[ -e out/images/0001177.png ] || fail "dataset --strict stopped at the blank image"
+check "dataset --strict: label lines" 9 "$(wc -l <out/labels.part-77-of-100.jsonl | tr -d ' ')"
+grep -q '"image":"images/0001077.png"' out/labels.part-77-of-100.jsonl && fail "dataset --strict labelled the blank image"
+check "dataset --strict: the count" 1 "$(grep -c -- '--strict: 3 images were left out' stderr.txt)"
 # Without --strict the blank image is made and told.
-"$cli" dataset --seed 7 --count 914 --shard 14/100 --out plain "${assets[@]}" >/dev/null 2>stderr.txt
+"$cli" dataset --seed 7 --count 1177 --shard 77/100 --out plain "${assets[@]}" >/dev/null 2>stderr.txt
 check "dataset: status" 0 $?
-[ -e plain/images/0000814.png ] || fail "dataset left out the blank image without --strict"
-check "dataset: the warning" 1 "$(grep -c 'warning: logo 814 .*blank logo' stderr.txt)"
+[ -e plain/images/0001077.png ] || fail "dataset left out the blank image without --strict"
+check "dataset: the warning" 1 "$(grep -c 'warning: image 1077 .*blank logo' stderr.txt)"
 
 finish cli_visibility

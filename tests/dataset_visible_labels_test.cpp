@@ -109,7 +109,7 @@ TEST_F(DatasetVisibleLabels, OutlinedWordsBoxesAreTheirCharactersAndHoldTheirMas
         SCOPED_TRACE(::testing::Message() << "seed " << seed);
         const SettingsVector settings = Settings(seed, true);
         const MaskedImage masked = Render(u"Iron Tide Rising", settings, outlined);
-        const ImageLabel label = MakeImageLabel(1, u"Iron Tide Rising", settings, 1, masked.Image, outlined);
+        const ImageLabel label = MakeImageLabel(1, u"Iron Tide Rising", settings, 1, masked.Image);
         for (size_t k = 0; k < label.Words.size(); ++k) {
             const WordLabel& word = label.Words[k];
             std::optional<LabelBox> united;

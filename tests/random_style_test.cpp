@@ -101,7 +101,7 @@ TEST(RandomStyleDraw, EveryPlateOfTenThousandJobsLiesInsideTheFrameUnderEveryDra
         const Pixmap bare = RenderLogoImage(request, assets, scratch).Pixels;
         Pixmap plated = bare;
         const std::optional<PlateLook> drawn =
-            PutStylePlate(plated, job.Look, assets.Palette, job.Settings[PaletteIndex], false);
+            PutStylePlate(plated, job.Look, assets.Palette, job.Settings[PaletteIndex], false).Look;
         // Every 16th plate is also rendered whole: the renderer draws that
         // plate and reports it as the style drawn.
         if (plates % 16 == 1) {
