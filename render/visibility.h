@@ -53,17 +53,13 @@ public:
 
     // The index + 1 of the character that drew the frame pixel (x, y), 0 for
     // none.
-    int32_t CharacterAt(int32_t x, int32_t y) const {
-        if (!area_.Contains(x, y)) return 0;
-        return labels_[static_cast<size_t>(y - area_.Y0) * static_cast<size_t>(area_.Width()) +
-                       static_cast<size_t>(x - area_.X0)];
-    }
+    int32_t CharacterAt(int32_t x, int32_t y) const { return area_.Contains(x, y) ? labels_[LabelIndex(x, y)] : 0; }
 
 private:
-    int32_t& Label(int32_t x, int32_t y) {
-        return labels_[static_cast<size_t>(y - area_.Y0) * static_cast<size_t>(area_.Width()) +
-                       static_cast<size_t>(x - area_.X0)];
+    size_t LabelIndex(int32_t x, int32_t y) const {
+        return static_cast<size_t>(y - area_.Y0) * static_cast<size_t>(area_.Width()) + static_cast<size_t>(x - area_.X0);
     }
+    int32_t& Label(int32_t x, int32_t y) { return labels_[LabelIndex(x, y)]; }
     PixelRect area_; // the frame pixels the word can draw, outline included
     std::vector<int32_t> labels_;
 };

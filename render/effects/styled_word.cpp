@@ -53,7 +53,7 @@ PutPlate PutStylePlate(Pixmap& logo, const Style& style, const PaletteTable& pal
         }
     }
     perPixel ? PutPlateBehind(logo, rect, radius, colour) : PutPlateBehindByRows(logo, rect, radius, colour);
-    return {plate, rect, radius, colour | 0xFF000000u};
+    return {plate, rect, radius};
 }
 
 namespace {

@@ -61,7 +61,6 @@ struct PutPlate {
     std::optional<PlateLook> Look;
     PixelRect Rect; // may reach past the frame; empty without a plate
     int32_t Radius = 0;
-    uint32_t Colour = 0; // opaque
 };
 PutPlate PutStylePlate(Pixmap& logo, const Style& style, const PaletteTable& palette, int32_t paletteRow, bool perPixel);
 
