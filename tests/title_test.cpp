@@ -162,8 +162,8 @@ TEST(Unicode, ClustersCompositionAndCategories) {
         {"Hangul jamo make one syllable", U"\u1112\u1161\u11AB\uAE00", {0, 3}, U"\uD55C\uAE00"},
         // Unicode 15.0 ends a cluster after a virama; 15.1 (a later utf8proc)
         // keeps the conjunct together, and this row will say so.
-        {"Devanagari conjunct: the virama stays with its consonant, the sign with the next", U"\u0915\u094D\u0937\u093F",
-         {0, 2}, U"\u0915\u094D\u0937\u093F"},
+        {"Devanagari conjunct: the virama stays with its consonant, the sign with the next",
+         U"\u0915\u094D\u0937\u093F", {0, 2}, U"\u0915\u094D\u0937\u093F"},
         {"a joiner between letters does not join them", U"a\u200Db", {0, 2}, U"a\u200Db"},
         {"a lone surrogate becomes U+FFFD", std::u32string(1, char32_t(0xD800)), {0}, U"\uFFFD"},
         {"empty", U"", {}, U""},
