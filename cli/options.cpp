@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "text/title_list.h"
+#include "text/unicode.h"
 
 namespace glyphmint::cli {
 
@@ -133,7 +134,16 @@ std::string BatchSeedMeaning(const std::string& noun) {
 uint32_t SeedOrClock(const std::string& seed) { return seed.empty() ? MillisecondClock() : ParseClockSeed(seed, "--seed"); }
 
 CLI::Option* AddTitleOption(CLI::App& sub, std::string& title, const std::string& defaultText) {
-    return sub.add_option("--title", title, "the title of every logo, UTF-8 (default: " + defaultText + ")");
+    return sub
+        .add_option("--title", title,
+                    "the title of every logo, UTF-8, its spaces kept as given; no control characters such as tabs "
+                    "(default: " + defaultText + ")")
+        ->check(Checked([](const std::string& text) {
+            if (const std::string controls = TitleControlCharacters(Utf8ToUtf16(text), "character");
+                !controls.empty()) {
+                FailUsage("--title cannot hold control characters: " + controls);
+            }
+        }));
 }
 
 CLI::Option* AddTitlesOption(CLI::App& sub, std::string& path) {

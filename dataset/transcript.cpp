@@ -32,24 +32,22 @@ std::vector<CharSpan> SpaceSeparatedWords(const WordLabel& word) {
 }
 
 std::string SeenText(const WordLabel& word, CharSpan span) {
+    std::u32string codes;
+    for (size_t i = span.First; i < span.End; ++i) codes += FirstCodePoint(word.Chars[i].Text);
+    std::vector<size_t> starts = GraphemeClusterStarts(codes);
+    starts.push_back(codes.size());
     std::string text;
-    size_t cluster = span.First;
-    while (cluster < span.End) {
-        size_t end = cluster + 1;
-        while (end < span.End &&
-               !StartsGraphemeCluster(FirstCodePoint(word.Chars[end - 1].Text), FirstCodePoint(word.Chars[end].Text))) {
-            ++end;
-        }
+    for (size_t k = 0; k + 1 < starts.size(); ++k) {
+        const size_t cluster = span.First + starts[k];
+        const size_t end = span.First + starts[k + 1];
         bool seen = false;
         for (size_t i = cluster; i < end; ++i) seen |= word.Chars[i].Visible;
-        if (seen) {
-            text += word.Chars[cluster].Text;
-            for (size_t i = cluster + 1; i < end; ++i) {
-                const CharLabel& character = word.Chars[i];
-                if (character.Visible || character.Why == HiddenBecause::NoInk) text += character.Text;
-            }
+        if (!seen) continue;
+        text += word.Chars[cluster].Text;
+        for (size_t i = cluster + 1; i < end; ++i) {
+            const CharLabel& character = word.Chars[i];
+            if (character.Visible || character.Why == HiddenBecause::NoInk) text += character.Text;
         }
-        cluster = end;
     }
     return text;
 }

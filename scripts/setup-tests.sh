@@ -19,6 +19,8 @@ packages=(
   python3
   # an independent check of every PNG the tests write
   pngcheck
+  # hb-shape, the reference the shaped glyph sequences are compared with
+  libharfbuzz-bin
   # the benchmark's comparison job
   python3-pil
   # the dataset test on a real single-node Slurm cluster

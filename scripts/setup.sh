@@ -8,6 +8,9 @@ set -euo pipefail
 packages=(
   g++ cmake make pkg-config
   libsdl2-dev libfreetype-dev libpng-dev zlib1g-dev libdeflate-dev libcli11-dev nlohmann-json3-dev
+  # Unicode: normalisation, grapheme clusters and categories (utf8proc); the
+  # shaping and bidirectional-order headers (HarfBuzz, FriBidi)
+  libutf8proc-dev libharfbuzz-dev libfribidi-dev
   # the built-in font is compiled in from this package
   fonts-dejavu-core
 )

@@ -146,8 +146,8 @@ check "one logo, one counter" 1 "$(cut -f1 two-scales.txt | sed -E 's/_[0-9]+\.p
 "$cli" render --title Bravo --seed 5 --scale 1 --out-dir picks >/dev/null
 check "two titles one seed: two files" 2 "$(file_count picks)"
 check "two titles one seed: both remembered" "Alpha Bravo" "$(for f in picks/*; do "$cli" info "$f" | cut -f2; done | sort | tr '\n' ' ' | sed 's/ $//')"
-check "a title cannot leave the folder" 0 "$(status_of "$cli" render --title "../../x/\$(id)
-Q" --seed 5 --scale 1 --out-dir picks)"
+# (A line break in it is refused before any file is named: tests/cli_voice.sh.)
+check "a title cannot leave the folder" 0 "$(status_of "$cli" render --title "../../x/\$(id) Q" --seed 5 --scale 1 --out-dir picks)"
 check "... its file is in the folder" 3 "$(file_count picks)"
 [ -e "$work/x" ] && fail "a title made a folder outside --out-dir"
 before="$(md5sum picks/*Alpha* | cut -d' ' -f1)"

@@ -16,6 +16,10 @@ code=2.4.1377.5.8812003.4410927.733021.010000000000000000000
 # Inputs the rows share: a titles list whose third line is not UTF-8 (the
 # comment and the blank line before it are fine), and a small dataset.
 printf '# a comment\n\nBad \xff title\nGood\n' >"$work/bad-titles.txt"
+# A title line with a tab; the blank line of a tab alone before it is skipped.
+printf '  Spaced  Out  \n\t\nTab\there\n' >"$work/tab-titles.txt"
+# A control character that the row's blank-separated arguments can carry.
+esc=$'\x1b'
 "$cli" dataset --count 2 --seed 3 --out "$work/ds" --fonts "$work/assets/fonts" --palette "$work/assets/colours.png" \
   >/dev/null || fail "the dataset the rows use was not made"
 
@@ -40,6 +44,13 @@ rows="$(cat <<ROWS
 1|$work/bad-titles.txt: line 3|vary --settings $code --vary font --count 2 --titles $work/bad-titles.txt
 1|$work/bad-titles.txt: line 3|sheet --seed 1 --count 2 --titles $work/bad-titles.txt
 1|$work/bad-titles.txt: line 3|dataset --count 2 --seed 1 --out out --titles $work/bad-titles.txt
+1|$work/tab-titles.txt: line 3 holds control characters that a title cannot: U+0009 (tab) at column 4|render --seed 1 --scale 1 --out-dir out --titles $work/tab-titles.txt
+1|$work/tab-titles.txt: line 3 holds control characters that a title cannot: U+0009 (tab) at column 4|vary --settings $code --vary font --count 2 --titles $work/tab-titles.txt
+1|$work/tab-titles.txt: line 3 holds control characters that a title cannot: U+0009 (tab) at column 4|sheet --seed 1 --count 2 --titles $work/tab-titles.txt
+1|$work/tab-titles.txt: line 3 holds control characters that a title cannot: U+0009 (tab) at column 4|dataset --count 2 --seed 1 --out out --titles $work/tab-titles.txt
+2|--title cannot hold control characters: U+001B (escape) at character 4|render --seed 1 --scale 1 --out-dir out --title Esc${esc}ape
+2|--title cannot hold control characters: U+001B (escape) at character 4|vary --settings $code --vary font --count 2 --title Esc${esc}ape
+2|--title cannot hold control characters: U+001B (escape) at character 4|sheet --seed 1 --count 2 --title Esc${esc}ape
 2|--shard expects I/N: '3/2' needs|render --seed 1 --scale 1 --out-dir out --shard 3/2
 2|--shard expects I/N: '3/2' needs|vary --settings $code --vary font --count 2 --out-dir out --shard 3/2
 2|--shard expects I/N: '3/2' needs|dataset --count 2 --seed 1 --out out --shard 3/2
@@ -95,6 +106,23 @@ done <<<"$rows"
 
 check "an empty --output" "glyphmint-cli render: --output expects a file name ('-': standard output), got nothing" \
   "$("$cli" render --output "" 2>&1 | head -n 1)"
+
+# A tab or a line break typed into --title, which the rows cannot carry.
+check "--title with a tab" "glyphmint-cli render: --title cannot hold control characters: U+0009 (tab) at character 2" \
+  "$("$cli" render --title $'A\tB' 2>&1 | head -n 1)"
+check "--title with a line break" \
+  "glyphmint-cli sheet: --title cannot hold control characters: U+000A (line feed) at character 6" \
+  "$("$cli" sheet --title $'Two\xC3\xA9 \nlines' 2>&1 | head -n 1)"
+# Spaces stay as given, and joiners (format characters, not controls) are
+# kept: the list's title column shows both titles exactly.
+printf '  Spaced  Out  \nA\xe2\x80\x8dB\n' >"$work/kept-titles.txt"
+mkdir "$work/kept"
+(cd "$work/kept" && "$cli" render --titles "$work/kept-titles.txt" --seed 4 --scale 1 --out-dir out \
+  --fonts "$work/assets/fonts" --palette "$work/assets/colours.png" >"$work/out" 2>/dev/null)
+check "titles file: spaces and joiners kept" "$(printf '  Spaced  Out  \nA\xe2\x80\x8dB')" "$(cut -f2 "$work/out")"
+(cd "$work/kept" && "$cli" render --title "  Spaced  Out  " --seed 4 --scale 1 --out-dir out2 \
+  --fonts "$work/assets/fonts" --palette "$work/assets/colours.png" >"$work/out" 2>/dev/null)
+check "--title: spaces kept" "  Spaced  Out  " "$(cut -f2 "$work/out")"
 
 # Without a command, or a misspelt one: the top level's voice.
 check "unknown command" "glyphmint-cli: unknown command 'rendr'; did you mean 'render'?

@@ -27,7 +27,8 @@ TEST(TitleList, ReadsOneTitleALineSkippingBlankAndCommentLines) {
         {"blank and comments", "\n# a comment\n   \n\t\nKept\n #not a comment\n", {"Kept", " #not a comment"}},
         {"inner spaces kept", "Two  Spaces \n", {"Two  Spaces "}},
         {"beyond the basic plane", "Moon \xF0\x9F\x8C\x99\n", {"Moon \xF0\x9F\x8C\x99"}},
-        {"a lone CR is part of the title", "A\rB\n", {"A\rB"}},
+        {"spaces kept exactly, empty words included", "  Spaced  Out  \n", {"  Spaced  Out  "}},
+        {"joiners are format characters, kept", "\xE2\x80\x8D\xE2\x80\x8C\n", {"\xE2\x80\x8D\xE2\x80\x8C"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -52,6 +53,12 @@ TEST(TitleList, ABadLineOrNoTitleFailsTheWholeList) {
         {"cut short at the end", "ok\n\xE2\x82", 2, "line 2 is not valid UTF-8"},
         {"bad byte in a comment", "# \xFF\nTitle\n", 1, "line 1 is not valid UTF-8"},
         {"BOM counted as no line", "\xEF\xBB\xBF\xFF\n", 1, "line 1 is not valid UTF-8"},
+        {"a lone CR in a title", "A\rB\n", 1,
+         "line 1 holds control characters that a title cannot: U+000D (carriage return) at column 2"},
+        {"tab counted in code points", "ok\nCaf\xC3\xA9\t\xF0\x9F\x98\x80\x01\n", 2,
+         "line 2 holds control characters that a title cannot: U+0009 (tab) at column 5, U+0001 at column 7"},
+        {"C1 control", "x\xC2\x85\n", 1,
+         "line 1 holds control characters that a title cannot: U+0085 (next line) at column 2"},
         {"empty", "", 0, "the list holds no titles (only blank or '#' lines)"},
         {"only a BOM", "\xEF\xBB\xBF", 0, "the list holds no titles (only blank or '#' lines)"},
         {"only blanks and comments", "\n \r\n# x\n", 0, "the list holds no titles (only blank or '#' lines)"},
@@ -64,6 +71,15 @@ TEST(TitleList, ABadLineOrNoTitleFailsTheWholeList) {
         // The message names the line it is about, or none for the whole list.
         EXPECT_EQ(result.Error().rfind("line " + std::to_string(c.Line) + " ", 0) == 0, c.Line > 0);
     }
+}
+
+TEST(TitleList, ControlCharactersAreNamedWithTheirPlace) {
+    EXPECT_EQ(TitleControlCharacters(u"Text Goes Here", "character"), "");
+    EXPECT_EQ(TitleControlCharacters(u"\u200D\u200C\u00AD\uFEFF", "character"), "") << "format characters";
+    EXPECT_EQ(TitleControlCharacters(std::u16string(u"\0\n\x1b", 3), "character"),
+              "U+0000 (null) at character 1, U+000A (line feed) at character 2, U+001B (escape) at character 3");
+    EXPECT_EQ(TitleControlCharacters(u"\t\t\x7f\t\t", "character"),
+              "U+0009 (tab) at character 1, U+0009 (tab) at character 2, U+007F (delete) at character 3 and 2 more");
 }
 
 TEST(Utf8, ValidityAgreesWithTheDecoderOnEdgeCases) {

@@ -142,5 +142,61 @@ TEST(Unicode, RoundTripsAndReplacesMalformedInput) {
     EXPECT_EQ(Utf16ToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
 }
 
+TEST(Unicode, ClustersCompositionAndCategories) {
+    // Code points, then the first code point of each cluster and the NFC form.
+    const struct {
+        const char* Name;
+        std::u32string Text;
+        std::vector<size_t> Starts;
+        std::u32string Nfc;
+    } cases[] = {
+        {"decomposed accents compose", U"e\u0301te\u0301", {0, 2, 3}, U"\u00e9t\u00e9"},
+        {"marks are put in canonical order", U"a\u0323\u0302", {0}, U"\u1ead"},
+        {"a mark with no precomposed letter stays apart", U"x\u0301", {0}, U"x\u0301"},
+        {"two flags are two clusters", U"\U0001F1EB\U0001F1F7\U0001F1E9\U0001F1EA", {0, 2},
+         U"\U0001F1EB\U0001F1F7\U0001F1E9\U0001F1EA"},
+        {"a joined family is one cluster", U"\U0001F468\u200D\U0001F469\u200D\U0001F467!", {0, 5},
+         U"\U0001F468\u200D\U0001F469\u200D\U0001F467!"},
+        {"skin tone and variation selector stay with their emoji", U"\U0001F44D\U0001F3FD\u2764\uFE0F", {0, 2},
+         U"\U0001F44D\U0001F3FD\u2764\uFE0F"},
+        {"Hangul jamo make one syllable", U"\u1112\u1161\u11AB\uAE00", {0, 3}, U"\uD55C\uAE00"},
+        // Unicode 15.0 ends a cluster after a virama; 15.1 (a later utf8proc)
+        // keeps the conjunct together, and this row will say so.
+        {"Devanagari conjunct: the virama stays with its consonant, the sign with the next",
+         U"\u0915\u094D\u0937\u093F", {0, 2}, U"\u0915\u094D\u0937\u093F"},
+        {"a joiner between letters does not join them", U"a\u200Db", {0, 2}, U"a\u200Db"},
+        {"a lone surrogate becomes U+FFFD", std::u32string(1, char32_t(0xD800)), {0}, U"\uFFFD"},
+        {"empty", U"", {}, U""},
+    };
+    for (const auto& row : cases) {
+        EXPECT_EQ(GraphemeClusterStarts(row.Text), row.Starts) << row.Name;
+        EXPECT_EQ(ComposeNfc(row.Text), row.Nfc) << row.Name;
+        EXPECT_EQ(ComposeNfc(row.Nfc), row.Nfc) << row.Name << ": NFC of NFC";
+    }
+    // The UTF-16 form goes through code points: a pair stays a pair.
+    EXPECT_EQ(ComposeNfc(std::u16string(u"\U0001F600e\u0301")), u"\U0001F600\u00e9");
+    EXPECT_EQ(CodePoints(u"a\U0001F600\xD800"), (std::u32string{U'a', 0x1F600, 0xFFFD}));
+    EXPECT_EQ(Utf32ToUtf16(std::u32string{U'a', 0x1F600, 0xDC00, 0x110000}), u"a\U0001F600\uFFFD\uFFFD");
+
+    const struct {
+        char32_t Code;
+        const char* Category;
+        bool Control, Mark;
+    } categories[] = {
+        {U'A', "Lu", false, false},     {U'\t', "Cc", true, false},   {U'\n', "Cc", true, false},
+        {0x7F, "Cc", true, false},      {0x85, "Cc", true, false},     {0x200D, "Cf", false, false},
+        {0x200C, "Cf", false, false},   {0x301, "Mn", false, true},    {0x93F, "Mc", false, true},
+        {0x20DD, "Me", false, true},    {0xFE0F, "Mn", false, true},   {U' ', "Zs", false, false},
+        {0x1F600, "So", false, false},  {0x378, "Cn", false, false},   {0x110000, "Cn", false, false},
+    };
+    for (const auto& row : categories) {
+        EXPECT_EQ(GeneralCategory(row.Code), row.Category) << CodePointName(row.Code);
+        EXPECT_EQ(IsControlCharacter(row.Code), row.Control) << CodePointName(row.Code);
+        EXPECT_EQ(IsCombiningMark(row.Code), row.Mark) << CodePointName(row.Code);
+    }
+    EXPECT_EQ(CodePointName(9), "U+0009");
+    EXPECT_EQ(CodePointName(0x1F600), "U+1F600");
+}
+
 } // namespace
 } // namespace glyphmint

@@ -4,6 +4,46 @@
 
 namespace glyphmint {
 
+namespace {
+
+// The controls a user may have typed or pasted, by the names editors give them.
+std::string_view ControlName(char32_t code) {
+    switch (code) {
+    case 0x00: return "null";
+    case 0x09: return "tab";
+    case 0x0A: return "line feed";
+    case 0x0B: return "vertical tab";
+    case 0x0C: return "form feed";
+    case 0x0D: return "carriage return";
+    case 0x1B: return "escape";
+    case 0x7F: return "delete";
+    case 0x85: return "next line";
+    default: return "";
+    }
+}
+
+} // namespace
+
+std::string TitleControlCharacters(std::u16string_view title, std::string_view place) {
+    // A long paste of controls is named by its first few and counted.
+    constexpr size_t Named = 3;
+    const std::u32string codes = CodePoints(title);
+    std::string found;
+    size_t count = 0;
+    for (size_t i = 0; i < codes.size(); ++i) {
+        if (!IsControlCharacter(codes[i])) continue;
+        if (++count > Named) continue;
+        if (!found.empty()) found += ", ";
+        found += CodePointName(codes[i]);
+        if (const std::string_view name = ControlName(codes[i]); !name.empty()) {
+            found += " (" + std::string(name) + ")";
+        }
+        found += " at " + std::string(place) + " " + std::to_string(i + 1);
+    }
+    if (count > Named) found += " and " + std::to_string(count - Named) + " more";
+    return found;
+}
+
 Result<std::vector<std::u16string>> ParseTitleList(std::string_view text) {
     constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
     if (text.substr(0, ByteOrderMark.size()) == ByteOrderMark) text.remove_prefix(ByteOrderMark.size());
@@ -21,7 +61,12 @@ Result<std::vector<std::u16string>> ParseTitleList(std::string_view text) {
             return Fail("line " + std::to_string(lineNumber) + " is not valid UTF-8");
         }
         if (line.find_first_not_of(" \t") == std::string_view::npos || line.front() == '#') continue;
-        titles.push_back(Utf8ToUtf16(line));
+        std::u16string title = Utf8ToUtf16(line);
+        if (const std::string controls = TitleControlCharacters(title, "column"); !controls.empty()) {
+            return Fail("line " + std::to_string(lineNumber) +
+                        " holds control characters that a title cannot: " + controls);
+        }
+        titles.push_back(std::move(title));
     }
     if (titles.empty()) return Fail("the list holds no titles (only blank or '#' lines)");
     return titles;

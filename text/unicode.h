@@ -1,9 +1,12 @@
-// Conversions between UTF-8 (command line, logs, files) and the 16-bit
-// character codes that titles are made of.
+// Conversions between UTF-8 (command line, logs, files), the 16-bit
+// character codes that titles are made of and code points; normalisation,
+// grapheme clusters and character categories (from utf8proc).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace glyphmint {
 
@@ -21,13 +24,34 @@ std::string CodePointToUtf8(char32_t code);
 // The first code point of `utf8` (U+FFFD for malformed bytes), 0 for "".
 char32_t FirstCodePoint(std::string_view utf8);
 
-// Grapheme clusters, the characters a reader sees: whether `code` begins a
-// new cluster after `previous`. A combining mark (general category M, which
-// holds the variation selectors), a zero-width joiner, an emoji skin-tone
-// modifier and the character after a joiner continue the cluster before
-// them; everything else starts one. That is the part of the full Unicode
-// rules that matters for titles (accents written apart, emoji sequences); it
-// knows nothing of Hangul syllables or regional-indicator pairs.
-bool StartsGraphemeCluster(char32_t previous, char32_t code);
+// Code points of UTF-16 text; a lone surrogate becomes U+FFFD.
+std::u32string CodePoints(std::u16string_view utf16);
+// UTF-16 of code points; a surrogate or a value beyond U+10FFFF becomes U+FFFD.
+std::u16string Utf32ToUtf16(std::u32string_view codes);
+
+// The canonical composition (NFC) of `codes`: a letter written with separate
+// combining marks becomes the precomposed letter where Unicode has one, and
+// marks are put in their canonical order. Text that is already composed comes
+// back unchanged. A surrogate or a value beyond U+10FFFF becomes U+FFFD.
+std::u32string ComposeNfc(std::u32string_view codes);
+std::u16string ComposeNfc(std::u16string_view utf16);
+
+// Grapheme clusters, the characters a reader sees, by the extended cluster
+// rules of Unicode (the version of the installed utf8proc): a letter with its
+// marks, a Hangul syllable written as jamo, a pair of regional indicators (a
+// flag), an emoji sequence joined by zero-width joiners. The result holds the
+// index of each cluster's first code point, in order: 0 first, none for "".
+std::vector<size_t> GraphemeClusterStarts(std::u32string_view codes);
+
+// The Unicode general category of `code` as its two-letter name ("Lu", "Mn",
+// "Cc", ...); "Cn" for unassigned code points and values beyond U+10FFFF.
+std::string_view GeneralCategory(char32_t code);
+// Category Cc: the C0 and C1 controls and DEL (tab, line feed, ...).
+bool IsControlCharacter(char32_t code);
+// Category M (Mn, Mc, Me): combining marks, variation selectors among them.
+bool IsCombiningMark(char32_t code);
+
+// How a character is written in messages: "U+0009", "U+1F600".
+std::string CodePointName(char32_t code);
 
 } // namespace glyphmint
