@@ -60,6 +60,7 @@ struct Font::Impl {
 
     std::array<std::unique_ptr<AdvancePage>, 256> Advances;
     std::unordered_map<char16_t, Glyph> Glyphs; // references stay valid on insert
+    std::unordered_map<uint32_t, Glyph> GlyphsById; // the same, by glyph index
     // Set for the one font that every thread may draw with (BuiltIn()): its
     // caches and face are then used under CacheMutex.
     bool SharedAcrossThreads = false;
@@ -101,9 +102,22 @@ struct Font::Impl {
     // advance is the hinted one, which loading fixes before rasterising, so
     // measuring need not rasterise.
     Glyph Render(char16_t ch, bool keepBitmap) const {
+        if (Face == nullptr || FT_Get_Char_Index(Face, ch) == 0) return Glyph{};
+        if (FT_Load_Char(Face, ch, FT_LOAD_DEFAULT) != 0) return Glyph{};
+        return FromSlot(keepBitmap);
+    }
+
+    // The same by glyph index.
+    Glyph RenderById(uint32_t glyphIndex, bool keepBitmap) const {
+        if (Face == nullptr || glyphIndex == 0 || glyphIndex >= static_cast<FT_ULong>(Face->num_glyphs)) return Glyph{};
+        if (FT_Load_Glyph(Face, glyphIndex, FT_LOAD_DEFAULT) != 0) return Glyph{};
+        return FromSlot(keepBitmap);
+    }
+
+    // The glyph just loaded into the face's slot: its advance, and its
+    // bitmap when the caller will draw it.
+    Glyph FromSlot(bool keepBitmap) const {
         Glyph glyph;
-        if (Face == nullptr || FT_Get_Char_Index(Face, ch) == 0) return glyph;
-        if (FT_Load_Char(Face, ch, FT_LOAD_DEFAULT) != 0) return glyph;
         const FT_GlyphSlot slot = Face->glyph;
         glyph.Present = true;
         glyph.Advance = static_cast<int32_t>(slot->advance.x >> 6);
@@ -278,6 +292,23 @@ const Glyph& Font::GlyphFor(char16_t ch) const {
         found = impl_->Glyphs.emplace(ch, impl_->Render(ch, true)).first;
         impl_->AdvanceSlot(ch) = found->second.Advance;
     }
+    return found->second;
+}
+
+uint32_t Font::GlyphIndex(char32_t code) const {
+    std::unique_lock<std::mutex> lock(impl_->CacheMutex, std::defer_lock);
+    if (impl_->SharedAcrossThreads) lock.lock();
+    if (impl_->Face == nullptr) return 0;
+    return static_cast<uint32_t>(FT_Get_Char_Index(impl_->Face, static_cast<FT_ULong>(code)));
+}
+
+bool Font::Has(char32_t code) const { return GlyphIndex(code) != 0; }
+
+const Glyph& Font::GlyphById(uint32_t glyphIndex) const {
+    std::unique_lock<std::mutex> lock(impl_->CacheMutex, std::defer_lock);
+    if (impl_->SharedAcrossThreads) lock.lock();
+    auto found = impl_->GlyphsById.find(glyphIndex);
+    if (found == impl_->GlyphsById.end()) found = impl_->GlyphsById.emplace(glyphIndex, impl_->RenderById(glyphIndex, true)).first;
     return found->second;
 }
 

@@ -84,6 +84,17 @@ public:
     // The rasterised glyph (cached per font).
     const Glyph& GlyphFor(char16_t ch) const;
 
+    // Lookups by whole code point, for text beyond the 16-bit path above
+    // (supplementary planes, and glyph ids that a shaper picks). They keep
+    // their own cache, so the 16-bit path's results never depend on them.
+    // The face's glyph index for `code`; 0 when it has none.
+    uint32_t GlyphIndex(char32_t code) const;
+    bool Has(char32_t code) const;
+    // The rasterised glyph by glyph index, loaded the same way as GlyphFor.
+    // Index 0 (the face's "missing" box) and indexes past the face's last
+    // glyph come back not Present, so they draw nothing.
+    const Glyph& GlyphById(uint32_t glyphIndex) const;
+
     struct Impl;
 
 private:

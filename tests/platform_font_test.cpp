@@ -208,3 +208,58 @@ TEST(Font, BuiltInIsTheCompiledInFaceAtFourteenPixels) {
 
 } // namespace
 } // namespace glyphmint
+
+namespace glyphmint {
+namespace {
+
+const std::string DroidFallbackPath = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
+
+TEST(FontByCodePoint, GlyphByIdIsTheSameGlyphAsByCharacter) {
+    const auto font = Font::Load(SansPath, 40);
+    ASSERT_TRUE(font);
+    for (const char16_t ch : {u'A', u'g', u'\u00e9', u'\u03a9'}) {
+        SCOPED_TRACE(static_cast<int>(ch));
+        const uint32_t index = font->GlyphIndex(ch);
+        ASSERT_NE(index, 0u);
+        EXPECT_TRUE(font->Has(ch));
+        const Glyph& byId = font->GlyphById(index);
+        const Glyph& byChar = font->GlyphFor(ch);
+        EXPECT_TRUE(byId.Present);
+        EXPECT_EQ(byId.Advance, byChar.Advance);
+        EXPECT_EQ(byId.Left, byChar.Left);
+        EXPECT_EQ(byId.Top, byChar.Top);
+        EXPECT_EQ(byId.Width, byChar.Width);
+        EXPECT_EQ(byId.Rows, byChar.Rows);
+        EXPECT_EQ(byId.Coverage, byChar.Coverage);
+        EXPECT_EQ(byId.Ink, byChar.Ink);
+    }
+    // The missing-glyph box and indexes past the face's end draw nothing.
+    for (const uint32_t index : {0u, 1000000u}) {
+        const Glyph& none = font->GlyphById(index);
+        EXPECT_FALSE(none.Present);
+        EXPECT_EQ(none.Advance, 0);
+        EXPECT_TRUE(none.Coverage.empty());
+    }
+}
+
+TEST(FontByCodePoint, SupplementaryPlaneCharactersAreFoundWhereTheFaceHasThem) {
+    // Deseret capital long I, U+10400: in the fallback face, not in DejaVu.
+    const char32_t deseret = U'\U00010400';
+    const auto fallback = Font::Load(DroidFallbackPath, 40);
+    const auto sans = Font::Load(SansPath, 40);
+    ASSERT_TRUE(fallback) << DroidFallbackPath;
+    ASSERT_TRUE(sans);
+    EXPECT_TRUE(fallback->Has(deseret));
+    EXPECT_FALSE(sans->Has(deseret));
+    EXPECT_EQ(sans->GlyphIndex(deseret), 0u);
+    const Glyph& glyph = fallback->GlyphById(fallback->GlyphIndex(deseret));
+    ASSERT_TRUE(glyph.Present);
+    EXPECT_GT(glyph.Advance, 0);
+    EXPECT_FALSE(glyph.Ink.Empty());
+    // The 16-bit path still looks up each surrogate half on its own.
+    EXPECT_FALSE(fallback->GlyphFor(char16_t{0xD801}).Present);
+    EXPECT_FALSE(fallback->Has(char32_t{0xD801}));
+}
+
+} // namespace
+} // namespace glyphmint
