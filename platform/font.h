@@ -13,6 +13,10 @@
 // is the rendered glyph's advance at a fraction of the cost (checked over
 // every render font and ladder size by the tests).
 //
+// A colour bitmap face (emoji) has glyphs at one fixed size only. It is
+// loaded at that size and every glyph, advance and metric is scaled to the
+// requested pixel size by an exact integer filter (platform/colour_scale.h).
+//
 // Characters are 16-bit code units; a surrogate half is looked up as is and
 // so has no glyph.
 //
@@ -45,7 +49,10 @@ struct Glyph {
     int32_t Top = 0;
     int32_t Width = 0;
     int32_t Rows = 0;
-    std::vector<uint8_t> Coverage; // Width * Rows
+    std::vector<uint8_t> Coverage; // Width * Rows; for a colour glyph, its alpha
+    // For glyphs of a colour face only: the pixels 0xAARRGGBB, straight (not
+    // premultiplied), Width * Rows; empty for every other glyph.
+    std::vector<uint32_t> Colour;
     PixelRect Ink; // around the pixels of coverage >= DrawnCoverage, in the bitmap's own coordinates
 };
 
@@ -75,6 +82,9 @@ public:
     Font& operator=(const Font&) = delete;
 
     int32_t PixelSize() const;
+    // True for a colour bitmap face (emoji): it has one fixed size, and its
+    // glyphs are scaled from there to PixelSize() and carry Colour pixels.
+    bool IsColour() const;
     int32_t LineHeight() const;
     int32_t Ascender() const;
     // Advance of one character; 0 where the face has no glyph.
