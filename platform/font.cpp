@@ -104,6 +104,16 @@ struct Font::Impl {
         return box.xMax - box.xMin > limit || box.yMax - box.yMin > limit;
     }
 
+    // Row y of a bitmap counted from the top. A negative pitch means the
+    // rows are stored bottom-up; stepping by the pitch from the top row walks
+    // down the glyph either way.
+    static const unsigned char* BitmapRow(const FT_Bitmap& bitmap, int32_t y) {
+        const ptrdiff_t pitch = bitmap.pitch;
+        const unsigned char* top = bitmap.buffer;
+        if (pitch < 0) top -= pitch * static_cast<ptrdiff_t>(bitmap.rows - 1);
+        return top + pitch * y;
+    }
+
     // Loads one character, and renders it when the caller will draw it. The
     // advance is the hinted one, which loading fixes before rasterising, so
     // measuring need not rasterise.
@@ -156,13 +166,8 @@ struct Font::Impl {
         glyph.Width = static_cast<int32_t>(bitmap.width);
         glyph.Rows = static_cast<int32_t>(bitmap.rows);
         glyph.Coverage.resize(static_cast<size_t>(glyph.Width) * static_cast<size_t>(glyph.Rows));
-        // A negative pitch means the rows are stored bottom-up; stepping by
-        // the pitch from the top row walks down the glyph either way.
-        const ptrdiff_t pitch = bitmap.pitch;
-        const unsigned char* top = bitmap.buffer;
-        if (pitch < 0) top -= pitch * static_cast<ptrdiff_t>(bitmap.rows - 1);
         for (int32_t y = 0; y < glyph.Rows; ++y) {
-            const unsigned char* src = top + pitch * y;
+            const unsigned char* src = BitmapRow(bitmap, y);
             uint8_t* dst = glyph.Coverage.data() + static_cast<size_t>(y) * static_cast<size_t>(glyph.Width);
             for (int32_t x = 0; x < glyph.Width; ++x) {
                 dst[x] = gray ? src[x] : ((src[x >> 3] >> (7 - (x & 7))) & 1u ? 255 : 0);
@@ -191,11 +196,8 @@ struct Font::Impl {
         strike.Width = static_cast<int32_t>(bitmap.width);
         strike.Rows = static_cast<int32_t>(bitmap.rows);
         strike.Pixels.resize(static_cast<size_t>(strike.Width) * static_cast<size_t>(strike.Rows));
-        const ptrdiff_t pitch = bitmap.pitch;
-        const unsigned char* top = bitmap.buffer;
-        if (pitch < 0) top -= pitch * static_cast<ptrdiff_t>(bitmap.rows - 1);
         for (int32_t y = 0; y < strike.Rows; ++y) {
-            const unsigned char* src = top + pitch * y;
+            const unsigned char* src = BitmapRow(bitmap, y);
             for (int32_t x = 0; x < strike.Width; ++x) {
                 const unsigned char* bgra = src + 4 * x;
                 strike.Pixels[static_cast<size_t>(y) * static_cast<size_t>(strike.Width) + static_cast<size_t>(x)] =
