@@ -1,5 +1,7 @@
 #include "platform/font.h"
 
+#include "platform/colour_scale.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -57,9 +59,14 @@ struct Font::Impl {
     int32_t PixelSize = 0;
     int32_t LineHeight = 0;
     int32_t Ascender = 0;
+    // A colour bitmap face: glyphs come at StrikeSize pixels and are scaled
+    // by PixelSize / StrikeSize.
+    bool Colour = false;
+    int32_t StrikeSize = 0;
 
     std::array<std::unique_ptr<AdvancePage>, 256> Advances;
     std::unordered_map<char16_t, Glyph> Glyphs; // references stay valid on insert
+    std::unordered_map<uint32_t, Glyph> GlyphsById; // the same, by glyph index
     // Set for the one font that every thread may draw with (BuiltIn()): its
     // caches and face are then used under CacheMutex.
     bool SharedAcrossThreads = false;
@@ -97,15 +104,49 @@ struct Font::Impl {
         return box.xMax - box.xMin > limit || box.yMax - box.yMin > limit;
     }
 
+    // Row y of a bitmap counted from the top. A negative pitch means the
+    // rows are stored bottom-up; stepping by the pitch from the top row walks
+    // down the glyph either way.
+    static const unsigned char* BitmapRow(const FT_Bitmap& bitmap, int32_t y) {
+        const ptrdiff_t pitch = bitmap.pitch;
+        const unsigned char* top = bitmap.buffer;
+        if (pitch < 0) top -= pitch * static_cast<ptrdiff_t>(bitmap.rows - 1);
+        return top + pitch * y;
+    }
+
     // Loads one character, and renders it when the caller will draw it. The
     // advance is the hinted one, which loading fixes before rasterising, so
     // measuring need not rasterise.
     Glyph Render(char16_t ch, bool keepBitmap) const {
+        if (Face == nullptr || FT_Get_Char_Index(Face, ch) == 0) return Glyph{};
+        if (FT_Load_Char(Face, ch, LoadFlags()) != 0) return Glyph{};
+        return FromSlot(keepBitmap);
+    }
+
+    // The same by glyph index.
+    Glyph RenderById(uint32_t glyphIndex, bool keepBitmap) const {
+        if (Face == nullptr || glyphIndex == 0 || glyphIndex >= static_cast<FT_ULong>(Face->num_glyphs)) return Glyph{};
+        if (FT_Load_Glyph(Face, glyphIndex, LoadFlags()) != 0) return Glyph{};
+        return FromSlot(keepBitmap);
+    }
+
+    FT_Int32 LoadFlags() const { return Colour ? FT_LOAD_DEFAULT | FT_LOAD_COLOR : FT_LOAD_DEFAULT; }
+
+    // A length at the colour strike's size scaled to the font's, rounded to
+    // the nearest pixel (halves away from zero).
+    int32_t FromStrike(int64_t length) const {
+        const int64_t num = 2 * length * PixelSize;
+        const int64_t den = 2 * static_cast<int64_t>(StrikeSize);
+        return static_cast<int32_t>(num >= 0 ? (num + StrikeSize) / den : -((-num + StrikeSize) / den));
+    }
+
+    // The glyph just loaded into the face's slot: its advance, and its
+    // bitmap when the caller will draw it.
+    Glyph FromSlot(bool keepBitmap) const {
         Glyph glyph;
-        if (Face == nullptr || FT_Get_Char_Index(Face, ch) == 0) return glyph;
-        if (FT_Load_Char(Face, ch, FT_LOAD_DEFAULT) != 0) return glyph;
         const FT_GlyphSlot slot = Face->glyph;
         glyph.Present = true;
+        if (Colour) return FromColourSlot(keepBitmap);
         glyph.Advance = static_cast<int32_t>(slot->advance.x >> 6);
         if (!keepBitmap) return glyph;
         // Rasterised apart from loading (as FT_LOAD_RENDER would do inside
@@ -125,13 +166,8 @@ struct Font::Impl {
         glyph.Width = static_cast<int32_t>(bitmap.width);
         glyph.Rows = static_cast<int32_t>(bitmap.rows);
         glyph.Coverage.resize(static_cast<size_t>(glyph.Width) * static_cast<size_t>(glyph.Rows));
-        // A negative pitch means the rows are stored bottom-up; stepping by
-        // the pitch from the top row walks down the glyph either way.
-        const ptrdiff_t pitch = bitmap.pitch;
-        const unsigned char* top = bitmap.buffer;
-        if (pitch < 0) top -= pitch * static_cast<ptrdiff_t>(bitmap.rows - 1);
         for (int32_t y = 0; y < glyph.Rows; ++y) {
-            const unsigned char* src = top + pitch * y;
+            const unsigned char* src = BitmapRow(bitmap, y);
             uint8_t* dst = glyph.Coverage.data() + static_cast<size_t>(y) * static_cast<size_t>(glyph.Width);
             for (int32_t x = 0; x < glyph.Width; ++x) {
                 dst[x] = gray ? src[x] : ((src[x >> 3] >> (7 - (x & 7))) & 1u ? 255 : 0);
@@ -145,6 +181,47 @@ struct Font::Impl {
         }
         return glyph;
     }
+
+    // A colour glyph: its BGRA bitmap (premultiplied, as FreeType gives it)
+    // scaled from the strike to the font's size.
+    Glyph FromColourSlot(bool keepBitmap) const {
+        Glyph glyph;
+        const FT_GlyphSlot slot = Face->glyph;
+        glyph.Present = true;
+        glyph.Advance = FromStrike(slot->advance.x) / 64;
+        if (!keepBitmap) return glyph;
+        const FT_Bitmap& bitmap = slot->bitmap;
+        if (bitmap.pixel_mode != FT_PIXEL_MODE_BGRA || bitmap.width == 0 || bitmap.rows == 0 || !bitmap.buffer) return glyph;
+        ColourBitmap strike;
+        strike.Width = static_cast<int32_t>(bitmap.width);
+        strike.Rows = static_cast<int32_t>(bitmap.rows);
+        strike.Pixels.resize(static_cast<size_t>(strike.Width) * static_cast<size_t>(strike.Rows));
+        for (int32_t y = 0; y < strike.Rows; ++y) {
+            const unsigned char* src = BitmapRow(bitmap, y);
+            for (int32_t x = 0; x < strike.Width; ++x) {
+                const unsigned char* bgra = src + 4 * x;
+                strike.Pixels[static_cast<size_t>(y) * static_cast<size_t>(strike.Width) + static_cast<size_t>(x)] =
+                    uint32_t{bgra[3]} << 24 | uint32_t{bgra[2]} << 16 | uint32_t{bgra[1]} << 8 | bgra[0];
+            }
+        }
+        const ColourBitmap scaled = ScaleColourBitmap(strike, PixelSize, StrikeSize);
+        if (scaled.Pixels.empty()) return glyph;
+        glyph.Left = FromStrike(slot->bitmap_left);
+        glyph.Top = FromStrike(slot->bitmap_top);
+        glyph.Width = scaled.Width;
+        glyph.Rows = scaled.Rows;
+        glyph.Coverage.resize(scaled.Pixels.size());
+        glyph.Colour.resize(scaled.Pixels.size());
+        for (size_t i = 0; i < scaled.Pixels.size(); ++i) {
+            glyph.Coverage[i] = static_cast<uint8_t>(scaled.Pixels[i] >> 24);
+            glyph.Colour[i] = Unpremultiply(scaled.Pixels[i]);
+            if (glyph.Coverage[i] < DrawnCoverage) continue;
+            const auto x = static_cast<int32_t>(i % static_cast<size_t>(glyph.Width));
+            const auto y = static_cast<int32_t>(i / static_cast<size_t>(glyph.Width));
+            glyph.Ink = Union(glyph.Ink, PixelRect{x, y, x + 1, y + 1});
+        }
+        return glyph;
+    }
 };
 
 namespace {
@@ -152,6 +229,24 @@ namespace {
 // Sets the face to `pixelSize` or the largest smaller size it accepts (a
 // bitmap-only face accepts only its strikes) and fills in the metrics.
 bool ApplyPixelSize(Font::Impl& impl, int32_t pixelSize) {
+    // A colour bitmap face is used at its largest strike whatever the size
+    // asked for; everything it gives is scaled from there.
+    if (FT_HAS_COLOR(impl.Face) && !FT_IS_SCALABLE(impl.Face) && impl.Face->num_fixed_sizes > 0) {
+        if (pixelSize < 1) return false;
+        int largest = 0;
+        for (int i = 1; i < impl.Face->num_fixed_sizes; ++i) {
+            if (impl.Face->available_sizes[i].y_ppem > impl.Face->available_sizes[largest].y_ppem) largest = i;
+        }
+        if (FT_Select_Size(impl.Face, largest) != 0) return false;
+        const int32_t strike = static_cast<int32_t>(impl.Face->size->metrics.y_ppem);
+        if (strike < 1) return false;
+        impl.Colour = true;
+        impl.StrikeSize = strike;
+        impl.PixelSize = pixelSize;
+        impl.LineHeight = impl.FromStrike(impl.Face->size->metrics.height) / 64;
+        impl.Ascender = impl.FromStrike(impl.Face->size->metrics.ascender) / 64;
+        return true;
+    }
     for (int32_t size = pixelSize; size >= 1; --size) {
         if (FT_Set_Pixel_Sizes(impl.Face, 0, static_cast<FT_UInt>(size)) == 0) {
             impl.PixelSize = size;
@@ -247,6 +342,7 @@ std::unique_ptr<Font> Font::LoadBuiltIn(int32_t pixelSize) {
 }
 
 int32_t Font::PixelSize() const { return impl_->PixelSize; }
+bool Font::IsColour() const { return impl_->Colour; }
 int32_t Font::LineHeight() const { return impl_->LineHeight; }
 int32_t Font::Ascender() const { return impl_->Ascender; }
 
@@ -278,6 +374,23 @@ const Glyph& Font::GlyphFor(char16_t ch) const {
         found = impl_->Glyphs.emplace(ch, impl_->Render(ch, true)).first;
         impl_->AdvanceSlot(ch) = found->second.Advance;
     }
+    return found->second;
+}
+
+uint32_t Font::GlyphIndex(char32_t code) const {
+    std::unique_lock<std::mutex> lock(impl_->CacheMutex, std::defer_lock);
+    if (impl_->SharedAcrossThreads) lock.lock();
+    if (impl_->Face == nullptr) return 0;
+    return static_cast<uint32_t>(FT_Get_Char_Index(impl_->Face, static_cast<FT_ULong>(code)));
+}
+
+bool Font::Has(char32_t code) const { return GlyphIndex(code) != 0; }
+
+const Glyph& Font::GlyphById(uint32_t glyphIndex) const {
+    std::unique_lock<std::mutex> lock(impl_->CacheMutex, std::defer_lock);
+    if (impl_->SharedAcrossThreads) lock.lock();
+    auto found = impl_->GlyphsById.find(glyphIndex);
+    if (found == impl_->GlyphsById.end()) found = impl_->GlyphsById.emplace(glyphIndex, impl_->RenderById(glyphIndex, true)).first;
     return found->second;
 }
 

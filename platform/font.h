@@ -13,6 +13,10 @@
 // is the rendered glyph's advance at a fraction of the cost (checked over
 // every render font and ladder size by the tests).
 //
+// A colour bitmap face (emoji) has glyphs at one fixed size only. It is
+// loaded at that size and every glyph, advance and metric is scaled to the
+// requested pixel size by an exact integer filter (platform/colour_scale.h).
+//
 // Characters are 16-bit code units; a surrogate half is looked up as is and
 // so has no glyph.
 //
@@ -45,7 +49,10 @@ struct Glyph {
     int32_t Top = 0;
     int32_t Width = 0;
     int32_t Rows = 0;
-    std::vector<uint8_t> Coverage; // Width * Rows
+    std::vector<uint8_t> Coverage; // Width * Rows; for a colour glyph, its alpha
+    // For glyphs of a colour face only: the pixels 0xAARRGGBB, straight (not
+    // premultiplied), Width * Rows; empty for every other glyph.
+    std::vector<uint32_t> Colour;
     PixelRect Ink; // around the pixels of coverage >= DrawnCoverage, in the bitmap's own coordinates
 };
 
@@ -75,6 +82,9 @@ public:
     Font& operator=(const Font&) = delete;
 
     int32_t PixelSize() const;
+    // True for a colour bitmap face (emoji): it has one fixed size, and its
+    // glyphs are scaled from there to PixelSize() and carry Colour pixels.
+    bool IsColour() const;
     int32_t LineHeight() const;
     int32_t Ascender() const;
     // Advance of one character; 0 where the face has no glyph.
@@ -83,6 +93,17 @@ public:
     int32_t TextWidth(std::u16string_view text) const;
     // The rasterised glyph (cached per font).
     const Glyph& GlyphFor(char16_t ch) const;
+
+    // Lookups by whole code point, for text beyond the 16-bit path above
+    // (supplementary planes, and glyph ids that a shaper picks). They keep
+    // their own cache, so the 16-bit path's results never depend on them.
+    // The face's glyph index for `code`; 0 when it has none.
+    uint32_t GlyphIndex(char32_t code) const;
+    bool Has(char32_t code) const;
+    // The rasterised glyph by glyph index, loaded the same way as GlyphFor.
+    // Index 0 (the face's "missing" box) and indexes past the face's last
+    // glyph come back not Present, so they draw nothing.
+    const Glyph& GlyphById(uint32_t glyphIndex) const;
 
     struct Impl;
 

@@ -208,3 +208,111 @@ TEST(Font, BuiltInIsTheCompiledInFaceAtFourteenPixels) {
 
 } // namespace
 } // namespace glyphmint
+
+namespace glyphmint {
+namespace {
+
+const std::string DroidFallbackPath = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
+
+TEST(FontByCodePoint, GlyphByIdIsTheSameGlyphAsByCharacter) {
+    const auto font = Font::Load(SansPath, 40);
+    ASSERT_TRUE(font);
+    for (const char16_t ch : {u'A', u'g', u'\u00e9', u'\u03a9'}) {
+        SCOPED_TRACE(static_cast<int>(ch));
+        const uint32_t index = font->GlyphIndex(ch);
+        ASSERT_NE(index, 0u);
+        EXPECT_TRUE(font->Has(ch));
+        const Glyph& byId = font->GlyphById(index);
+        const Glyph& byChar = font->GlyphFor(ch);
+        EXPECT_TRUE(byId.Present);
+        EXPECT_EQ(byId.Advance, byChar.Advance);
+        EXPECT_EQ(byId.Left, byChar.Left);
+        EXPECT_EQ(byId.Top, byChar.Top);
+        EXPECT_EQ(byId.Width, byChar.Width);
+        EXPECT_EQ(byId.Rows, byChar.Rows);
+        EXPECT_EQ(byId.Coverage, byChar.Coverage);
+        EXPECT_EQ(byId.Ink, byChar.Ink);
+    }
+    // The missing-glyph box and indexes past the face's end draw nothing.
+    for (const uint32_t index : {0u, 1000000u}) {
+        const Glyph& none = font->GlyphById(index);
+        EXPECT_FALSE(none.Present);
+        EXPECT_EQ(none.Advance, 0);
+        EXPECT_TRUE(none.Coverage.empty());
+    }
+}
+
+TEST(FontByCodePoint, SupplementaryPlaneCharactersAreFoundWhereTheFaceHasThem) {
+    // Deseret capital long I, U+10400: in the fallback face, not in DejaVu.
+    const char32_t deseret = U'\U00010400';
+    const auto fallback = Font::Load(DroidFallbackPath, 40);
+    const auto sans = Font::Load(SansPath, 40);
+    ASSERT_TRUE(fallback) << DroidFallbackPath;
+    ASSERT_TRUE(sans);
+    EXPECT_TRUE(fallback->Has(deseret));
+    EXPECT_FALSE(sans->Has(deseret));
+    EXPECT_EQ(sans->GlyphIndex(deseret), 0u);
+    const Glyph& glyph = fallback->GlyphById(fallback->GlyphIndex(deseret));
+    ASSERT_TRUE(glyph.Present);
+    EXPECT_GT(glyph.Advance, 0);
+    EXPECT_FALSE(glyph.Ink.Empty());
+    // The 16-bit path still looks up each surrogate half on its own.
+    EXPECT_FALSE(fallback->GlyphFor(char16_t{0xD801}).Present);
+    EXPECT_FALSE(fallback->Has(char32_t{0xD801}));
+}
+
+} // namespace
+} // namespace glyphmint
+
+namespace glyphmint {
+namespace {
+
+const std::string EmojiPath = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
+
+TEST(FontColour, EmojiGlyphsLoadInColourScaledToTheAskedSize) {
+    ASSERT_FALSE(Font::Load(SansPath, 40)->IsColour());
+    // The face's one strike is 109 pixels; 40 and 300 are both not it.
+    const auto small = Font::Load(EmojiPath, 40);
+    const auto strike = Font::Load(EmojiPath, 109);
+    const auto large = Font::Load(EmojiPath, 300);
+    ASSERT_TRUE(small && strike && large) << EmojiPath;
+    EXPECT_TRUE(small->IsColour());
+    EXPECT_EQ(small->PixelSize(), 40);
+    EXPECT_EQ(large->PixelSize(), 300);
+    const char32_t grinning = U'\U0001F600';
+    ASSERT_TRUE(small->Has(grinning));
+    const Glyph& s = small->GlyphById(small->GlyphIndex(grinning));
+    const Glyph& m = strike->GlyphById(strike->GlyphIndex(grinning));
+    const Glyph& l = large->GlyphById(large->GlyphIndex(grinning));
+    for (const Glyph* g : {&s, &m, &l}) {
+        ASSERT_TRUE(g->Present);
+        ASSERT_EQ(g->Colour.size(), static_cast<size_t>(g->Width) * static_cast<size_t>(g->Rows));
+        ASSERT_EQ(g->Coverage.size(), g->Colour.size());
+        EXPECT_FALSE(g->Ink.Empty());
+        // Coverage is the colour's alpha, and the face is yellow-ish, not grey.
+        size_t opaque = 0, yellow = 0;
+        for (size_t i = 0; i < g->Colour.size(); ++i) {
+            EXPECT_EQ(g->Coverage[i], g->Colour[i] >> 24);
+            if ((g->Colour[i] >> 24) != 255) continue;
+            ++opaque;
+            const uint32_t r = (g->Colour[i] >> 16) & 255, gr = (g->Colour[i] >> 8) & 255, b = g->Colour[i] & 255;
+            if (r > 200 && gr > 120 && b < 100) ++yellow;
+        }
+        EXPECT_GT(opaque, g->Colour.size() / 4);
+        EXPECT_GT(yellow, opaque / 4);
+    }
+    // Sizes follow the scale: the strike's own size is its bitmap, others
+    // are it scaled by size/109, rounded up.
+    EXPECT_EQ(s.Width, (m.Width * 40 + 108) / 109);
+    EXPECT_EQ(l.Rows, (m.Rows * 300 + 108) / 109);
+    EXPECT_NEAR(s.Advance, m.Advance * 40 / 109, 1);
+    EXPECT_GT(small->LineHeight(), 40);
+    EXPECT_LT(small->LineHeight(), 60);
+    // The 16-bit path draws BMP emoji from the same face in colour.
+    const Glyph& heart = small->GlyphFor(u'\u2764');
+    ASSERT_TRUE(heart.Present);
+    EXPECT_FALSE(heart.Colour.empty());
+}
+
+} // namespace
+} // namespace glyphmint

@@ -1,0 +1,56 @@
+// Bidirectional ordering and glyph shaping for scripts that need them.
+//
+// FriBidi and HarfBuzz are opened with dlopen the first time either is
+// asked for, not linked: a Latin title never needs them, and HarfBuzz pulls
+// in a long chain of libraries that would otherwise be loaded at every
+// start-up. When a library cannot be opened the calls say so through their
+// Result and the caller decides what to draw instead.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/result.h"
+
+namespace glyphmint {
+
+// The embedding levels of a run of code points and its visual order.
+struct BidiLayout {
+    // Per code point, in logical order: even is left-to-right, odd
+    // right-to-left.
+    std::vector<uint8_t> Levels;
+    // The logical indexes of the code points from left to right.
+    std::vector<uint32_t> Visual;
+    // The paragraph level found from the text's first strong character
+    // (0 when it has none).
+    uint8_t ParagraphLevel = 0;
+};
+
+// Levels by the Unicode bidirectional algorithm with the paragraph direction
+// taken from the text (left to right when it has no strong character), and
+// the visual order by reversing runs from the highest level down. The text
+// is taken as one line; mirroring and joining are left to shaping.
+Result<BidiLayout> ResolveBidi(std::u32string_view codes);
+
+enum class TextDirection { LeftToRight, RightToLeft };
+
+// One glyph of a shaped run. Positions are in 1/64 pixel.
+struct ShapedGlyph {
+    uint32_t GlyphId = 0;  // in the face shaped with; 0 where it has none
+    uint32_t Cluster = 0;  // index of the first code point of the run it came from
+    int32_t XAdvance = 0;
+    int32_t YAdvance = 0;
+    int32_t XOffset = 0;
+    int32_t YOffset = 0;
+};
+
+// `run` shaped with the face in `faceBytes` (face 0 of the file) scaled to
+// `pixelSize` pixels per em. The script is guessed from the text and the
+// language is left undetermined, so the result does not follow the
+// system's locale. Glyphs come in visual order: for a right-to-left run the
+// first glyph is the leftmost, and clusters run backwards.
+Result<std::vector<ShapedGlyph>> ShapeRun(const std::vector<uint8_t>& faceBytes, int32_t pixelSize, std::u32string_view run,
+                                          TextDirection direction);
+
+} // namespace glyphmint
