@@ -55,6 +55,18 @@ struct LogoRequest {
     // Hand out the owner map (LogoImage::Owners); renders that do not ask
     // keep no frame-sized map.
     bool WantOwners = false;
+    // Faces beyond FontFile that a settings code named, in the order it
+    // named them: a character FontFile lacks is drawn from the first of them
+    // that has it, so the code draws what it drew before wherever they are.
+    std::vector<std::string> FallbackFaces;
+    // Also search every face for characters the faces above lack: fonts/ in
+    // name order, then the installed fallback faces (FallbackFaceNames).
+    // Off, a title is drawn with its named faces alone, as codes always were.
+    bool FallbackSearch = false;
+    // A font picked by FontIndex that lacks any of the title's characters
+    // gives way to the next font in name order that has them all (wrapping
+    // round); LogoImage::FontFile names the font used.
+    bool CoveringFonts = false;
 };
 
 // What renders share and never change: read-only during a render.
@@ -66,10 +78,14 @@ struct LogoAssets {
     // Empty, or of another folder: each render lists FontsDir and reads its
     // font afresh (the desktop program, whose folder may change meanwhile).
     std::shared_ptr<const FontCatalogue> Fonts;
+    // The installed fallback faces (ends in '/'), and their catalogue as
+    // Fonts is FontsDir's.
+    std::string FallbackDir = "fallback/";
+    std::shared_ptr<const FontCatalogue> FallbackFonts;
 };
 
-// `assets` with a catalogue of its fonts folder, for a run of many renders
-// (one it already has for that folder is kept).
+// `assets` with a catalogue of its fonts folder and of its fallback folder,
+// for a run of many renders (one it already has for that folder is kept).
 LogoAssets WithFontCatalogue(LogoAssets assets);
 
 // Buffers a render reuses: the canvas words are drawn on and the font ladder.
@@ -107,12 +123,17 @@ enum class CharacterFate {
     Hidden,       // drawn in the frame, but covered by front words or their shadows, or of the plate's colour
 };
 
-// One character of a word: the code point, whether the font has a glyph for
-// it, and the tight box of the frame pixels it drew, its outline included
+// One character of a word, a grapheme cluster (a letter with its marks, an
+// emoji sequence): its first code point, whether every code point of it was
+// drawn, and the tight box of the frame pixels it drew, its outline included
 // (render/visibility.h says which pixel is whose), hidden ones included;
 // empty when none reached the logo (no glyph, keyed out, outside the frame).
 struct CharacterBox {
     char32_t Code = 0;
+    std::u16string Text; // the cluster as drawn (its composed form where that was drawn)
+    uint32_t Index = 0;  // its place among the word's clusters in reading (logical) order, from 0
+    // The face that drew it: 0 the logo's font, k its FallbackFaces[k - 1].
+    int32_t Face = 0;
     bool Drawn = false;
     PixelRect Box;
     int64_t InkPixels = 0;     // its pixels, in the frame or beyond it
@@ -146,7 +167,7 @@ struct WordGeometry {
     int64_t InkPixels = 0;
     int64_t FramePixels = 0;
     int64_t VisiblePixels = 0;
-    std::vector<CharacterBox> Characters;
+    std::vector<CharacterBox> Characters; // left to right as drawn
 
     // Whether the logo shows any pixel of it.
     bool Visible() const { return VisiblePixels > 0; }
@@ -203,6 +224,9 @@ struct LogoImage {
     RenderStatus Status = RenderStatus::Drawn;
     Pixmap Pixels;          // the frame; empty unless Drawn
     std::string FontFile;   // bare name of the font file that drew, BuiltInFontName for the built-in font
+    // The faces that drew characters FontFile lacks, in the order they were
+    // searched; the logo's code names them after FontFile.
+    std::vector<std::string> FallbackFaces;
     // The style as drawn: the request's, with a plate's fitting request
     // resolved to the margin used (or the plate left out). The code to
     // give for the logo carries this one.
