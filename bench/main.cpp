@@ -43,6 +43,9 @@ namespace {
 // A four-word title with the full shadow at its largest size ("epic").
 constexpr const char* DefaultTitle = "Return of the Dragon";
 constexpr const char* DefaultSettings = "2.4.3.5.8812003.4410927.733021.111000000000000000000";
+// A title in five scripts and an emoji: fallback faces, right-to-left order
+// and shaping, with the default settings (whose font lacks most of it).
+constexpr const char* ShapedTitle = "Café Ωmega 東京 😀 שלום";
 
 struct Options {
     int Runs = 11;
@@ -208,6 +211,7 @@ int Run(const Options& options) {
     setup.OutputDir = std::string(scratch) + "/";
     setup.Title = Utf8ToUtf16(DefaultTitle);
     setup.SettingsCode = DefaultSettings;
+    setup.FallbackDir = options.SourceDir + "/fallback/";
     const std::string font = SelectFontFile(setup.FontsDir, ParseSettingsCode(DefaultSettings)->Settings[FontIndex]);
     const int fastRuns = options.Quick ? 5 : options.Runs;
     const int plainRuns = options.Quick ? 1 : options.StraightforwardRuns;
@@ -278,6 +282,21 @@ int Run(const Options& options) {
     hdRandom.StraightforwardSkipped = options.Quick;
     if (!options.Quick) hdRandom.Straightforward = measure(RenderPath::Straightforward, 1, RenderHdRandom);
     PrintRow(hdRandom);
+    BenchSetup shapedSetup = setup;
+    shapedSetup.Title = Utf8ToUtf16(ShapedTitle);
+    shapedSetup.FallbackSearch = true;
+    const auto measureShaped = [&shapedSetup](RenderPath path, int runs) {
+        return MeasureInChild(runs, [&shapedSetup, path] {
+            return TimeCpu([&] {
+                BenchState state = MakeBenchState(shapedSetup, path);
+                RenderScratch scratch;
+                RenderPreview(state, scratch);
+            });
+        });
+    };
+    Row shapedPreview{"shaped title preview (scale 2)", measureShaped(RenderPath::Fast, fastRuns * 3),
+                      measureShaped(RenderPath::Straightforward, plainRuns + 2)};
+    PrintRow(shapedPreview);
 
     // The preview as a click in the running program renders it: state and
     // canvas made once, before the first (untimed) run.
@@ -290,6 +309,17 @@ int Run(const Options& options) {
             RenderPreview(*warmState, *warmScratch);
         }
         return TimeCpu([&] { RenderPreview(*warmState, *warmScratch); });
+    });
+    // The same for the shaped title, once its faces and libraries are loaded.
+    std::unique_ptr<BenchState> warmShapedState;
+    std::unique_ptr<RenderScratch> warmShapedScratch;
+    const Measurement warmShapedPreview = MeasureInChild(fastRuns * 3, [&] {
+        if (!warmShapedState) {
+            warmShapedState = std::make_unique<BenchState>(MakeBenchState(shapedSetup, RenderPath::Fast));
+            warmShapedScratch = std::make_unique<RenderScratch>();
+            RenderPreview(*warmShapedState, *warmShapedScratch);
+        }
+        return TimeCpu([&] { RenderPreview(*warmShapedState, *warmShapedScratch); });
     });
     // The encoding part of HD Logo, on the logos of one untimed sequence.
     std::vector<Pixmap> logos;
@@ -305,6 +335,8 @@ int Run(const Options& options) {
     const double encodingMs = Median(encoding.CpuMs);
     std::printf("\npreview in a running program (state and canvas kept): %.2f ms median of %zu\n",
                 Median(warmPreview.CpuMs), warmPreview.CpuMs.size());
+    std::printf("shaped title \"%s\" preview in a running program: %.2f ms median of %zu\n", ShapedTitle,
+                Median(warmShapedPreview.CpuMs), warmShapedPreview.CpuMs.size());
     // Two separate measurements (the encoding one into memory, in a child of
     // its own), so their difference is no figure: near-equal medians could
     // even make it negative.

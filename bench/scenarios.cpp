@@ -45,6 +45,8 @@ BenchState MakeBenchState(const BenchSetup& setup, RenderPath path) {
         std::exit(2);
     }
     state.Assets.FontsDir = setup.FontsDir;
+    state.Assets.FallbackDir = setup.FallbackDir;
+    state.Request.FallbackSearch = setup.FallbackSearch;
     state.Request.Settings = parsed->Settings;
     state.Request.Title = setup.Title;
     state.Request.Path = path;

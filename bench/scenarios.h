@@ -16,6 +16,8 @@ struct BenchSetup {
     std::string OutputDir;   // scratch folder for saved logos, ends in '/'
     std::u16string Title;
     std::string SettingsCode;
+    std::string FallbackDir; // ends in '/'; the installed fallback faces
+    bool FallbackSearch = false; // as a new render from drawn settings searches them
 };
 
 // What the desktop program holds for its renders: palette loaded, settings

@@ -1,5 +1,7 @@
 # Run by the install (see CMakeLists.txt): links the render fonts into
-# share/glyphmint/fonts/. GLYPHMINT_FONT_LINKS holds "source|name" pairs.
+# share/glyphmint/fonts/, and again the fallback faces into
+# share/glyphmint/fallback/. GLYPHMINT_FONT_LINKS holds "source|name" pairs,
+# GLYPHMINT_FONTS_SUBDIR the folder under the prefix.
 set(fonts_dir "${CMAKE_INSTALL_PREFIX}/${GLYPHMINT_FONTS_SUBDIR}")
 set(staged_dir "$ENV{DESTDIR}${fonts_dir}")
 message(STATUS "Installing: ${staged_dir} (links to the Debian font files)")

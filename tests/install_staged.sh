@@ -45,16 +45,21 @@ for program in glyphmint glyphmint-cli; do
     zcat "$page" | grep -q "^\.TH ${program^^} \"1\"" || fail "$page is not a manual page for $program"
     zcat "$page" | grep -q -- '-version' || fail "$page does not list the options"
 done
-# The fonts: one link per face of assets/fonts.txt, to that face's file.
-faces=0
-while read -r package source name; do
-    [[ -z "$package" || "$package" == \#* ]] && continue
-    faces=$((faces + 1))
-    link="$root/share/glyphmint/fonts/$name"
-    [[ -L "$link" && "$(readlink "$link")" == "$source" ]] || fail "fonts/$name does not link to $source"
-    [[ -f "$link" ]] || fail "fonts/$name: $source is not installed"
-done <"$src/assets/fonts.txt"
-[[ $(ls "$root/share/glyphmint/fonts" | wc -l) -eq $faces ]] || fail "share/glyphmint/fonts/ holds other files"
+# The fonts: one link per face of assets/fonts.txt to that face's file, and
+# likewise the fallback faces of assets/fallback-fonts.txt in fallback/.
+for kind in fonts fallback; do
+    list="$src/assets/fonts.txt"
+    [[ $kind == fallback ]] && list="$src/assets/fallback-fonts.txt"
+    faces=0
+    while read -r package source name; do
+        [[ -z "$package" || "$package" == \#* ]] && continue
+        faces=$((faces + 1))
+        link="$root/share/glyphmint/$kind/$name"
+        [[ -L "$link" && "$(readlink "$link")" == "$source" ]] || fail "$kind/$name does not link to $source"
+        [[ -f "$link" ]] || fail "$kind/$name: $source is not installed"
+    done <"$list"
+    [[ $(ls "$root/share/glyphmint/$kind" | wc -l) -eq $faces ]] || fail "share/glyphmint/$kind/ holds other files"
+done
 
 # The installed CLI from an empty folder uses the installed fonts and palette:
 # its logo is the one rendered with both named explicitly.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package made from the build tree: its name, what it holds, what
-# it depends on (the runtime libraries, found by dpkg-shlibdeps, and the font
-# packages), and that lintian finds no errors in it.
+# it depends on (the runtime libraries, found by dpkg-shlibdeps, the dlopened
+# shaping libraries and the font packages), what it recommends (the fallback
+# font packages), and that lintian finds no errors in it.
 #
 # Usage: package_deb.sh <build dir> <source dir>
 set -euo pipefail
@@ -30,9 +31,20 @@ while read -r package _; do
     [[ ", $depends," == *", $package,"* ]] || fail "Depends lacks the font package $package: $depends"
 done <"$src/assets/fonts.txt"
 
+# Shaping is opened with dlopen, out of the library scan's sight.
+for library in libharfbuzz0b libfribidi0; do
+    [[ ", $depends," == *", $library,"* ]] || fail "Depends lacks $library: $depends"
+done
+recommends=$(dpkg-deb -f "$deb" Recommends)
+while read -r package _; do
+    [[ -z "$package" || "$package" == \#* ]] && continue
+    [[ ", $recommends," == *", $package,"* ]] || fail "Recommends lacks the fallback font package $package: $recommends"
+done <"$src/assets/fallback-fonts.txt"
+
 contents=$(dpkg-deb -c "$deb" | awk '{ print $6 }')
 for path in ./usr/bin/glyphmint ./usr/bin/glyphmint-cli ./usr/libexec/glyphmint/glyphmint \
         ./usr/share/glyphmint/colours.png ./usr/share/glyphmint/fonts/LiberationMono-Bold.ttf \
+        ./usr/share/glyphmint/fallback/NotoSansHebrew-Bold.ttf ./usr/share/glyphmint/fallback/NotoColorEmoji.ttf \
         ./usr/share/glyphmint/Istok-Bold.ttf ./usr/share/glyphmint/Istok-OFL.txt \
         ./usr/share/applications/glyphmint.desktop ./usr/share/icons/hicolor/48x48/apps/glyphmint.png \
         ./usr/share/man/man1/glyphmint.1.gz ./usr/share/man/man1/glyphmint-cli.1.gz \
