@@ -54,7 +54,7 @@ ImageLabel MakeImageLabel(int32_t number, const std::u16string& title, const Set
         word.VisibleFraction = LabelFraction(geometry.VisiblePixels, geometry.InkPixels);
         for (const CharacterBox& glyph : geometry.Characters) {
             CharLabel character;
-            character.Text = CodePointToUtf8(glyph.Code);
+            character.Text = Utf16ToUtf8(glyph.Text);
             character.Box = ToLabelBox(glyph.Box);
             character.Drawn = character.Box.has_value();
             character.Visible = glyph.Fate == CharacterFate::Visible;

@@ -96,6 +96,27 @@ void Canvas::DrawText(std::u16string_view text, int32_t x, int32_t y) {
     }
 }
 
+void Canvas::DrawGlyph(const Glyph& glyph, int64_t left, int64_t top, bool inCurrentColour) {
+    if (!glyph.Present) return;
+    const PixelRect r = ClipToBuffer(left, top, glyph.Width, glyph.Rows, buffer_.Width, buffer_.Height);
+    Touch(r);
+    const bool ownColours = !glyph.Colour.empty() && !inCurrentColour;
+    for (int32_t row = r.Y0; row < r.Y1; ++row) {
+        const size_t start = static_cast<size_t>(row - top) * static_cast<size_t>(glyph.Width);
+        const uint8_t* coverage = glyph.Coverage.data() + start;
+        uint32_t* dst = buffer_.Row(row);
+        for (int32_t col = r.X0; col < r.X1; ++col) {
+            if (coverage[col - left] < MaskThreshold) continue;
+            if (!ownColours) {
+                dst[col] = colour_;
+                continue;
+            }
+            const uint32_t rgb = glyph.Colour[start + static_cast<size_t>(col - left)] & 0xFFFFFFu;
+            dst[col] = OpaqueBlack | (rgb == 0 ? 0x010101u : rgb);
+        }
+    }
+}
+
 Pixmap Canvas::Grab(int32_t x, int32_t y, int32_t w, int32_t h) const {
     if (w <= 0 || h <= 0) return Pixmap();
     Pixmap out(w, h, OpaqueBlack);

@@ -63,6 +63,14 @@ public:
     // glyph's coverage >= 128 written opaque in the current colour.
     void DrawText(std::u16string_view text, int32_t x, int32_t y);
 
+    // One glyph with its bitmap's top-left pixel at (left, top). A coverage
+    // glyph is written like DrawText's: coverage >= 128 opaque in the
+    // current colour. A colour glyph (emoji) writes its own colours where its
+    // alpha is >= 128, pure black as 010101 so that keying, which takes
+    // 000000 for background, keeps it; with `inCurrentColour` it is written
+    // like a coverage glyph instead (its alpha as coverage).
+    void DrawGlyph(const Glyph& glyph, int64_t left, int64_t top, bool inCurrentColour = false);
+
     // A new pixmap of the rectangle, every pixel alpha 255. Parts outside the
     // buffer read as opaque black.
     Pixmap Grab(int32_t x, int32_t y, int32_t w, int32_t h) const;

@@ -394,4 +394,35 @@ const Glyph& Font::GlyphById(uint32_t glyphIndex) const {
     return found->second;
 }
 
+bool RangesHold(const std::vector<CodeRange>& ranges, char32_t code) {
+    const auto after = std::upper_bound(ranges.begin(), ranges.end(), code,
+                                        [](char32_t c, const CodeRange& range) { return c < range.First; });
+    return after != ranges.begin() && code <= std::prev(after)->Last;
+}
+
+std::vector<CodeRange> CharacterRanges(const std::vector<uint8_t>& faceBytes) {
+    std::vector<CodeRange> ranges;
+    const LibraryHandle library = SharedLibrary();
+    if (!library || faceBytes.empty()) return ranges;
+    FT_Face face = nullptr;
+    {
+        const std::lock_guard<std::mutex> lock(FaceListMutex());
+        if (FT_New_Memory_Face(library.get(), faceBytes.data(), static_cast<FT_Long>(faceBytes.size()), 0, &face) != 0) {
+            return ranges;
+        }
+    }
+    FT_UInt index = 0;
+    for (FT_ULong code = FT_Get_First_Char(face, &index); index != 0; code = FT_Get_Next_Char(face, code, &index)) {
+        const auto c = static_cast<char32_t>(code);
+        if (!ranges.empty() && ranges.back().Last + 1 == c) {
+            ranges.back().Last = c;
+        } else {
+            ranges.push_back({c, c});
+        }
+    }
+    const std::lock_guard<std::mutex> lock(FaceListMutex());
+    FT_Done_Face(face);
+    return ranges;
+}
+
 } // namespace glyphmint

@@ -112,4 +112,17 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// A run of code points First..Last (both included).
+struct CodeRange {
+    char32_t First = 0;
+    char32_t Last = 0;
+    bool operator==(const CodeRange&) const = default;
+};
+// The code points that face 0 of the font file in `faceBytes` maps to a
+// glyph, as ascending, disjoint, merged ranges; empty when the bytes are
+// not a usable font. Walks the whole character map: callers keep the result.
+std::vector<CodeRange> CharacterRanges(const std::vector<uint8_t>& faceBytes);
+// Whether `code` lies in one of CharacterRanges' ranges.
+bool RangesHold(const std::vector<CodeRange>& ranges, char32_t code);
+
 } // namespace glyphmint

@@ -42,4 +42,17 @@ std::shared_ptr<const std::vector<uint8_t>> FontCatalogue::FileBytes(const std::
     return shared;
 }
 
+std::shared_ptr<const std::vector<CodeRange>> FontCatalogue::Coverage(const std::string& name) const {
+    // Held while a face's map is walked, so that renders on other threads
+    // wait for the one walk rather than each doing it.
+    const std::lock_guard<std::mutex> lock(coverageMutex_);
+    const auto found = coverage_.find(name);
+    if (found != coverage_.end()) return found->second;
+    const std::shared_ptr<const std::vector<uint8_t>> bytes = FileBytes(name);
+    auto ranges = std::make_shared<const std::vector<CodeRange>>(bytes ? CharacterRanges(*bytes) : std::vector<CodeRange>{});
+    // An unreadable file is asked again next time, as FileBytes does.
+    if (bytes) coverage_.emplace(name, ranges);
+    return ranges;
+}
+
 } // namespace glyphmint

@@ -21,6 +21,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/font.h"
+
 namespace glyphmint {
 
 class FontCatalogue {
@@ -49,12 +51,19 @@ public:
     // time, in case it was a passing failure).
     std::shared_ptr<const std::vector<uint8_t>> FileBytes(const std::string& name) const;
 
+    // The code points the face `name` has glyphs for (CharacterRanges),
+    // worked out the first time a render asks and shared from then on; an
+    // empty list for a file that cannot be read or is no font.
+    std::shared_ptr<const std::vector<CodeRange>> Coverage(const std::string& name) const;
+
 private:
     std::string fontsDir_;
     mutable std::once_flag listed_;
     mutable std::vector<std::string> names_;
     mutable std::mutex bytesMutex_;
     mutable std::unordered_map<std::string, std::shared_ptr<const std::vector<uint8_t>>> bytes_;
+    mutable std::mutex coverageMutex_;
+    mutable std::unordered_map<std::string, std::shared_ptr<const std::vector<CodeRange>>> coverage_;
 };
 
 } // namespace glyphmint

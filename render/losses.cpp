@@ -46,7 +46,12 @@ LogoLosses LossesOf(const LogoImage& image) {
         if (!word.Visible()) losses.InvisibleWords.push_back(word.Text);
     }
     losses.Blank = image.Drawn() && image.Blank();
-    if (!image.Notices.empty()) losses.FontFallback = image.Notices.front();
+    for (const FontNotice& notice : image.Notices) {
+        if (notice.Kind == FontNoticeKind::NoFontInFolder || notice.Kind == FontNoticeKind::FontUnusable) {
+            losses.FontFallback = notice;
+            break;
+        }
+    }
     return losses;
 }
 

@@ -115,4 +115,19 @@ WordPlacement PlaceWord(Canvas& canvas, const FontLadder& ladder, std::u16string
     return placement;
 }
 
+WordPlacement PlaceLaidWord(Canvas& canvas, const std::function<LaidWord(int32_t sizeIndex)>& lay, LaidWord& laid,
+                            int32_t idx, int32_t layoutMode, int32_t sizeIndex, int32_t frameWidth,
+                            int32_t frameHeight, const LineMetrics& metrics, bool inCurrentColour, int32_t margin) {
+    const WordPlacement placement =
+        FitWord(sizeIndex, layoutMode, idx, frameWidth, frameHeight, metrics, [&](int32_t slot) {
+            laid = lay(slot);
+            return laid.Measure;
+        }, margin);
+    // The loop's last layout is the one at the chosen slot.
+    for (const LaidGlyph& glyph : laid.Glyphs) {
+        canvas.DrawGlyph(*glyph.Shape, placement.X + glyph.Left, placement.Y + glyph.Top, inCurrentColour);
+    }
+    return placement;
+}
+
 } // namespace glyphmint

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "platform/canvas.h"
 #include "render/assets.h"
@@ -83,5 +84,27 @@ WordPlacement PlaceWord(Canvas& canvas, const FontLadder& ladder, std::u16string
                   int32_t layoutMode, int32_t sizeIndex, int32_t frameWidth, int32_t frameHeight,
                   const LineMetrics& metrics, WordMeasuring measuring = WordMeasuring::LoadedGlyphs,
                   int32_t margin = PlacementMargin);
+
+// One glyph of a word laid out glyph by glyph: its bitmap's top-left pixel
+// relative to the word's top-left corner, and the character (index in the
+// word's Characters, left to right) it belongs to.
+struct LaidGlyph {
+    const Glyph* Shape = nullptr;
+    int64_t Left = 0;
+    int64_t Top = 0;
+    size_t Character = 0;
+};
+struct LaidWord {
+    std::vector<LaidGlyph> Glyphs;
+    WordMeasure Measure; // the pen's travel in whole pixels, and the main font's line height
+};
+
+// The fit loop over a word that `lay` lays out at a ladder slot, drawn at
+// the slot chosen with Canvas::DrawGlyph (colour glyphs in the current
+// colour with `inCurrentColour`); `laid` is left holding that slot's layout.
+WordPlacement PlaceLaidWord(Canvas& canvas, const std::function<LaidWord(int32_t sizeIndex)>& lay, LaidWord& laid,
+                            int32_t idx, int32_t layoutMode, int32_t sizeIndex, int32_t frameWidth,
+                            int32_t frameHeight, const LineMetrics& metrics, bool inCurrentColour,
+                            int32_t margin = PlacementMargin);
 
 } // namespace glyphmint

@@ -14,7 +14,9 @@
 #include "render/effects/styled_word.h"
 #include "render/effects/word_layer.h"
 #include "render/placement.h"
+#include "render/text_layout.h"
 #include "render/visibility.h"
+#include "text/unicode.h"
 
 namespace glyphmint {
 
@@ -51,6 +53,30 @@ PixelRect NonZeroBox(const Pixmap& layer) {
         }
     }
     return box;
+}
+
+// With CoveringFonts: `picked`, or when it lacks some character of the
+// title that needs a glyph, the next font by name (wrapping round) that has
+// them all; `picked` again when none has.
+std::string CoveringFont(const FontCatalogue& fonts, const std::string& picked, const std::u16string& title) {
+    std::u32string needed;
+    for (const char32_t c : CodePoints(title)) {
+        if (c != U' ' && GeneralCategory(c) != "Zs" && !IsDefaultIgnorable(c)) needed.push_back(c);
+    }
+    const auto covers = [&fonts, &needed](const std::string& name) {
+        const std::shared_ptr<const std::vector<CodeRange>> ranges = fonts.Coverage(name);
+        return std::all_of(needed.begin(), needed.end(), [&ranges](char32_t c) { return RangesHold(*ranges, c); });
+    };
+    if (covers(picked)) return picked;
+    std::vector<std::string> names = fonts.TrueTypeNames();
+    std::sort(names.begin(), names.end());
+    const auto at = std::find(names.begin(), names.end(), picked);
+    const size_t from = at == names.end() ? 0 : static_cast<size_t>(at - names.begin()) + 1;
+    for (size_t n = 0; n < names.size(); ++n) {
+        const std::string& name = names[(from + n) % names.size()];
+        if (name != picked && covers(name)) return name;
+    }
+    return picked;
 }
 
 } // namespace
@@ -136,6 +162,9 @@ LogoAssets WithFontCatalogue(LogoAssets assets) {
     if (!assets.Fonts || assets.Fonts->FontsDir() != assets.FontsDir) {
         assets.Fonts = std::make_shared<const FontCatalogue>(assets.FontsDir);
     }
+    if (!assets.FallbackFonts || assets.FallbackFonts->FontsDir() != assets.FallbackDir) {
+        assets.FallbackFonts = std::make_shared<const FontCatalogue>(assets.FallbackDir);
+    }
     return assets;
 }
 
@@ -167,6 +196,8 @@ std::string DescribeFontNotice(const FontNotice& notice) {
         return "no .ttf file in '" + notice.FontsDir + "'; words are drawn in the built-in font";
     case FontNoticeKind::FontUnusable:
         return "'" + notice.FontsDir + notice.FontFile + "' is not a usable font; words are drawn in the built-in font";
+    case FontNoticeKind::ShapingUnavailable:
+        return "the text shaping libraries could not be opened; right-to-left and joined scripts are drawn unshaped";
     }
     return "";
 }
@@ -220,6 +251,9 @@ LogoImage RenderLogoImage(const LogoRequest& request, const LogoAssets& assets, 
     if (!fonts || fonts->FontsDir() != assets.FontsDir) fonts = std::make_shared<const FontCatalogue>(assets.FontsDir);
     // A code that records the built-in font asks for it, whatever the folder holds.
     image.FontFile = request.FontFile == BuiltInFontName ? "" : fonts->Choose(settings[FontIndex], request.FontFile);
+    if (request.CoveringFonts && request.FontFile.empty() && !image.FontFile.empty()) {
+        image.FontFile = CoveringFont(*fonts, image.FontFile, request.Title);
+    }
     if (image.FontFile.empty()) {
         if (request.FontFile != BuiltInFontName) {
             image.Notices.push_back({FontNoticeKind::NoFontInFolder, assets.FontsDir, ""});
@@ -231,6 +265,12 @@ LogoImage RenderLogoImage(const LogoRequest& request, const LogoAssets& assets, 
     }
     bool fontUnusable = false;
     clearCanvas();
+    // Faces beyond the font, for words the 16-bit walk cannot draw; nothing
+    // of them is listed or loaded until a word needs them.
+    FallbackFaceSet fallback(request, assets, fonts, scale, canvasHeight, straightforward);
+    const bool mayFallBack = request.FallbackSearch || !request.FallbackFaces.empty();
+    std::vector<bool> faceUsed;
+    bool shapingUnavailable = false;
 
     rng.SeedRandom(settings[LayoutSeed]);
     const double lineSpacing = rng.RandomReal(LineSpacingLow, LineSpacingHigh);
@@ -277,25 +317,68 @@ LogoImage RenderLogoImage(const LogoRequest& request, const LogoAssets& assets, 
         geometry.LayoutMode = rng.RandomInt(0, 8);
         const int32_t sizeStep = rng.RandomInt(-2, 2);
         const int32_t sizeIndex = std::clamp(32 + sizeStep, SmallestSizeIndex, 32);
-        const WordPlacement placement =
-            PlaceWord(canvas, ladder, geometry.Text, idx, geometry.LayoutMode, sizeIndex, frameWidth, frameHeight,
-                      metrics, straightforward ? WordMeasuring::RenderedGlyphs : WordMeasuring::LoadedGlyphs, margin);
+        // Keying removes a black word whole, unless a look recolours it.
+        geometry.KeyedOut = look.IsPlain() && (geometry.Colour.Argb() & 0xFFFFFFu) == 0;
+        // The word goes the 16-bit way of every earlier release unless it
+        // needs more; the built-in font (no font file, or one unusable at
+        // the word's first size) always does.
+        const Font* mainFont = image.FontFile.empty() ? nullptr : ladder.At(sizeIndex);
+        const bool planned = mainFont != nullptr && NeedsPlannedPath(geometry.Text, *mainFont, mayFallBack);
+        WordPlan plan;
+        LaidWord laid;
+        WordPlacement placement;
+        if (planned) {
+            plan = PlanWord(geometry.Text, *mainFont, fallback);
+            const std::shared_ptr<const std::vector<uint8_t>> mainBytes = fonts->FileBytes(image.FontFile);
+            // A styled word is recoloured whole after keying, and a keyed-out
+            // one must vanish whole: both draw colour glyphs in the word's
+            // colour. A plain word keeps an emoji's own colours.
+            const bool inWordColour = !look.IsPlain() || geometry.KeyedOut;
+            placement = PlaceLaidWord(
+                canvas, [&](int32_t slot) { return LayPlannedWord(plan, slot, ladder, mainBytes, fallback); }, laid,
+                idx, geometry.LayoutMode, sizeIndex, frameWidth, frameHeight, metrics, inWordColour, margin);
+            canvas.SelectFont(ladder.At(placement.SizeIndex));
+            shapingUnavailable = shapingUnavailable || plan.ShapingUnavailable;
+        } else {
+            placement = PlaceWord(canvas, ladder, geometry.Text, idx, geometry.LayoutMode, sizeIndex, frameWidth,
+                                  frameHeight, metrics,
+                                  straightforward ? WordMeasuring::RenderedGlyphs : WordMeasuring::LoadedGlyphs, margin);
+        }
         geometry.SizeIndex = placement.SizeIndex;
         geometry.X = placement.X;
         geometry.Y = placement.Y;
         geometry.Fitted = !IsOutOfBounds(placement.X, placement.Y, placement.Measure.Width, placement.Measure.Height,
                                          frameWidth, frameHeight, margin);
         if (!image.FontFile.empty() && ladder.At(placement.SizeIndex) == nullptr) fontUnusable = true;
-        // Keying removes a black word whole, unless a look recolours it.
-        geometry.KeyedOut = look.IsPlain() && (geometry.Colour.Argb() & 0xFFFFFFu) == 0;
-        ink.Measure(canvas.CurrentFont(), geometry.Text, placement.X, placement.Y, frame, drawable, look.OutlineRadius,
-                    geometry.KeyedOut);
+        if (planned) {
+            std::vector<CharacterBox> characters;
+            std::vector<char32_t> lost;
+            for (const size_t k : plan.VisualClusters) {
+                const PlannedCluster& cluster = plan.Clusters[k];
+                CharacterBox& box = characters.emplace_back();
+                box.Code = cluster.Codes.empty() ? 0 : cluster.Codes.front();
+                box.Text = cluster.Text;
+                box.Index = static_cast<uint32_t>(k);
+                // For now the place in the fallback set; renumbered once the
+                // faces the whole logo used are known.
+                box.Face = static_cast<int32_t>(cluster.Face);
+                box.Drawn = cluster.Drawn;
+                if (cluster.Face > 0) {
+                    if (faceUsed.size() < cluster.Face) faceUsed.resize(cluster.Face, false);
+                    faceUsed[cluster.Face - 1] = true;
+                }
+            }
+            for (const PlannedCluster& cluster : plan.Clusters) lost.insert(lost.end(), cluster.Missing.begin(), cluster.Missing.end());
+            ink.Measure(std::move(characters), std::move(lost), laid.Glyphs, placement.X, placement.Y, frame, drawable,
+                        look.OutlineRadius, geometry.KeyedOut);
+        } else {
+            ink.Measure(canvas.CurrentFont(), geometry.Text, placement.X, placement.Y, frame, drawable,
+                        look.OutlineRadius, geometry.KeyedOut);
+        }
         geometry.Characters = std::move(ink.Characters);
         geometry.CutByFrame = ink.Cut;
         visibility.StartWord(geometry, ink);
-        for (const CharacterBox& character : geometry.Characters) {
-            if (!character.Drawn) missing.push_back(character.Code);
-        }
+        missing.insert(missing.end(), ink.Missing.begin(), ink.Missing.end());
 
         if (!look.IsPlain()) {
             const WordLayerBoxes boxes =
@@ -331,6 +414,20 @@ LogoImage RenderLogoImage(const LogoRequest& request, const LogoAssets& assets, 
     image.OwnerCharacters = visibility.TakeOwnerCharacters();
 
     if (fontUnusable) image.Notices.push_back({FontNoticeKind::FontUnusable, assets.FontsDir, image.FontFile});
+    if (shapingUnavailable) image.Notices.push_back({FontNoticeKind::ShapingUnavailable, assets.FontsDir, ""});
+    // The faces used, in search order: named in that order, they make every
+    // choice again, since each face before a chosen one lacked its cluster.
+    std::vector<int32_t> faceNumber(faceUsed.size(), 0);
+    for (size_t k = 0; k < faceUsed.size(); ++k) {
+        if (!faceUsed[k]) continue;
+        image.FallbackFaces.push_back(fallback.Name(k));
+        faceNumber[k] = static_cast<int32_t>(image.FallbackFaces.size());
+    }
+    for (WordGeometry& word : image.Words) {
+        for (CharacterBox& character : word.Characters) {
+            if (character.Face > 0) character.Face = faceNumber[static_cast<size_t>(character.Face - 1)];
+        }
+    }
     // The code of the logo names the font that drew it, so that it draws
     // the same again in any folder.
     if (image.FontFile.empty() || fontUnusable) image.FontFile = BuiltInFontName;
@@ -339,6 +436,7 @@ LogoImage RenderLogoImage(const LogoRequest& request, const LogoAssets& assets, 
     image.MissingGlyphs = std::move(missing);
 
     ReleaseFontLadder(ladder);
+    fallback.Release();
     canvas.SelectFont(nullptr); // the released fonts must not stay selected
     return image;
 }

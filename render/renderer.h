@@ -209,6 +209,10 @@ enum class FontNoticeKind {
     // built-in font (BuiltInFontName), which a code may also ask for.
     NoFontInFolder, // the fonts folder holds no .ttf entry: the built-in font drew
     FontUnusable,   // the picked file loaded at no size a word used: the built-in font drew
+    // Not a loss: the shaping or bidirectional library could not be opened,
+    // so some right-to-left or joined text was drawn unshaped, glyph by
+    // glyph in logical order. FontFile is "".
+    ShapingUnavailable,
 };
 struct FontNotice {
     FontNoticeKind Kind = FontNoticeKind::NoFontInFolder;

@@ -7,6 +7,7 @@
 #include "platform/pixmap.h"
 #include "render/effects/outline.h"
 #include "render/effects/plate.h"
+#include "text/unicode.h"
 
 namespace glyphmint {
 
@@ -55,33 +56,71 @@ int64_t InkCount(const Glyph& glyph) {
 void WordInk::Measure(const Font& font, std::u16string_view word, int32_t x, int32_t y, const PixelRect& frame,
                       const PixelRect& drawable, int32_t outlineRadius, bool keyedOut) {
     Characters.clear();
-    Characters.reserve(word.size());
-    Cut = false;
-    std::vector<PlacedGlyph> placed;
-    const int64_t baseline = int64_t{y} + font.Ascender();
-    int64_t pen = x;
-    for (size_t i = 0; i < word.size(); ++i) {
+    Missing.clear();
+    // The pen walk of Canvas::DrawText, code unit by code unit, with each
+    // unit's glyph given to the cluster it belongs to.
+    const std::vector<size_t> starts = GraphemeClusterStarts(CodePoints(word));
+    std::vector<LaidGlyph> glyphs;
+    const int64_t ascender = font.Ascender();
+    int64_t pen = 0;
+    size_t next = 0; // the next cluster to open
+    for (size_t i = 0, code = 0; i < word.size(); ++i, ++code) {
+        if (next < starts.size() && starts[next] == code) {
+            CharacterBox& box = Characters.emplace_back();
+            box.Index = static_cast<uint32_t>(next++);
+            box.Drawn = true;
+        }
+        CharacterBox& box = Characters.back();
         const char16_t ch = word[i];
-        CharacterBox& box = Characters.emplace_back();
-        box.Code = ch;
+        box.Text.push_back(ch);
         if (IsHighSurrogate(ch) && i + 1 < word.size() && IsLowSurrogate(word[i + 1])) {
-            box.Code = 0x10000 + ((static_cast<char32_t>(ch) - 0xD800) << 10) + (word[i + 1] - 0xDC00);
-            ++i; // neither half has a glyph: nothing drawn, no advance
+            const char32_t pair = 0x10000 + ((static_cast<char32_t>(ch) - 0xD800) << 10) + (word[i + 1] - 0xDC00);
+            if (box.Text.size() == 1) box.Code = pair;
+            box.Text.push_back(word[++i]);
+            // Neither half has a glyph: nothing drawn, no advance.
+            if (!IsDefaultIgnorable(pair)) {
+                box.Drawn = false;
+                Missing.push_back(pair);
+            }
             continue;
         }
+        if (box.Text.size() == 1) box.Code = ch;
         const Glyph& glyph = font.GlyphFor(ch);
-        box.Drawn = glyph.Present;
-        if (!glyph.Present) continue;
-        if (!glyph.Ink.Empty()) {
-            const PlacedGlyph at{Characters.size() - 1, &glyph, pen + glyph.Left, baseline - glyph.Top};
-            const PixelRect& ink = glyph.Ink;
-            if (at.Left + ink.X0 < frame.X0 || at.Top + ink.Y0 < frame.Y0 || at.Left + ink.X1 > frame.X1 ||
-                at.Top + ink.Y1 > frame.Y1) {
-                Cut = true;
+        if (!glyph.Present) {
+            if (!IsDefaultIgnorable(ch)) {
+                box.Drawn = false;
+                Missing.push_back(ch);
             }
-            placed.push_back(at);
+            continue;
         }
+        glyphs.push_back(LaidGlyph{&glyph, pen + glyph.Left, ascender - glyph.Top, Characters.size() - 1});
         pen += glyph.Advance;
+    }
+    Attribute(glyphs, x, y, frame, drawable, outlineRadius, keyedOut);
+}
+
+void WordInk::Measure(std::vector<CharacterBox> characters, std::vector<char32_t> missing,
+                      const std::vector<LaidGlyph>& glyphs, int32_t x, int32_t y, const PixelRect& frame,
+                      const PixelRect& drawable, int32_t outlineRadius, bool keyedOut) {
+    Characters = std::move(characters);
+    Missing = std::move(missing);
+    Attribute(glyphs, x, y, frame, drawable, outlineRadius, keyedOut);
+}
+
+void WordInk::Attribute(const std::vector<LaidGlyph>& glyphs, int32_t x, int32_t y, const PixelRect& frame,
+                        const PixelRect& drawable, int32_t outlineRadius, bool keyedOut) {
+    Cut = false;
+    std::vector<PlacedGlyph> placed;
+    for (const LaidGlyph& laid : glyphs) {
+        const Glyph& glyph = *laid.Shape;
+        if (glyph.Ink.Empty()) continue;
+        const PlacedGlyph at{laid.Character, &glyph, x + laid.Left, y + laid.Top};
+        const PixelRect& ink = glyph.Ink;
+        if (at.Left + ink.X0 < frame.X0 || at.Top + ink.Y0 < frame.Y0 || at.Left + ink.X1 > frame.X1 ||
+            at.Top + ink.Y1 > frame.Y1) {
+            Cut = true;
+        }
+        placed.push_back(at);
     }
 
     // The labels cover the drawable pixels the glyphs reach, grown by the

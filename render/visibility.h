@@ -31,24 +31,33 @@
 #include "platform/font.h"
 #include "platform/pixel_rect.h"
 #include "render/effects/word_layer.h"
+#include "render/placement.h"
 #include "render/renderer.h"
 
 namespace glyphmint {
 
 // Where the characters of one word put their pixels. Measure fills each
-// character's Code, Drawn, Box, InkPixels and FramePixels; the tracker below
-// asks CharacterAt while the word is composited.
+// character's Code, Text, Index, Drawn, Box, InkPixels and FramePixels; the
+// tracker below asks CharacterAt while the word is composited.
 class WordInk {
 public:
-    // The word as the canvas draws it with `font` at (x, y) in a frame
-    // (0, 0)-(frame.X1, frame.Y1). `drawable` is the part of the frame the
-    // canvas holds (the frame, unless a borrowed canvas is smaller).
-    // `outlineRadius` below 1: no outline. A keyed-out word's characters get
-    // their counts but no box: nothing of them reaches the logo.
+    // The word as Canvas::DrawText draws it with `font` at (x, y) in a frame
+    // (0, 0)-(frame.X1, frame.Y1), one character per grapheme cluster.
+    // `drawable` is the part of the frame the canvas holds (the frame, unless
+    // a borrowed canvas is smaller). `outlineRadius` below 1: no outline. A
+    // keyed-out word's characters get their counts but no box: nothing of
+    // them reaches the logo.
     void Measure(const Font& font, std::u16string_view word, int32_t x, int32_t y, const PixelRect& frame,
                  const PixelRect& drawable, int32_t outlineRadius, bool keyedOut);
+    // The same for glyphs laid out beforehand at (x, y), each naming its
+    // character in `characters` (left to right; Code, Text, Index, Face and
+    // Drawn filled in), with `missing` the code points no face drew.
+    void Measure(std::vector<CharacterBox> characters, std::vector<char32_t> missing,
+                 const std::vector<LaidGlyph>& glyphs, int32_t x, int32_t y, const PixelRect& frame,
+                 const PixelRect& drawable, int32_t outlineRadius, bool keyedOut);
 
-    std::vector<CharacterBox> Characters; // one per code point, surrogate pairs joined
+    std::vector<CharacterBox> Characters; // one per grapheme cluster, left to right
+    std::vector<char32_t> Missing;        // code points drawn without a glyph, in word order
     bool Cut = false;                     // some glyph pixel lies beyond the frame
 
     // The index + 1 of the character that drew the frame pixel (x, y), 0 for
@@ -56,6 +65,8 @@ public:
     int32_t CharacterAt(int32_t x, int32_t y) const { return area_.Contains(x, y) ? labels_[LabelIndex(x, y)] : 0; }
 
 private:
+    void Attribute(const std::vector<LaidGlyph>& glyphs, int32_t x, int32_t y, const PixelRect& frame,
+                   const PixelRect& drawable, int32_t outlineRadius, bool keyedOut);
     size_t LabelIndex(int32_t x, int32_t y) const {
         return static_cast<size_t>(y - area_.Y0) * static_cast<size_t>(area_.Width()) + static_cast<size_t>(x - area_.X0);
     }

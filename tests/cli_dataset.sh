@@ -147,8 +147,8 @@ check "missing fonts folder" 2 "$(status_of "$cli" dataset --count 2 --seed 1 --
 # written apart, a long unsplit title the frame cuts, and one of only an
 # emoji, whose image is blank. The COCO file's segmentations are decoded here
 # and compared with the masks; the transcripts with the visible characters.
-printf '%s\n' "東京 Nights" "Café 😀" $'e\u0301te\u0301' "Incomprehensibilities Notwithstanding Overwhelmingly" \
-  "😀" >unusual.txt
+printf '%s\n' "東京 Nights" "Café 🦊" $'e\u0301te\u0301' "Incomprehensibilities Notwithstanding Overwhelmingly" \
+  "🦊" >unusual.txt
 "$cli" dataset --count 10 --seed 4242 --titles unusual.txt --out unusual >/dev/null
 check "unusual dataset exit" 0 $?
 "$cli" dataset-export --chars --masks unusual >/dev/null &&
@@ -195,7 +195,7 @@ for label in labels:
     ours = [a for a in coco["annotations"] if a["image_id"] == label["number"]]
     seen_chars = [c["char"] for w in label["words"] for c in w["chars"] if c["visible"]]
     expect(name + ": transcript is the visible characters", "".join(seen_chars), label["transcript"].replace(" ", ""))
-    if "\U0001F600" in label["transcript"] or "東" in label["transcript"]:
+    if "\U0001F98A" in label["transcript"] or "東" in label["transcript"]:
         problems.append(name + ": the transcript holds a character no font here draws")
     if not label["transcript"]:
         blank += 1

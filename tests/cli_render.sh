@@ -193,7 +193,7 @@ while IFS='|' read -r face title said; do
   if [ "$face" == "built-in" ]; then err="$(grep -v 'render: warning: no .ttf file' <<<"$err")"; fi
   check "$face x $title: report" "$said" "$(sed -E 's/^glyphmint-cli render: warning: logo 1 "[^"]*" at scale 1: //' <<<"$err")"
 done <<'TABLE'
-DejaVuSans-Bold|Café Ωmega 東京 😀|no glyph in DejaVuSans-Bold.ttf for 京 U+4EAC, 東 U+6771, 😀 U+1F600; invisible: "東京 😀"
+DejaVuSans-Bold|Café Ωmega 東京 🦊|no glyph in DejaVuSans-Bold.ttf for 京 U+4EAC, 東 U+6771, 🦊 U+1F98A; invisible: "東京 🦊"
 DejaVuSansMono|Ærø ☃ Ŋ ℞|no glyph in DejaVuSansMono.ttf for ℞ U+211E
 DejaVuMathTeXGyre|Ærø ☃ Ŋ ℞|no glyph in DejaVuMathTeXGyre.ttf for ☃ U+2603
 DejaVuSerif-Bold|Ærø ☃ Ŋ ℞ ☃|no glyph in DejaVuSerif-Bold.ttf for ℞ U+211E, ☃ U+2603

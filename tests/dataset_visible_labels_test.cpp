@@ -58,9 +58,9 @@ TEST_F(DatasetVisibleLabels, TranscriptIsTheVisibleCharacters) {
     } rows[] = {
         {"CJK without glyphs beside a word", u"東京 Nights", true, "Nights"},
         {"CJK in the same line", u"東京 Nights", false, "Nights"},
-        {"emoji", u"Café 😀", true, "Café"},
+        {"emoji", u"Café 🦊", true, "Café"},
         {"accents written apart", u"e\u0301te\u0301", true, "e\u0301te\u0301"},
-        {"only an emoji", u"😀", true, ""},
+        {"only an emoji", u"🦊", true, ""},
         {"cut by the frame", u"Incomprehensibilities Notwithstanding Overwhelmingly", false, nullptr},
     };
     for (const auto& row : rows) {

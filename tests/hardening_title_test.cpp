@@ -97,19 +97,21 @@ TEST(TitleInput, OddTitlesSplitAndRenderToTheirExpectedOutcome) {
         {"control characters inside and at the ends of words", controls, Flags::First, 2, Outcome::SameAsOther,
          u"Text Goes"},
         {"tab and line break never cut", u"Text\tGoes\nHere", Flags::All, 1, Outcome::SameAsOther, u"TextGoesHere"},
-        {"surrogate pair", u"A\xD83D\xDE00" u"B Here", Flags::First, 2, Outcome::SameAsOther, u"AB Here"},
+        {"surrogate pair", u"A\xD83E\xDD8A" u"B Here", Flags::First, 2, Outcome::SameAsOther, u"AB Here"},
         {"lone and reversed surrogates", u"A\xDE00\xD83D" u"B\xD800 Here", Flags::First, 2, Outcome::SameAsOther,
          u"AB Here"},
-        {"typed beyond the basic plane", Utf8ToUtf16("A\xF0\x9F\x98\x80" "B \xF0\x9D\x84\x9EHere"), Flags::First, 2,
+        {"typed beyond the basic plane", Utf8ToUtf16("A\xF0\x9F\xA6\x8A" "B \xF0\x9D\x84\x9EHere"), Flags::First, 2,
          Outcome::SameAsOther, u"AB Here"},
     };
     TitleRender render;
     // The characters left out above must be ones the font has no glyph for.
     const std::unique_ptr<Font> font = Font::Load(render.State.FontsDir + "DejaVuSans-Bold.ttf", 30);
     ASSERT_NE(font, nullptr);
-    for (const char16_t ch : std::u16string(u"\x01\x07\x1b\x1f\t\n\xD83D\xDE00\xD800\xD834\xDD1E")) {
+    for (const char16_t ch : std::u16string(u"\x01\x07\x1b\x1f\t\n\xD83E\xDD8A\xD800\xD834\xDD1E")) {
         ASSERT_FALSE(font->GlyphFor(ch).Present) << static_cast<int>(ch);
     }
+    // Nor by whole code point, which characters beyond the basic plane are drawn by.
+    for (const char32_t code : {U'\U0001F98A', U'\U0001D11E'}) ASSERT_FALSE(font->Has(code)) << CodePointName(code);
 
     for (const Case& c : cases) {
         for (const int32_t scale : {1, 2}) {

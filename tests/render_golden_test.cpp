@@ -5,8 +5,11 @@
 // Each row names the face it is drawn in: the render runs on a folder holding
 // only a link to that face of the repository's fonts/ (filled by
 // scripts/install-fonts.sh), so adding or removing other faces, or the order
-// the file system lists them in, changes no row. Run with
-// GLYPHMINT_PRINT_GOLDEN=1 to print the table for the current code.
+// the file system lists them in, changes no row. A row may name faces to fall
+// back on after its face, "Main.ttf+Fallback.ttf", each from fonts/ or
+// fallback/: they are linked beside it and named to the render, which then
+// searches no other face. Run with GLYPHMINT_PRINT_GOLDEN=1 to print the
+// table for the current code.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -81,14 +84,27 @@ TEST(GoldenRenders, WholeLogosMatchTheCheckedInHashes) {
     RenderScratch scratch;
 
     for (const GoldenCase& c : cases) {
-        const std::filesystem::path face = SourceDir + "/fonts/" + c.Font;
-        ASSERT_TRUE(std::filesystem::is_regular_file(face)) << face << " is missing; run scripts/install-fonts.sh";
+        std::vector<std::string> faces;
+        std::istringstream names(c.Font);
+        for (std::string name; std::getline(names, name, '+');) faces.push_back(name);
+        ASSERT_FALSE(faces.empty()) << "a row names no face";
         testing::ScratchDir fonts;
-        std::filesystem::create_symlink(face, fonts.Path() / c.Font);
+        testing::ScratchDir noFallback;
+        for (const std::string& name : faces) {
+            std::filesystem::path face = SourceDir + "/fonts/" + name;
+            if (!std::filesystem::is_regular_file(face)) face = SourceDir + "/fallback/" + name;
+            ASSERT_TRUE(std::filesystem::is_regular_file(face)) << name << " is missing; run scripts/install-fonts.sh";
+            std::filesystem::create_symlink(face, fonts.Path() / name);
+        }
         assets.FontsDir = fonts.Slash();
+        assets.FallbackDir = noFallback.Slash();
         const Result<SettingsCode> parsed = ParseSettingsCode(c.Code);
         ASSERT_TRUE(parsed) << parsed.Error();
         LogoRequest request;
+        if (faces.size() > 1) {
+            request.FontFile = faces.front();
+            request.FallbackFaces.assign(faces.begin() + 1, faces.end());
+        }
         request.Settings = parsed->Settings;
         request.Title = Utf8ToUtf16(c.Title);
         request.Scale = c.Scale;

@@ -190,6 +190,59 @@ bool IsCombiningMark(char32_t code) {
     return category == UTF8PROC_CATEGORY_MN || category == UTF8PROC_CATEGORY_MC || category == UTF8PROC_CATEGORY_ME;
 }
 
+bool IsDefaultIgnorable(char32_t code) {
+    return IsCodePoint(code) && utf8proc_get_property(static_cast<utf8proc_int32_t>(code))->ignorable;
+}
+
+bool IsRightToLeftTrigger(char32_t code) {
+    if (!IsCodePoint(code)) return false;
+    switch (utf8proc_get_property(static_cast<utf8proc_int32_t>(code))->bidi_class) {
+    case UTF8PROC_BIDI_CLASS_R:
+    case UTF8PROC_BIDI_CLASS_AL:
+    case UTF8PROC_BIDI_CLASS_RLE:
+    case UTF8PROC_BIDI_CLASS_RLO:
+    case UTF8PROC_BIDI_CLASS_LRE:
+    case UTF8PROC_BIDI_CLASS_LRO:
+    case UTF8PROC_BIDI_CLASS_PDF:
+    case UTF8PROC_BIDI_CLASS_RLI:
+    case UTF8PROC_BIDI_CLASS_LRI:
+    case UTF8PROC_BIDI_CLASS_FSI:
+    case UTF8PROC_BIDI_CLASS_PDI:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool NeedsShaping(char32_t code) {
+    struct Range {
+        char32_t First, Last;
+    };
+    // Scripts whose letters change shape, join, reorder or stack.
+    static constexpr Range Complex[] = {
+        {0x0590, 0x08FF},   // Hebrew, Arabic, Syriac, Thaana, NKo, Samaritan, Mandaic, Arabic supplements
+        {0x0900, 0x0DFF},   // the Indic blocks, Devanagari to Sinhala
+        {0x0E00, 0x0FFF},   // Thai, Lao, Tibetan
+        {0x1000, 0x109F},   // Myanmar
+        {0x1100, 0x11FF},   // Hangul jamo
+        {0x1780, 0x18AF},   // Khmer, Mongolian
+        {0x200C, 0x200D},   // zero-width non-joiner and joiner
+        {0xA960, 0xA97F},   // Hangul jamo extended A
+        {0xD7B0, 0xD7FF},   // Hangul jamo extended B
+        {0xFB1D, 0xFDFF},   // Hebrew and Arabic presentation forms
+        {0xFE00, 0xFE0F},   // variation selectors
+        {0xFE70, 0xFEFF},   // Arabic presentation forms B
+        {0x1F1E6, 0x1F1FF}, // regional indicators
+        {0x1F3FB, 0x1F3FF}, // emoji modifiers
+        {0xE0000, 0xE007F}, // tags
+        {0xE0100, 0xE01EF}, // variation selectors supplement
+    };
+    for (const Range& range : Complex) {
+        if (code >= range.First && code <= range.Last) return true;
+    }
+    return IsCombiningMark(code);
+}
+
 std::string CodePointName(char32_t code) {
     char name[16];
     std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(code));

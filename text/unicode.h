@@ -51,6 +51,21 @@ bool IsControlCharacter(char32_t code);
 // Category M (Mn, Mc, Me): combining marks, variation selectors among them.
 bool IsCombiningMark(char32_t code);
 
+// Default-ignorable code points (zero-width joiner and non-joiner,
+// variation selectors, tag characters, soft hyphen, ...): a face need not
+// have a glyph for them, since they draw nothing of their own.
+bool IsDefaultIgnorable(char32_t code);
+// Whether `code` sets a right-to-left direction: the bidirectional classes
+// R and AL, and the explicit embeddings, overrides and isolates, whose
+// effect only the bidirectional algorithm can work out.
+bool IsRightToLeftTrigger(char32_t code);
+// Whether text holding `code` has to go through a shaper to be drawn right:
+// a complex script (Arabic, Hebrew, Syriac, Thaana, NKo, the Indic blocks,
+// Thai, Lao, Tibetan, Myanmar, Khmer, Mongolian, Hangul jamo), a combining
+// mark, a joiner, a variation selector, an emoji modifier, a regional
+// indicator or a tag character. Everything else is drawn glyph by glyph.
+bool NeedsShaping(char32_t code);
+
 // How a character is written in messages: "U+0009", "U+1F600".
 std::string CodePointName(char32_t code);
 
