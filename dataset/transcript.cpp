@@ -48,9 +48,19 @@ std::vector<CharLabel> InReadingOrder(const WordLabel& word, CharSpan span) {
     return chars;
 }
 
-// The seen clusters of `chars`, in reading order. Characters that are whole
-// clusters stay apart unless Unicode would join their first code points.
+// The seen clusters of `chars`, in reading order.
 std::string SeenClusters(const std::vector<CharLabel>& chars) {
+    // Characters with an index are whole clusters already, each seen alone
+    // (two flags side by side are two clusters, though their first code
+    // points would pair as one).
+    if (!chars.empty() && chars.front().Index) {
+        std::string text;
+        for (const CharLabel& character : chars) {
+            if (character.Visible) text += character.Text;
+        }
+        return text;
+    }
+    // Older lines hold code points: they are grouped into clusters here.
     std::u32string codes;
     for (const CharLabel& character : chars) codes += FirstCodePoint(character.Text);
     std::vector<size_t> starts = GraphemeClusterStarts(codes);
