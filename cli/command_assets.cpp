@@ -14,9 +14,11 @@ PaletteTable LoadCommandPalette(const std::string& palettePath) {
     return *palette;
 }
 
-LogoAssets LoadCommandAssets(const std::string& fontsDir, const std::string& palettePath) {
+LogoAssets LoadCommandAssets(const std::string& fontsDir, const std::string& palettePath,
+                             const std::string& fallbackDir) {
     LogoAssets assets;
     assets.FontsDir = WithSlash(fontsDir);
+    assets.FallbackDir = WithSlash(fallbackDir);
     assets.Palette = LoadCommandPalette(palettePath);
     return WithFontCatalogue(std::move(assets));
 }

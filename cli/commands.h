@@ -20,6 +20,7 @@
 #include "cli/options.h"
 #include "cli/report.h"
 #include "platform/process_memory.h"
+#include "render/job_plan.h"
 #include "render/losses.h"
 #include "render/renderer.h"
 #include "state/random.h"
@@ -36,26 +37,40 @@ void AddSheetCommand(CLI::App& app);
 void AddVaryCommand(CLI::App& app);
 void AddDatasetCommand(CLI::App& app);
 void AddDatasetExportCommand(CLI::App& app);
+void AddFontsCommand(CLI::App& app);
 
-// Why a font a settings code named cannot be used: the fonts folder does not
-// hold it. "" when it does, or when no font was named.
-std::string MissingNamedFont(const std::string& fontsDir, const std::string& fontFile);
+// Why a face a settings code named cannot be used: the fonts folder does
+// not hold its font, or neither the fonts folder nor the fallback folder
+// holds one of its fallback faces; the message names the first missing.
+// "" when all are there, or when no face was named.
+std::string MissingNamedFont(const std::string& fontsDir, const std::string& fallbackDir, const std::string& fontFile,
+                             const std::vector<std::string>& fallbacks = {});
 
-// A settings code from the command line, with the font name and the style
-// suffix it may carry: CODE[@Font.ttf][~style]. A usage error naming
-// `option` when either part does not parse.
+// A settings code from the command line, with the faces and the style
+// suffix it may carry: CODE[@Font.ttf[+Fallback.ttf...]][~style]. A usage
+// error naming `option` when either part does not parse.
 struct StyledCode {
     SettingsVector Settings;
     std::string FontFile; // the name after '@', "" without one
+    std::vector<std::string> FallbackFaces; // the names after it, joined by '+'
     Style Look;
     bool HasStyle = false; // the text carried a '~'
 };
 StyledCode ParseStyledCode(const std::string& text, const std::string& option);
 
+// What the face options make of a command's faces (cli/options.h):
+// `codeGiven` says a settings code or a remembered logo gave the settings,
+// `named` the fallback faces it named.
+FaceChoices ChooseFaces(const FaceArguments& arguments, bool codeGiven, std::vector<std::string> named);
+// `request` set to draw with the font `namedFont` ("" picks by the index)
+// and `faces`.
+void UseFaces(LogoRequest& request, const std::string& namedFont, const FaceChoices& faces);
+
 // The palette sheet loaded and the fonts folder listed once for every
-// render of the command; a palette that cannot be read ends the command
-// (status 1, naming the file).
-LogoAssets LoadCommandAssets(const std::string& fontsDir, const std::string& palettePath);
+// render of the command, beside the fallback folder; a palette that cannot
+// be read ends the command (status 1, naming the file).
+LogoAssets LoadCommandAssets(const std::string& fontsDir, const std::string& palettePath,
+                             const std::string& fallbackDir);
 // The palette sheet alone, for a job plan that draws random styles on it.
 PaletteTable LoadCommandPalette(const std::string& palettePath);
 

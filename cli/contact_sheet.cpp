@@ -17,6 +17,7 @@
 #include "platform/png_io.h"
 #include "render/assets.h"
 #include "render/batch_runner.h"
+#include "render/fallback_face_names.h"
 #include "render/losses.h"
 #include "render/output.h"
 #include "render/renderer.h"
@@ -67,18 +68,19 @@ JobRendererFactory CellRenderer(std::shared_ptr<const LogoAssets> assets, int32_
             LogoRequest request;
             request.Title = job.Title;
             request.Settings = job.Settings;
-            request.FontFile = job.NamedFont;
+            UseFaces(request, job.NamedFont, job.Faces);
             request.Look = job.Look;
             request.Scale = exportScale;
             const LogoImage image = RenderLogoImage(request, *assets, *scratch);
             JobOutcome outcome;
             outcome.FontFile = image.FontFile;
+            outcome.FallbackFaces = image.FallbackFaces;
             outcome.Look = image.Look;
             // The runner tells each of these once a batch.
             for (const FontNotice& notice : image.Notices) {
                 outcome.Notices.push_back(prefix + "warning: " + DescribeFontNotice(notice));
             }
-            const LogoLosses losses = LossesOf(image);
+            const LogoLosses losses = LossesOf(image, request.FallbackSearch);
             if (losses.Any()) {
                 outcome.LossReports.push_back(
                     prefix + LogoLossLine(strict, job.Number, job.Title, 0, losses, image.FontFile));
@@ -100,7 +102,8 @@ void AddContactSheetOptions(CLI::App& sub, ContactSheetOptions& options, bool wi
     AddWholeNumberOption(sub, "--export-scale", options.ExportScale, 1, 8,
                          "the scale 1 to 8 the logos are rendered at and will be exported at (default 4)");
     AddWholeNumberOption(sub, "--columns", options.Columns, 1, 64, "logos per row, 1 to 64 (default 6 at scale 1, 3 at scale 2)");
-    AddAssetOptions(sub, options.FontsDir, options.Palette);
+    AddAssetOptions(sub, options.FontsDir, options.Palette, options.FallbackDir);
+    AddFaceOptions(sub, options.Faces);
     AddOutputOption(sub, options.Output, "the sheet PNG (default sheet.png)");
     sub.add_option("--list", options.List,
                    "the list of logos (default: the sheet's name with .txt; none for '--output -', whose list goes "
@@ -131,8 +134,13 @@ void WriteContactSheet(const std::vector<SheetCell>& cells, const ContactSheetOp
         CheckFolderOf(path);
     }
     const int32_t count = static_cast<int32_t>(cells.size());
-    const auto assets = std::make_shared<const LogoAssets>(LoadCommandAssets(options.FontsDir, options.Palette));
-    // The font is known before the render: the code on the sheet names it.
+    const auto assets = std::make_shared<const LogoAssets>(LoadCommandAssets(options.FontsDir, options.Palette, options.FallbackDir));
+    // The font is known before the render (a covering font aside): the
+    // code on the sheet names it.
+    std::string longestFallback;
+    for (const std::string_view name : FallbackFaceNames) {
+        if (name.size() > longestFallback.size()) longestFallback = name;
+    }
     std::vector<std::string> fontFiles;
     std::vector<std::string> codes;
     for (const SheetCell& cell : cells) {
@@ -142,7 +150,9 @@ void WriteContactSheet(const std::vector<SheetCell>& cells, const ContactSheetOp
             FailUsage("--settings: a contact sheet shows 256 x 128 frames; a code with canvas= is rendered with "
                       "'render' or 'vary --out-dir'");
         }
-        if (const std::string missing = MissingNamedFont(assets->FontsDir, cell.NamedFont); !missing.empty()) {
+        if (const std::string missing = MissingNamedFont(assets->FontsDir, assets->FallbackDir, cell.NamedFont,
+                                                         cell.Faces.FallbackFaces);
+            !missing.empty()) {
             FailWork(missing);
         }
         fontFiles.push_back(assets->Fonts->Choose(cell.Settings[FontIndex], cell.NamedFont));
@@ -150,7 +160,12 @@ void WriteContactSheet(const std::vector<SheetCell>& cells, const ContactSheetOp
         // plate's margin: room is kept for the longest it can be written.
         Style longest = cell.Look;
         if (longest.Plate && longest.Plate->FitToFrame) longest.Plate->Margin = 0;
-        codes.push_back(AppendStyleSuffix(FormatSettingsCode(cell.Settings, fontFiles.back()), longest));
+        // Nor are the faces a search finds known yet: room is kept for one
+        // more, which most titles need at most; a longer code is cut short
+        // on the sheet and whole in the list.
+        std::vector<std::string> faces = cell.Faces.FallbackFaces;
+        if (cell.Faces.FallbackSearch) faces.push_back(longestFallback);
+        codes.push_back(AppendStyleSuffix(FormatSettingsCode(cell.Settings, fontFiles.back(), faces), longest));
     }
 
     const std::unique_ptr<Font> titleFont = Font::LoadBuiltIn(TitleFontSize);
@@ -176,7 +191,10 @@ void WriteContactSheet(const std::vector<SheetCell>& cells, const ContactSheetOp
         job.Number = number;
         job.Title = cells[i].Title;
         job.Settings = cells[i].Settings;
-        job.NamedFont = fontFiles[i];
+        // A covering font is chosen by the render, which may move on from
+        // the folder's pick.
+        job.NamedFont = cells[i].Faces.CoveringFonts ? cells[i].NamedFont : fontFiles[i];
+        job.Faces = cells[i].Faces;
         job.Look = cells[i].Look;
         job.Scales = {options.ExportScale};
         return job;

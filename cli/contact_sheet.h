@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/options.h"
+#include "render/job_plan.h"
 #include "state/settings.h"
 #include "state/style.h"
 
@@ -32,14 +34,17 @@ struct SheetCell {
     SettingsVector Settings;
     std::string NamedFont = {}; // a font a code named ("" picks by the settings' index)
     Style Look = {};            // the looks beyond the settings
+    FaceChoices Faces = {};     // the code's fallback faces and how far characters are looked for
 };
 
 struct ContactSheetOptions {
     int32_t Scale = 1;       // of the cells
     int32_t ExportScale = 4; // at which each logo is rendered
     int32_t Columns = 0;     // 0: chosen by the scale
-    std::string FontsDir; // both set by AddAssetOptions
+    std::string FontsDir; // the three set by AddAssetOptions
     std::string Palette;
+    std::string FallbackDir;
+    FaceArguments Faces;
     std::string Output = "sheet.png";
     std::string List; // "": beside the sheet
     bool Force = false;
@@ -47,8 +52,8 @@ struct ContactSheetOptions {
     int32_t Jobs = 0;    // render threads; 0: every core
 };
 
-// Registers --export-scale, --columns, --fonts, --palette, --output,
-// --list, --force and --strict, and --scale unless the command has a
+// Registers --export-scale, --columns, --fonts, --palette,
+// --fallback-fonts, --output, --list, --force, --strict and the face options, and --scale unless the command has a
 // --scale of its own; not --jobs, which a command registers with its other
 // batch options or alone (AddJobsOption).
 void AddContactSheetOptions(CLI::App& sub, ContactSheetOptions& options, bool withScale = true);

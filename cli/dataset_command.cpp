@@ -64,8 +64,10 @@ struct DatasetOptions {
     bool Force = false;
     bool RandomStyle = false;
     bool Strict = false;
-    std::string FontsDir; // both set by AddAssetOptions
+    std::string FontsDir; // the three set by AddAssetOptions
     std::string Palette;
+    std::string FallbackDir;
+    FaceArguments Faces;
 };
 
 
@@ -106,11 +108,14 @@ int64_t LabelLineNumber(const std::string& line) {
 }
 
 // Whether a label's code is one that this job's render may have given: its
-// settings and the font the label names, and a style the job's may draw.
+// settings and the font the label names (with whatever fallback faces the
+// render found), and a style the job's may draw.
 bool LabelCodeFits(const ImageLabel& label, const BatchJob& job) {
     const StyleSplit split = SplitStyleSuffix(label.Settings);
+    const Result<SettingsCode> code = ParseSettingsCode(split.Code);
     const Result<Style> drawn = ParseStyle(split.StyleText);
-    return split.Code == FormatSettingsCode(job.Settings, label.FontFile) && drawn && MayHaveDrawn(job.Look, *drawn);
+    return code && FormatSettingsCode(code->Settings) == FormatSettingsCode(job.Settings) &&
+           code->FontFile == label.FontFile && drawn && MayHaveDrawn(job.Look, *drawn);
 }
 
 // An earlier line is kept when it describes this very image (same title,
@@ -143,13 +148,15 @@ JobRendererFactory DatasetRenderer(const LogoAssets& assets, int32_t scale, bool
             request.Settings = job.Settings;
             request.Scale = scale;
             request.Look = job.Look;
+            UseFaces(request, job.NamedFont, job.Faces);
             const LogoImage image = RenderLogoImage(request, *shared, *scratch);
             outcome.FontFile = image.FontFile;
+            outcome.FallbackFaces = image.FallbackFaces;
             // The runner tells each of these once a run.
             for (const FontNotice& notice : image.Notices) {
                 outcome.Notices.push_back(prefix + "warning: " + DescribeFontNotice(notice));
             }
-            const LogoLosses losses = LossesOf(image);
+            const LogoLosses losses = LossesOf(image, request.FallbackSearch);
             if (losses.Any()) {
                 outcome.LossReports.push_back(prefix + LogoLossLine(strict, job.Number, job.Title, scale, losses,
                                                                     image.FontFile, "image"));
@@ -163,7 +170,7 @@ JobRendererFactory DatasetRenderer(const LogoAssets& assets, int32_t scale, bool
             // finds (--force, --skip-existing), so an image made again
             // replaces the one an earlier run left.
             const Status written = WriteLogoFile(job.Paths.front(), image.Pixels,
-                                                 LogoTag{job.Title, job.Settings, image.FontFile, image.Look}, true);
+                                                 LogoTag{job.Title, job.Settings, image.FontFile, image.Look, image.FallbackFaces}, true);
             if (!written) {
                 outcome.Error = written.Error();
                 return outcome;
@@ -182,7 +189,7 @@ void Run(const DatasetOptions& options) {
     const std::vector<std::u16string> titleList =
         options.Titles.empty() ? std::vector<std::u16string>{} : ReadTitlesOption(options.Titles);
 
-    const LogoAssets assets = LoadCommandAssets(options.FontsDir, options.Palette);
+    const LogoAssets assets = LoadCommandAssets(options.FontsDir, options.Palette, options.FallbackDir);
 
     const std::string dir = WithSlash(options.Out);
     MakeFolder(dir + "images");
@@ -237,6 +244,7 @@ void Run(const DatasetOptions& options) {
     choices.Titles = titleList;
     choices.GeneratedTitles = true;
     choices.RandomStyle = options.RandomStyle;
+    choices.Faces = ChooseFaces(options.Faces, false, {});
     choices.Palette = assets.Palette;
     const JobPlan plan(std::move(choices));
     const auto makeJob = [&](int32_t number) {
@@ -318,7 +326,8 @@ void AddDatasetCommand(CLI::App& app) {
     AddForceOption(*sub, options->Force)->excludes(skip);
     AddRandomStyleOption(*sub, options->RandomStyle);
     AddStrictOption(*sub, options->Strict);
-    AddAssetOptions(*sub, options->FontsDir, options->Palette);
+    AddAssetOptions(*sub, options->FontsDir, options->Palette, options->FallbackDir);
+    AddFaceOptions(*sub, options->Faces);
     OnRun(*sub, [options] {
         ReuseFreedMemory();
         Run(*options);

@@ -56,8 +56,9 @@ struct ExportOptions {
     bool Chars = false;
     bool Masks = false;
     bool Force = false;
-    std::string FontsDir; // both set by AddAssetOptions
+    std::string FontsDir; // the three set by AddAssetOptions
     std::string Palette;
+    std::string FallbackDir;
 };
 
 const std::string ExistsAdvice = " exists with other content; it was left as it is (choose another --output, or "
@@ -154,8 +155,9 @@ std::string RecognitionList(const std::vector<ImageLabel>& labels) {
     return list;
 }
 
-std::string FontName(const std::string& fontFile) {
-    return fontFile.empty() ? "the built-in font" : "'" + fontFile + "'";
+// The faces as a code lists them: the font, then its fallback faces.
+std::string FontName(const std::string& fontFile, const std::vector<std::string>& fallbacks) {
+    return fontFile.empty() ? "the built-in font" : "'" + CodeFaceList(fontFile, fallbacks) + "'";
 }
 
 // Whether the render again gives the labelled image: a line of this
@@ -176,7 +178,7 @@ bool SameImage(const ImageLabel& stored, const ImageLabel& fresh) {
 // as they come) and the COCO segmentations (added to `coco`).
 void RenderAgain(const ExportOptions& options, const std::vector<ImageLabel>& labels, CocoFile* coco,
                  MadeFiles& made) {
-    const LogoAssets assets = LoadCommandAssets(options.FontsDir, options.Palette);
+    const LogoAssets assets = LoadCommandAssets(options.FontsDir, options.Palette, options.FallbackDir);
     const std::string dir = WithSlash(options.Dir);
     if (options.Masks && MakeFolder(dir + "masks")) made.Add(dir + "masks"); // removed last, once emptied
     RenderScratch scratch;
@@ -190,14 +192,15 @@ void RenderAgain(const ExportOptions& options, const std::vector<ImageLabel>& la
         request.Look = *look;
         request.Title = Utf8ToUtf16(label.Title);
         request.Settings = settings->Settings;
-        // The font the code names, whatever its place in the folder now.
+        // The faces the code names, whatever their place in the folders now.
         request.FontFile = settings->FontFile;
+        request.FallbackFaces = settings->FallbackFaces;
         request.Scale = label.Scale;
         const MaskedImage masked = RenderWithWordMask(request, assets, scratch);
         // Another font draws other pixels: a mask from it would not fit the image.
-        if (masked.Image.FontFile != label.FontFile) {
-            FailWork(label.Image + " was drawn with " + FontName(label.FontFile) + ", but " + assets.FontsDir +
-                     " now gives " + FontName(masked.Image.FontFile) +
+        if (masked.Image.FontFile != label.FontFile || masked.Image.FallbackFaces != settings->FallbackFaces) {
+            FailWork(label.Image + " was drawn with " + FontName(label.FontFile, settings->FallbackFaces) + ", but " + assets.FontsDir +
+                     " now gives " + FontName(masked.Image.FontFile, masked.Image.FallbackFaces) +
                      "; rendering the images again needs the fonts the dataset was made with");
         }
         const ImageLabel fresh =
@@ -280,7 +283,7 @@ void AddDatasetExportCommand(CLI::App& app) {
     AddOutputOption(*sub, options->Output, "the exported file instead of the dataset folder's");
     sub->add_flag("--masks", options->Masks, "also write a word mask PNG per image into DIR/masks/");
     AddForceOption(*sub, options->Force);
-    AddAssetOptions(*sub, options->FontsDir, options->Palette);
+    AddAssetOptions(*sub, options->FontsDir, options->Palette, options->FallbackDir);
     OnRun(*sub, [options, chars, sub] {
         ReuseFreedMemory();
         if (options->Format != "coco" && chars->count() > 0) FailUsage("--chars applies to --format coco only");

@@ -144,7 +144,7 @@ JobRendererFactory LogoFileRenderer(const LogoAssets& assets, const std::string&
             LogoRequest request;
             request.Title = job.Title;
             request.Settings = job.Settings;
-            request.FontFile = job.NamedFont;
+            UseFaces(request, job.NamedFont, job.Faces);
             request.Look = job.Look;
             // Every scale is rendered before any file is written, so that
             // --strict can leave out the whole logo; with a lane each size
@@ -160,7 +160,7 @@ JobRendererFactory LogoFileRenderer(const LogoAssets& assets, const std::string&
                     return outcome;
                 }
                 Collect(image, job.Scales[s], command, outcome);
-                const LogoLosses losses = LossesOf(image);
+                const LogoLosses losses = LossesOf(image, request.FallbackSearch);
                 if (losses.Any()) {
                     lost = true;
                     outcome.LossReports.push_back(command + ": " +
@@ -168,11 +168,12 @@ JobRendererFactory LogoFileRenderer(const LogoAssets& assets, const std::string&
                                                                losses, image.FontFile));
                 }
                 outcome.FontFile = image.FontFile;
+                outcome.FallbackFaces = image.FallbackFaces;
                 outcome.Look = image.Look;
                 // The later sizes draw the style the first one drew, so
                 // that the one code the job gives holds for all its files.
                 request.Look = image.Look;
-                files->Tags[s] = LogoTag{job.Title, job.Settings, image.FontFile, image.Look};
+                files->Tags[s] = LogoTag{job.Title, job.Settings, image.FontFile, image.Look, image.FallbackFaces};
                 files->Pixels[s] = std::move(image.Pixels);
                 if (lane != nullptr) {
                     lane->Post([files, s] {

@@ -118,6 +118,7 @@ int main(int argc, char** argv) {
     AddVaryCommand(app);
     AddDatasetCommand(app);
     AddDatasetExportCommand(app);
+    AddFontsCommand(app);
 
     // Words fall back to the built-in font; a build without a usable one
     // could only make wrong logos.

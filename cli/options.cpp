@@ -181,14 +181,57 @@ CLI::Option* AddScaleOption(CLI::App& sub, std::vector<int32_t>& scales, int32_t
         ->check(Checked([max](const std::string& text) { CheckWholeNumber("--scale", text, 1, max); }));
 }
 
-void AddAssetOptions(CLI::App& sub, std::string& fontsDir, std::string& palette) {
-    // A misspelt folder or file must not quietly give other logos.
+namespace {
+
+// The folder `name` of the current folder when it has one, else of the
+// installed assets (`installed`, "" when there are none).
+std::string FolderOrInstalled(const std::string& name, const std::string& installed) {
+    return IsDirectory(name) || installed.empty() ? name + "/" : installed + name + "/";
+}
+
+} // namespace
+
+void AddFontFolderOptions(CLI::App& sub, std::string& fontsDir, std::string& fallbackDir) {
+    // A misspelt folder must not quietly give other logos.
     sub.add_option("--fonts", fontsDir,
                    "folder of .ttf fonts (default: fonts/ in the current folder if it has one, else the installed "
                    "share/glyphmint/fonts/, or the source folder's fonts/ for a binary in the build tree)")
         ->check(Checked([](const std::string& path) {
             if (!IsDirectory(path)) FailUsage("--fonts expects a folder of fonts; there is no folder '" + path + "'");
         }));
+    sub.add_option("--fallback-fonts", fallbackDir,
+                   "folder of the fallback faces that draw characters the fonts lack (default: fallback/ found "
+                   "as --fonts finds fonts/)")
+        ->check(Checked([](const std::string& path) {
+            if (!IsDirectory(path)) {
+                FailUsage("--fallback-fonts expects a folder of fallback faces; there is no folder '" + path + "'");
+            }
+        }));
+    // The defaults are looked for only when this command runs: other
+    // commands, --version and --help need no file system probes.
+    BeforeRun(sub, [&sub, &fontsDir, &fallbackDir] {
+        const bool fontsGiven = Given(sub, "--fonts") > 0, fallbackGiven = Given(sub, "--fallback-fonts") > 0;
+        if (fontsGiven && fallbackGiven) return;
+        const std::string installed = InstalledAssetsDir();
+        if (!fontsGiven) fontsDir = FolderOrInstalled("fonts", installed);
+        if (!fallbackGiven) fallbackDir = FolderOrInstalled("fallback", installed);
+    });
+}
+
+void AddFaceOptions(CLI::App& sub, FaceArguments& faces) {
+    sub.add_flag("--fallback", faces.Fallback,
+                 "also look for characters the font lacks in every other face (fonts/ in name order, then the "
+                 "fallback faces) when a settings code or --from gives the logo; drawn settings always do");
+    sub.add_flag("--no-fallback", faces.NoFallback,
+                 "draw every title with its font alone, dropping fallback faces a settings code names");
+    sub.add_flag("--covering-fonts", faces.CoveringFonts,
+                 "a font picked by the settings' index that lacks some of the title's characters gives way to the "
+                 "next font in name order that has them all");
+    CannotGoTogether(sub, {"--fallback", "--no-fallback"});
+}
+
+void AddAssetOptions(CLI::App& sub, std::string& fontsDir, std::string& palette, std::string& fallbackDir) {
+    AddFontFolderOptions(sub, fontsDir, fallbackDir);
     sub.add_option("--palette", palette,
                    "palette sheet PNG (default: colours.png in the current folder if it has one, else the installed "
                    "share/glyphmint/colours.png, or the source folder's for a binary in the build tree)")
@@ -200,16 +243,12 @@ void AddAssetOptions(CLI::App& sub, std::string& fontsDir, std::string& palette)
         }));
     // The defaults are looked for only when this command runs: other
     // commands, --version and --help need no file system probes.
-    BeforeRun(sub, [&sub, &fontsDir, &palette] {
-        const bool fontsGiven = Given(sub, "--fonts") > 0, paletteGiven = Given(sub, "--palette") > 0;
-        if (fontsGiven && paletteGiven) return;
+    BeforeRun(sub, [&sub, &palette] {
+        if (Given(sub, "--palette") > 0) return;
         const std::string installed = InstalledAssetsDir();
         std::error_code ec;
-        if (!fontsGiven) fontsDir = IsDirectory("fonts") || installed.empty() ? "fonts/" : installed + "fonts/";
-        if (!paletteGiven) {
-            palette = std::filesystem::exists("colours.png", ec) || installed.empty() ? "colours.png"
-                                                                                       : installed + "colours.png";
-        }
+        palette = std::filesystem::exists("colours.png", ec) || installed.empty() ? "colours.png"
+                                                                                   : installed + "colours.png";
     });
 }
 

@@ -61,13 +61,28 @@ CLI::Option* AddCountOption(CLI::App& sub, int32_t& count, int32_t max, const st
 CLI::Option* AddScaleOption(CLI::App& sub, int32_t& scale, int32_t max, const std::string& defaultText);
 CLI::Option* AddScaleOption(CLI::App& sub, std::vector<int32_t>& scales, int32_t max, const std::string& defaultText);
 
-// --fonts and --palette, bound to fontsDir and palette. Without them the
-// command uses fonts/ and colours.png of the current folder when it has
-// them, else the ones installed with the program (found beside the
+// --fonts and --fallback-fonts, bound to fontsDir and fallbackDir. Without
+// them the command uses fonts/ and fallback/ of the current folder when it
+// has them, else the ones installed with the program (found beside the
 // executable, so a staged or relocated install works too; a binary in the
-// build tree uses the source folder's). A folder or file named that does
-// not exist is a usage error naming it.
-void AddAssetOptions(CLI::App& sub, std::string& fontsDir, std::string& palette);
+// build tree uses the source folder's). A folder named that does not exist
+// is a usage error naming it.
+void AddFontFolderOptions(CLI::App& sub, std::string& fontsDir, std::string& fallbackDir);
+// The same with --palette, bound to palette, found the same way
+// (colours.png).
+void AddAssetOptions(CLI::App& sub, std::string& fontsDir, std::string& palette, std::string& fallbackDir);
+
+// --fallback, --no-fallback and --covering-fonts as given. Drawn settings
+// search every face for characters their font lacks unless --no-fallback;
+// a given code (or a remembered logo) draws with the faces it names, and
+// searches further only with --fallback; --no-fallback also drops the faces
+// a code named. The first two cannot go together.
+struct FaceArguments {
+    bool Fallback = false;
+    bool NoFallback = false;
+    bool CoveringFonts = false;
+};
+void AddFaceOptions(CLI::App& sub, FaceArguments& faces);
 
 // --output: one file to write, `what` says which; '-' is standard output.
 // An empty name is a usage error.

@@ -49,8 +49,10 @@ struct RenderOptions {
     std::string Seed;
     std::vector<int32_t> Scales;
     int32_t Count = 1;
-    std::string FontsDir; // both set by AddAssetOptions
+    std::string FontsDir; // the three set by AddAssetOptions
     std::string Palette;
+    std::string FallbackDir;
+    FaceArguments Faces;
     std::string Output;
     std::string OutDir;
     std::string Titles;
@@ -66,17 +68,18 @@ constexpr int32_t DefaultScale = 4;
 
 // The one logo of `--output -`, as a PNG on standard output and its line on
 // standard error, where it does not mix with the picture.
-void RenderToStandardOutput(const std::u16string& title, const SettingsVector& settings, int32_t scale,
-                            const std::string& namedFont, const Style& look, const std::string& fontsDir,
-                            const std::string& palette, bool strict) {
-    CliRenderer renderer(fontsDir, palette);
-    const LogoImage image = renderer.Render(title, settings, scale, namedFont, look);
-    const LogoLosses losses = LossesOf(image);
+void RenderToStandardOutput(const PlannedJob& job, int32_t scale, const RenderOptions& options) {
+    const std::u16string& title = job.Title;
+    const SettingsVector& settings = job.Settings;
+    const bool strict = options.Strict;
+    CliRenderer renderer(options.FontsDir, options.Palette, options.FallbackDir);
+    const LogoImage image = renderer.Render(title, settings, scale, job.NamedFont, job.Look, job.Faces);
+    const LogoLosses losses = LossesOf(image, job.Faces.FallbackSearch);
     if (losses.Any()) {
         Tell(LogoLossLine(strict, 1, title, scale, losses, image.FontFile));
         if (strict) FailStrict(1, "logo");
     }
-    const Result<std::vector<uint8_t>> bytes = EncodeLogoFile(image.Pixels, LogoTag{title, settings, image.FontFile, image.Look});
+    const Result<std::vector<uint8_t>> bytes = EncodeLogoFile(image.Pixels, LogoTag{title, settings, image.FontFile, image.Look, image.FallbackFaces});
     if (!bytes) FailWork("standard output: " + bytes.Error());
     WriteStandardOutput(bytes->data(), bytes->size());
     std::cerr << "-\t" << PrintableTitle(title) << "\t"
@@ -123,6 +126,7 @@ void Run(const RenderOptions& options, const CLI::App& sub) {
     BatchOptions batch = ToBatchOptions(options.Batch);
     std::optional<SettingsVector> fixedSettings;
     std::string namedFont; // "" picks the font by the settings' index
+    std::vector<std::string> namedFallbacks;
     Style fixedStyle;
     if (!options.SettingsCode.empty()) {
         const StyledCode parsed = ParseStyledCode(options.SettingsCode, "--settings");
@@ -131,6 +135,7 @@ void Run(const RenderOptions& options, const CLI::App& sub) {
         }
         fixedSettings = parsed.Settings;
         namedFont = parsed.FontFile;
+        namedFallbacks = parsed.FallbackFaces;
         fixedStyle = parsed.Look;
     }
     const uint32_t seed = SeedOrClock(options.Seed);
@@ -148,6 +153,7 @@ void Run(const RenderOptions& options, const CLI::App& sub) {
         // font picked recorded BuiltInFontName, which asks for it again;
         // files of earlier versions recorded "", which picks by the index.
         namedFont = logo.FontFile.value_or("");
+        namedFallbacks = logo.FallbackFaces;
     }
     // A canvas times a scale may be more than a render draws; told before
     // any file is written. Random styles draw no canvas.
@@ -172,22 +178,25 @@ void Run(const RenderOptions& options, const CLI::App& sub) {
     choices.FixedTitle = fixedTitle;
     choices.FixedSettings = fixedSettings;
     choices.NamedFont = namedFont;
+    choices.Faces = ChooseFaces(options.Faces, fixedSettings.has_value(), namedFallbacks);
     choices.FixedStyle = fixedStyle;
     choices.RandomStyle = options.RandomStyle;
     if (options.RandomStyle) choices.Palette = LoadCommandPalette(options.Palette);
+    const std::vector<std::string> fallbacks = choices.Faces.FallbackFaces;
     const JobPlan plan(std::move(choices));
+    const auto refuseMissingFaces = [&] {
+        const std::string missing =
+            MissingNamedFont(WithSlash(options.FontsDir), WithSlash(options.FallbackDir), namedFont, fallbacks);
+        if (!missing.empty()) FailWork(missing);
+    };
     if (toStandardOutput) {
-        if (const std::string missing = MissingNamedFont(WithSlash(options.FontsDir), namedFont); !missing.empty()) {
-            FailWork(missing);
-        }
-        const PlannedJob job = plan.Job(1);
-        RenderToStandardOutput(job.Title, job.Settings, scales[0], job.NamedFont, job.Look, options.FontsDir,
-                               options.Palette, options.Strict);
+        refuseMissingFaces();
+        RenderToStandardOutput(plan.Job(1), scales[0], options);
         return;
     }
 
-    const LogoAssets assets = LoadCommandAssets(options.FontsDir, options.Palette);
-    if (const std::string missing = MissingNamedFont(assets.FontsDir, namedFont); !missing.empty()) FailWork(missing);
+    const LogoAssets assets = LoadCommandAssets(options.FontsDir, options.Palette, options.FallbackDir);
+    refuseMissingFaces();
 
     // Told before any work, though only the write itself decides: another
     // process may take the name meanwhile.
@@ -250,6 +259,9 @@ void AddRenderCommand(CLI::App& app) {
         "For every file one line goes to standard output: path<TAB>title<TAB>settings code@font file.\n"
         "A settings code may end in '@' and the name of a file of the fonts folder; that file is then used\n"
         "whatever its place in the folder. Codes printed here carry the font they were drawn in.\n"
+        "After the font, '+' and the names of fallback faces (of the fonts or the --fallback-fonts folder) draw\n"
+        "the characters the font lacks, e.g. CODE@Main.ttf+NotoSans-Bold.ttf. Drawn settings look for such\n"
+        "characters in every face (--no-fallback: never); a given code or --from only with --fallback.\n"
         "A code may end in a style: CODE[@Font.ttf]~outline=W:C,fill=gradient:A:B,plate=C:R (any of them; W 1\n"
         "to 4, palette columns 0 to 7, corner radius 0 to 64), and canvas=WxH (64 to 4096 each) draws on a W x H\n"
         "frame times the scale instead of 256 x 128 (frames of at most 8192 pixels a side and 8192 x 4096 in\n"
@@ -284,7 +296,8 @@ void AddRenderCommand(CLI::App& app) {
     AddScaleOption(*sub, options->Scales, 8, std::to_string(DefaultScale));
     AddCountOption(*sub, options->Count, 100000, "logos (of each title with --titles), each with fresh random settings",
                    "1");
-    AddAssetOptions(*sub, options->FontsDir, options->Palette);
+    AddAssetOptions(*sub, options->FontsDir, options->Palette, options->FallbackDir);
+    AddFaceOptions(*sub, options->Faces);
     auto* output = AddOutputOption(*sub, options->Output, "the one logo");
     auto* outDir = AddOutDirOption(*sub, options->OutDir);
     output->excludes(outDir);

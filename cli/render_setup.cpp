@@ -4,16 +4,17 @@
 
 namespace glyphmint::cli {
 
-CliRenderer::CliRenderer(const std::string& fontsDir, const std::string& palettePath) {
-    assets_ = LoadCommandAssets(fontsDir, palettePath);
+CliRenderer::CliRenderer(const std::string& fontsDir, const std::string& palettePath,
+                         const std::string& fallbackDir) {
+    assets_ = LoadCommandAssets(fontsDir, palettePath, fallbackDir);
 }
 
 LogoImage CliRenderer::Render(const std::u16string& title, const SettingsVector& settings, int32_t scale,
-                              const std::string& fontFile, const Style& look) {
+                              const std::string& fontFile, const Style& look, const FaceChoices& faces) {
     LogoRequest request;
     request.Title = title;
     request.Settings = settings;
-    request.FontFile = fontFile;
+    UseFaces(request, fontFile, faces);
     request.Look = look;
     request.Scale = scale;
     LogoImage image = RenderLogoImage(request, assets_, scratch_);

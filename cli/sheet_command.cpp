@@ -47,13 +47,14 @@ void Run(const SheetOptions& options) {
     choices.Titles = listedTitles;
     choices.GeneratedTitles = !options.FixedTitle;
     choices.FixedTitle = Utf8ToUtf16(options.Title);
+    choices.Faces = ChooseFaces(options.Sheet.Faces, false, {});
     choices.RandomStyle = options.RandomStyle;
     if (options.RandomStyle) choices.Palette = LoadCommandPalette(options.Sheet.Palette);
     const JobPlan plan(std::move(choices));
     std::vector<SheetCell> cells;
     for (int32_t number = 1; number <= total; ++number) {
         PlannedJob job = plan.Job(number);
-        cells.push_back({std::move(job.Title), job.Settings, std::move(job.NamedFont), job.Look});
+        cells.push_back({std::move(job.Title), job.Settings, std::move(job.NamedFont), job.Look, job.Faces});
     }
     WriteContactSheet(cells, options.Sheet);
 }

@@ -83,6 +83,7 @@ void Run(const VaryOptions& options, const CLI::App& sub) {
     choices.Titles = titles;
     choices.FixedSettings = original.Settings;
     choices.NamedFont = original.FontFile;
+    choices.Faces = ChooseFaces(options.Sheet.Faces, true, original.FallbackFaces);
     choices.FixedStyle = original.Look;
     choices.Vary = true;
     choices.Parts = parts;
@@ -94,7 +95,7 @@ void Run(const VaryOptions& options, const CLI::App& sub) {
         std::vector<SheetCell> cells;
         for (int32_t number = 1; number <= total; ++number) {
             PlannedJob job = plan.Job(number);
-            cells.push_back({std::move(job.Title), job.Settings, std::move(job.NamedFont), job.Look});
+            cells.push_back({std::move(job.Title), job.Settings, std::move(job.NamedFont), job.Look, job.Faces});
         }
         ContactSheetOptions sheet = options.Sheet;
         sheet.Scale = scales[0];
@@ -107,8 +108,11 @@ void Run(const VaryOptions& options, const CLI::App& sub) {
         const Status fits = CheckFrameSize(original.Look, scale);
         if (!fits) FailUsage("--scale: " + fits.Error());
     }
-    const LogoAssets assets = LoadCommandAssets(options.Sheet.FontsDir, options.Sheet.Palette);
-    if (const std::string missing = MissingNamedFont(assets.FontsDir, original.FontFile); !missing.empty()) {
+    const LogoAssets assets =
+        LoadCommandAssets(options.Sheet.FontsDir, options.Sheet.Palette, options.Sheet.FallbackDir);
+    if (const std::string missing =
+            MissingNamedFont(assets.FontsDir, assets.FallbackDir, original.FontFile, original.FallbackFaces);
+        !missing.empty()) {
         FailWork(missing);
     }
     MakeFolder(options.OutDir);

@@ -54,7 +54,13 @@ ImageLabel MakeImageLabel(int32_t number, const std::u16string& title, const Set
         word.VisibleFraction = LabelFraction(geometry.VisiblePixels, geometry.InkPixels);
         for (const CharacterBox& glyph : geometry.Characters) {
             CharLabel character;
-            character.Text = Utf16ToUtf8(glyph.Text);
+            // The cluster as drawn; a render that kept no text of its
+            // own gave its first code point alone.
+            character.Text = glyph.Text.empty() ? CodePointToUtf8(glyph.Code) : Utf16ToUtf8(glyph.Text);
+            character.Index = glyph.Index;
+            if (glyph.Face > 0 && static_cast<size_t>(glyph.Face) <= image.FallbackFaces.size()) {
+                character.Face = image.FallbackFaces[static_cast<size_t>(glyph.Face - 1)];
+            }
             character.Box = ToLabelBox(glyph.Box);
             character.Drawn = character.Box.has_value();
             character.Visible = glyph.Fate == CharacterFate::Visible;

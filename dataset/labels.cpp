@@ -141,7 +141,14 @@ std::string FormatLabelLine(const ImageLabel& label) {
     for (const WordLabel& word : label.Words) {
         Json chars = Json::array();
         for (const CharLabel& character : word.Chars) {
-            Json charJson{{"char", character.Text}, {"drawn", character.Drawn}, {"box", BoxJson(character.Box)}};
+            Json charJson{{"char", character.Text}};
+            // A line of before clusters is written back in its own form.
+            if (character.Index) {
+                charJson["index"] = *character.Index;
+                charJson["face"] = character.Face ? Json(*character.Face) : Json(nullptr);
+            }
+            charJson["drawn"] = character.Drawn;
+            charJson["box"] = BoxJson(character.Box);
             if (withVisibility) {
                 charJson["visible"] = character.Visible;
                 charJson["visible_fraction"] = character.VisibleFraction;
@@ -216,6 +223,18 @@ Result<ImageLabel> ParseLabelLine(const std::string& line) {
             for (const Json& charJson : ArrayField(wordJson, "chars")) {
                 CharLabel character;
                 character.Text = TextField(charJson, "char");
+                if (charJson.contains("index")) {
+                    const int32_t index = IntField(charJson, "index");
+                    if (index < 0) throw ParseFailure{"a character's \"index\" is negative"};
+                    character.Index = static_cast<uint32_t>(index);
+                    if (charJson.contains("face")) {
+                        const Json& face = Field(charJson, "face");
+                        if (!face.is_null() && !face.is_string()) {
+                            throw ParseFailure{"a character's \"face\" is not a string or null"};
+                        }
+                        if (face.is_string()) character.Face = face.get<std::string>();
+                    }
+                }
                 character.Drawn = BoolField(charJson, "drawn");
                 character.Box = BoxField(charJson, "box", read.Width, read.Height);
                 if (character.Box && !character.Drawn) throw ParseFailure{"a character not drawn has a box"};

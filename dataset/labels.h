@@ -10,8 +10,9 @@
 //    "words":[{"text":"Iron","layer":2,"rule":4,"size":17,"colour":"#RRGGBB",
 //              "box":[x,y,w,h] or null,"box_with_shadow":[x,y,w,h] or null,"cut":false,
 //              "visible":true,"visible_fraction":1.0,
-//              "chars":[{"char":"I","drawn":true,"box":[x,y,w,h] or null,
-//                        "visible":true,"visible_fraction":1.0,"why":null}, ...]}, ...]}
+//              "chars":[{"char":"I","index":0,"face":null or "Face.ttf","drawn":true,
+//                        "box":[x,y,w,h] or null,"visible":true,"visible_fraction":1.0,"why":null}, ...]},
+//             ...]}
 //
 // Boxes are [left, top, width, height] in image pixels, x to the right and
 // y down from the top-left corner. "box" is the tight box of the word's drawn
@@ -22,6 +23,13 @@
 // front of the later ones), "rule" the placement rule, "size" the final size
 // index and "colour" the word's colour. "cut" says the frame edge cut off
 // part of the word.
+//
+// "chars" are the word's characters, grapheme clusters (a letter with its
+// marks, an emoji sequence), in the order they were drawn from left to
+// right, so a right-to-left word lists its last character first. "char" is
+// the cluster's text as drawn, "index" its place in reading order from 0,
+// and "face" the fallback face that drew it: null when the word's own font
+// did (the font of "font"), else a name the settings code lists after it.
 //
 // What can be seen: a word or character is "visible" when it owns at least
 // one pixel of the image's mask (dataset/word_mask.h), and
@@ -36,10 +44,13 @@
 // "outside_frame", "hidden" (drawn, but covered by a front word or its
 // shadow, or the colour of the plate behind it). "transcript" is what a
 // reader sees: the visible grapheme clusters of each space-separated word
-// (dataset/transcript.h), words joined by one space in title order.
+// (dataset/transcript.h) in reading order, words joined by one space in
+// title order.
 //
 // Lines written before labels said what is visible have no "transcript" and
-// no visibility keys; they are still read, with no transcript.
+// no visibility keys; they are still read, with no transcript. Lines written
+// before characters were clusters have no "index" and "face": their "chars"
+// are code points in reading order, and they are read and written back so.
 #pragma once
 
 #include <cstdint>
@@ -63,12 +74,16 @@ struct LabelBox {
 enum class HiddenBecause { Visible, NoGlyph, NoInk, KeyedOut, OutsideFrame, Hidden };
 
 struct CharLabel {
-    std::string Text; // UTF-8, one character
+    std::string Text; // UTF-8, one grapheme cluster (one code point on a line without indexes)
     bool Drawn = false; // put pixels into the image
     std::optional<LabelBox> Box;
     bool Visible = false;
     double VisibleFraction = 0;
     HiddenBecause Why = HiddenBecause::Visible;
+    // Its place among the word's clusters in reading order; none on a line
+    // from before characters were clusters.
+    std::optional<uint32_t> Index = std::nullopt;
+    std::optional<std::string> Face = std::nullopt; // the fallback face that drew it; none for the word's own font
     bool operator==(const CharLabel&) const = default;
 };
 

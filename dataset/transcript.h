@@ -9,6 +9,11 @@
 // accent the font could not draw is left out while an emoji sequence keeps
 // its joiners. A word's text is its seen clusters; words with none are left
 // out, and the rest are joined by one space.
+//
+// Labels of characters that are whole clusters (they carry an index) are
+// read in the order of their indexes, so a right-to-left word listed as
+// drawn reads in reading order; each is seen when it is visible, and gives
+// its whole text.
 #pragma once
 
 #include <cstddef>

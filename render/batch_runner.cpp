@@ -143,6 +143,7 @@ BatchJob ToBatchJob(PlannedJob planned, const std::vector<int32_t>& scales) {
     // are not welcome in every file system.
     job.Code = FormatSettingsCode(job.Settings);
     job.NamedFont = std::move(planned.NamedFont);
+    job.Faces = std::move(planned.Faces);
     job.Look = planned.Look;
     job.Scales = scales;
     return job;
@@ -171,7 +172,7 @@ std::optional<Shard> ParseShard(std::string_view text, std::string& error) {
 }
 
 std::string OutcomeCode(const BatchJob& job, const JobOutcome& outcome) {
-    return AppendStyleSuffix(FormatSettingsCode(job.Settings, outcome.FontFile), outcome.Look);
+    return AppendStyleSuffix(FormatSettingsCode(job.Settings, outcome.FontFile, outcome.FallbackFaces), outcome.Look);
 }
 
 std::string ManifestLine(const BatchJob& job, const JobOutcome& outcome) {
@@ -299,6 +300,7 @@ BatchResult RunBatch(int64_t total, const std::function<BatchJob(int32_t number)
                 // print: what its files remember.
                 if (const Result<RememberedLogo> logo = ReadRememberedLogo(slot.Job.Paths.front())) {
                     kept.FontFile = logo->FontFile.value_or("");
+                    kept.FallbackFaces = logo->FallbackFaces;
                     kept.Look = logo->Look;
                 }
                 kept.Skipped = true;

@@ -46,6 +46,7 @@ struct BatchJob {
     SettingsVector Settings;
     std::string Code;      // without the font's name and style: the font is known after the render
     std::string NamedFont; // the font file the code named ("" picks by the settings' index)
+    FaceChoices Faces;     // the code's fallback faces and how far characters are looked for
     Style Look;            // the looks beyond the settings; plain for none
     std::vector<int32_t> Scales;
     std::vector<std::string> Paths; // one a scale, in the same order
@@ -65,6 +66,7 @@ std::string OutcomeCode(const BatchJob& job, const JobOutcome& outcome);
 struct JobOutcome {
     std::string Error;               // "" when every file was written
     std::string FontFile;            // the font file the render used (BuiltInFontName the built-in one)
+    std::vector<std::string> FallbackFaces; // the faces that drew what FontFile lacks (LogoImage::FallbackFaces)
     Style Look;                      // the style drawn (LogoImage::Look); of a kept job, what its file recorded
     std::vector<std::string> Losses; // what the render reported it could not draw
     std::vector<std::string> Notices; // for the user, each told once a batch

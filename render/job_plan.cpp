@@ -37,6 +37,7 @@ PlannedJob JobPlan::Job(int32_t number) const {
         job.Title = choices_.FixedTitle;
     }
     job.NamedFont = choices_.NamedFont;
+    job.Faces = choices_.Faces;
     job.Look = choices_.FixedStyle;
 
     if (choices_.Vary) {
@@ -55,7 +56,8 @@ PlannedJob JobPlan::Job(int32_t number) const {
             job.Look.Canvas = choices_.FixedStyle.Canvas;
         }
         // A font the code named stays unless the font is varied: then the
-        // variations pick theirs by the index drawn.
+        // variations pick theirs by the index drawn. Its fallback faces stay
+        // either way: they only stand in for characters a font lacks.
         if ((choices_.Parts & VaryFont) != 0) job.NamedFont.clear();
         return job;
     }

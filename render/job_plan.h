@@ -38,6 +38,14 @@ enum class TitleOrder {
     RoundRobin,
 };
 
+// How a job's characters find faces beyond its font.
+struct FaceChoices {
+    std::vector<std::string> FallbackFaces; // the faces a code named after its font, in order
+    bool FallbackSearch = false;            // also search every face for characters those lack
+    bool CoveringFonts = false;             // a drawn font that lacks characters gives way to one that has them
+    bool operator==(const FaceChoices&) const = default;
+};
+
 struct JobPlanChoices {
     uint32_t Seed = 0;
     // InRuns: logos a title (for variations, the variations after the
@@ -49,6 +57,7 @@ struct JobPlanChoices {
     std::u16string FixedTitle;          // without a list or generated titles
     std::optional<SettingsVector> FixedSettings; // none: drawn afresh for each job
     std::string NamedFont;              // the font a code named ("" picks by the settings' index)
+    FaceChoices Faces;                  // the same for every job
     Style FixedStyle;
     bool RandomStyle = false; // a style drawn for each job (not with Vary: its parts say)
     // The palette the logos are drawn with: a random style is drawn to be
@@ -65,6 +74,7 @@ struct PlannedJob {
     std::u16string Title;
     SettingsVector Settings{};
     std::string NamedFont;
+    FaceChoices Faces;
     Style Look;
 };
 

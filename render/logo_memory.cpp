@@ -16,9 +16,10 @@ const PngText* FindText(const std::vector<PngText>& texts, const char* keyword) 
 } // namespace
 
 std::vector<PngText> LogoTexts(const std::u16string& title, const SettingsVector& settings,
-                               const std::string& fontFile, const Style& style) {
+                               const std::string& fontFile, const Style& style,
+                               const std::vector<std::string>& fallbacks) {
     return {{LogoTitleKeyword, Utf16ToUtf8(title)},
-            {LogoSettingsKeyword, AppendStyleSuffix(FormatSettingsCode(settings, fontFile), style)},
+            {LogoSettingsKeyword, AppendStyleSuffix(FormatSettingsCode(settings, fontFile, fallbacks), style)},
             {LogoFontKeyword, fontFile}};
 }
 
@@ -41,6 +42,7 @@ Result<RememberedLogo> RecallLogo(const std::vector<PngText>& texts, const std::
     found.Look = *style;
     if (!parsed->FontFile.empty()) {
         found.FontFile = parsed->FontFile;
+        found.FallbackFaces = parsed->FallbackFaces;
     } else if (const PngText* font = FindText(texts, LogoFontKeyword)) {
         // Only a name a code could carry is taken: the chunk is read, never
         // trusted, and must not lead out of the fonts folder.
@@ -49,7 +51,7 @@ Result<RememberedLogo> RecallLogo(const std::vector<PngText>& texts, const std::
         }
         found.FontFile = font->Text;
     }
-    found.SettingsCode = AppendStyleSuffix(FormatSettingsCode(found.Settings, found.FontFile.value_or("")), found.Look);
+    found.SettingsCode = AppendStyleSuffix(FormatSettingsCode(found.Settings, found.FontFile.value_or(""), found.FallbackFaces), found.Look);
     return found;
 }
 

@@ -31,9 +31,11 @@ inline constexpr const char* LogoTitleKeyword = "Title";
 inline constexpr const char* LogoSettingsKeyword = "Glyphmint-Settings";
 inline constexpr const char* LogoFontKeyword = "Glyphmint-Font";
 
-// The three text chunks of a logo, title first.
+// The three text chunks of a logo, title first. The code names the
+// fallback faces after the font; the font's own chunk names the font alone.
 std::vector<PngText> LogoTexts(const std::u16string& title, const SettingsVector& settings,
-                               const std::string& fontFile, const Style& style = Style{});
+                               const std::string& fontFile, const Style& style = Style{},
+                               const std::vector<std::string>& fallbacks = {});
 
 struct RememberedLogo {
     std::u16string Title;
@@ -41,6 +43,7 @@ struct RememberedLogo {
     SettingsVector Settings;             // parsed from SettingsCode
     Style Look;                          // parsed from SettingsCode's suffix; plain without one
     std::optional<std::string> FontFile; // empty when the file did not record it; "" the built-in font
+    std::vector<std::string> FallbackFaces; // the faces the code names after the font
 };
 
 // The logo that a file's text chunks describe; the first chunk of each

@@ -38,7 +38,7 @@ std::string OneLine(std::u16string word) {
 
 } // namespace
 
-LogoLosses LossesOf(const LogoImage& image) {
+LogoLosses LossesOf(const LogoImage& image, bool fallbackSearched) {
     LogoLosses losses;
     losses.MissingGlyphs = image.MissingGlyphs;
     for (const WordGeometry& word : image.Words) {
@@ -46,6 +46,7 @@ LogoLosses LossesOf(const LogoImage& image) {
         if (!word.Visible()) losses.InvisibleWords.push_back(word.Text);
     }
     losses.Blank = image.Drawn() && image.Blank();
+    losses.FallbackSearched = fallbackSearched;
     for (const FontNotice& notice : image.Notices) {
         if (notice.Kind == FontNoticeKind::NoFontInFolder || notice.Kind == FontNoticeKind::FontUnusable) {
             losses.FontFallback = notice;
@@ -59,7 +60,8 @@ std::string DescribeLosses(const LogoLosses& losses, const std::string& fontFile
     std::string text;
     if (!losses.MissingGlyphs.empty()) {
         const bool builtIn = fontFile.empty() || fontFile == BuiltInFontName;
-        text = "no glyph in " + (builtIn ? std::string("the built-in font") : fontFile) + " for ";
+        text = "no glyph in " + (builtIn ? std::string("the built-in font") : fontFile) +
+               (losses.FallbackSearched ? " or the fallback faces" : "") + " for ";
         for (size_t i = 0; i < losses.MissingGlyphs.size(); ++i) {
             const char32_t ch = losses.MissingGlyphs[i];
             if (i > 0) text += ", ";

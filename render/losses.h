@@ -25,6 +25,9 @@ struct LogoLosses {
     // Why the built-in font drew in place of the font picked; none when the
     // picked font drew (or the code asked for the built-in one).
     std::optional<FontNotice> FontFallback;
+    // The fallback faces were searched for the missing glyphs too: they
+    // lack them as well.
+    bool FallbackSearched = false;
     bool Any() const {
         return !MissingGlyphs.empty() || !UnfittedWords.empty() || !InvisibleWords.empty() || Blank || FontFallback;
     }
@@ -33,7 +36,9 @@ struct LogoLosses {
 // The losses a render's result carries: its missing glyphs, in title order
 // the words that did not keep the margin and those it does not show (a
 // drawn logo that shows no word is blank), and a font it could not use.
-LogoLosses LossesOf(const LogoImage& image);
+// `fallbackSearched`: its request searched the fallback faces
+// (LogoRequest::FallbackSearch).
+LogoLosses LossesOf(const LogoImage& image, bool fallbackSearched = false);
 
 // One line, "" when nothing was lost, e.g.
 //   no glyph in F500.ttf for é U+00E9, Ω U+03A9; not fitted inside the margin: "Choosing", "Men";
@@ -43,6 +48,8 @@ LogoLosses LossesOf(const LogoImage& image);
 // that could not be used ends the line, e.g. "; drawn in the built-in font
 // in place of Bad.ttf" (the front end tells the font's own notice, with
 // its folder, once a run).
+// Missing glyphs of a render that searched the fallback faces are said
+// "no glyph in F500.ttf or the fallback faces for ...".
 // `fontFile` "" or BuiltInFontName stands for the built-in font. Characters below U+0020, the
 // DEL and C1 controls and lone surrogates are shown by their code alone;
 // words are shown with their control characters as spaces, so the line

@@ -77,7 +77,7 @@ namespace {
 Result<std::vector<uint8_t>> EncodePngLogo(const Pixmap& pixels, const std::optional<LogoTag>& tag,
                                            LogoEncoding encoding) {
     PngWriteOptions options = encoding == LogoEncoding::Plain ? PngWriteOptions{} : LogoPngOptions();
-    if (tag) options.Texts = LogoTexts(tag->Title, tag->Settings, tag->FontFile, tag->Look);
+    if (tag) options.Texts = LogoTexts(tag->Title, tag->Settings, tag->FontFile, tag->Look, tag->FallbackFaces);
     return WritePngMemory(pixels, options);
 }
 

@@ -85,6 +85,7 @@ struct LogoTag {
     SettingsVector Settings;
     std::string FontFile; // bare name, "" for the built-in font
     Style Look;
+    std::vector<std::string> FallbackFaces = {}; // the faces that drew what FontFile lacks, named in the code
 };
 
 // How the image data is compressed: Fast is LogoPngOptions; Plain leaves the

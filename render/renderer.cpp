@@ -169,7 +169,7 @@ LogoAssets WithFontCatalogue(LogoAssets assets) {
 }
 
 std::string DrawnCode(const SettingsVector& settings, const LogoImage& image) {
-    return AppendStyleSuffix(FormatSettingsCode(settings, image.FontFile), image.Look);
+    return AppendStyleSuffix(FormatSettingsCode(settings, image.FontFile, image.FallbackFaces), image.Look);
 }
 
 int32_t WordColourColumn(const SettingsVector& settings, int32_t position) {

@@ -53,11 +53,25 @@ std::string FormatSettingsCode(const SettingsVector& settings) {
     return code;
 }
 
+std::string CodeFaceList(std::string_view fontFile, const std::vector<std::string>& fallbacks) {
+    std::string list(fontFile);
+    for (const std::string& face : fallbacks) {
+        list += '+';
+        list += face;
+    }
+    return list;
+}
+
 std::string FormatSettingsCode(const SettingsVector& settings, std::string_view fontFile) {
+    return FormatSettingsCode(settings, fontFile, {});
+}
+
+std::string FormatSettingsCode(const SettingsVector& settings, std::string_view fontFile,
+                               const std::vector<std::string>& fallbacks) {
     std::string code = FormatSettingsCode(settings);
     if (!fontFile.empty()) {
         code += '@';
-        code += fontFile;
+        code += CodeFaceList(fontFile, fallbacks);
     }
     return code;
 }
@@ -85,16 +99,49 @@ bool IsFontFileName(std::string_view name) {
 
 bool IsCodeFontName(std::string_view name) { return name == BuiltInFontName || IsFontFileName(name); }
 
+Result<CodeFaces> SplitCodeFaceList(std::string_view text) {
+    // The names, each ended at the first '+' where what comes before it is
+    // already a whole name; the last one runs to the end.
+    std::vector<std::string> names;
+    size_t start = 0;
+    for (size_t plus = text.find('+'); plus != std::string_view::npos; plus = text.find('+', plus + 1)) {
+        const std::string_view name = text.substr(start, plus - start);
+        if (names.empty() ? IsCodeFontName(name) : IsFontFileName(name)) {
+            names.emplace_back(name);
+            start = plus + 1;
+        }
+    }
+    names.emplace_back(text.substr(start));
+
+    CodeFaces faces;
+    faces.FontFile = names.front();
+    if (!IsCodeFontName(faces.FontFile)) {
+        return Fail("the font after '@' must be the bare name of a .ttf file of the fonts folder (no '/', '\\', "
+                    "':' or control characters) or " + std::string(BuiltInFontName) + ", not '" + faces.FontFile +
+                    "'");
+    }
+    for (size_t i = 1; i < names.size(); ++i) {
+        const std::string& face = names[i];
+        if (!IsFontFileName(face)) {
+            return Fail("fallback face " + std::to_string(i) + " after '+' must be the bare name of a .ttf file "
+                        "(no '/', '\\', ':' or control characters), not '" + face + "'");
+        }
+        for (size_t j = 0; j < i; ++j) {
+            if (names[j] == face) return Fail("the face '" + face + "' is named twice after '@'");
+        }
+        faces.FallbackFaces.push_back(face);
+    }
+    return faces;
+}
+
 Result<SettingsCode> ParseSettingsCode(std::string_view code) {
-    std::string fontFile;
+    CodeFaces faces;
     // The numbers never hold an '@', so the first one starts the font name.
     if (const size_t at = code.find('@'); at != std::string_view::npos) {
-        fontFile = std::string(code.substr(at + 1));
+        Result<CodeFaces> split = SplitCodeFaceList(code.substr(at + 1));
+        if (!split) return Fail(split.Error());
+        faces = std::move(split).Value();
         code = code.substr(0, at);
-        if (!IsCodeFontName(fontFile)) {
-            return Fail("the font after '@' must be the bare name of a .ttf file of the fonts folder (no '/', '\\', "
-                        "':' or control characters) or " + std::string(BuiltInFontName) + ", not '" + fontFile + "'");
-        }
     }
     std::vector<std::string_view> parts;
     size_t start = 0;
@@ -160,7 +207,7 @@ Result<SettingsCode> ParseSettingsCode(std::string_view code) {
         }
         settings[FirstGapFlag + i] = c - '0';
     }
-    return SettingsCode{settings, fontFile};
+    return SettingsCode{settings, std::move(faces.FontFile), std::move(faces.FallbackFaces)};
 }
 
 } // namespace glyphmint

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/result.h"
 #include "state/random.h"
@@ -61,19 +62,41 @@ std::string FormatSettingsCode(const SettingsVector& settings);
 // would pick a font by the folder's listing order again. No font file has
 // this name, since every font file's name ends in ".ttf".
 constexpr std::string_view BuiltInFontName = "builtin";
+// What follows "@": the font's name, then "+" and each fallback face's name
+// in the order the faces are searched ("Main.ttf+Extra.ttf").
+std::string CodeFaceList(std::string_view fontFile, const std::vector<std::string>& fallbacks);
 
 // The same followed by "@" and `fontFile`, the bare name of the font file
 // the logo was drawn in (or BuiltInFontName); just the code when `fontFile`
 // is "".
 std::string FormatSettingsCode(const SettingsVector& settings, std::string_view fontFile);
+// The same with the fallback faces after the font (CodeFaceList). A code
+// names fallbacks only after a font: with `fontFile` "" they are left out.
+std::string FormatSettingsCode(const SettingsVector& settings, std::string_view fontFile,
+                               const std::vector<std::string>& fallbacks);
 
 struct SettingsCode {
     SettingsVector Settings; // zero-filled apart from slots 3..30
     std::string FontFile;    // the name after "@" (a font file or BuiltInFontName), "" without one
+    std::vector<std::string> FallbackFaces; // the names after it joined by "+", in search order
 };
+
+struct CodeFaces {
+    std::string FontFile;
+    std::vector<std::string> FallbackFaces;
+};
+// Reads what follows "@": MAIN("+"FALLBACK)*. A "+" separates two names
+// only where the text before it is already a whole name (IsCodeFontName for
+// the first, IsFontFileName for the others), so a font file "a+b.ttf" is
+// still one name. The cost: a file literally named "x.ttf+y.ttf" cannot be
+// named, since it reads as x.ttf with the fallback y.ttf. Each fallback
+// must be a font file's name, and no name may come twice (the main one
+// included).
+Result<CodeFaces> SplitCodeFaceList(std::string_view text);
+
 // Strict parser: rejects anything FormatSettingsCode cannot produce, integers
 // outside int32, a ShadowKind outside 0..2, a PaletteIndex outside 0..31, a
-// ShadowSize outside 1..4 and a font name that IsCodeFontName refuses.
+// ShadowSize outside 1..4 and a face list that SplitCodeFaceList refuses.
 Result<SettingsCode> ParseSettingsCode(std::string_view code);
 
 // Whether the name's last four characters, ASCII letters lower-cased, are

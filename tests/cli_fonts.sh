@@ -132,4 +132,84 @@ check "dataset labels name the built-in font" "builtin builtin builtin" \
   "$(python3 -c 'import json, sys; print(" ".join(json.loads(l)["font"] for l in open(sys.argv[1])))' junk-set/labels.jsonl)"
 check "dataset codes end in @builtin" 3 "$(grep -c '@builtin' junk-set/labels.jsonl)"
 
+# The fonts command: the fonts folder's fonts in its listing order with the
+# index that picks each, then the fallback faces in the order they are
+# searched (the source folder's, this folder having no fallback/).
+fallback_faces=()
+while read -r _ _ face; do
+  [ -f "$source_dir/fallback/$face" ] && fallback_faces+=("$face")
+done < <(grep -v '^#' "$source_dir/assets/fallback-fonts.txt")
+[ "${#fallback_faces[@]}" -gt 0 ] || fail "no fallback face in $source_dir/fallback"
+expected_faces() { # fonts folder, then the fallback faces
+  local i=0 name folder="$1"
+  shift
+  while IFS= read -r name; do i=$((i + 1)); printf '%s\t%s\n' "$i" "$name"; done < <(listed_fonts "$folder")
+  for name in "$@"; do printf -- '-\t%s\t(fallback)\n' "$name"; done
+}
+check "fonts, disk order" "$(expected_faces fonts "${fallback_faces[@]}")" "$("$cli" fonts --fonts fonts)"
+check "fonts, tmpfs order" "$(expected_faces "$shm" "${fallback_faces[@]}")" "$("$cli" fonts --fonts "$shm")"
+thai=$'-\tNotoSansThai-Bold.ttf\t(fallback)'
+check "fonts covering Thai" "$thai" "$("$cli" fonts --fonts fonts --covering 'สวัสดี')"
+# Spaces and joiners need no glyph.
+check "fonts covering, spaces and joiners aside" "$thai" \
+  "$("$cli" fonts --fonts fonts --covering "$(printf 'ส ว\xe2\x80\x8d\xef\xb8\x8f')")"
+err="$("$cli" fonts --fonts fonts --covering 'x𓀀' 2>&1 >/dev/null)"
+check "fonts covering nothing, exit" 1 "$(status_of "$cli" fonts --fonts fonts --covering 'x𓀀')"
+[[ "$err" == *"has every character of \"x𓀀\"; none has U+13000"* ]] || fail "fonts covering nothing: $err"
+check "fonts covering a tab" 2 "$(status_of "$cli" fonts --covering "$(printf 'a\tb')")"
+check "fonts, no such fallback folder" 2 "$(status_of "$cli" fonts --fallback-fonts no-such-folder)"
+
+# --fallback and --no-fallback ask for opposite things.
+for args in "render --output x.png" "vary --settings $code --vary font" "sheet --output x.png" "dataset --count 1 --seed 1 --out x"; do
+  read -ra words <<<"$args"
+  err="$("$cli" "${words[@]}" --fallback --no-fallback 2>&1 >/dev/null)"
+  check "${words[0]} --fallback --no-fallback, exit" 2 "$(status_of "$cli" "${words[@]}" --fallback --no-fallback)"
+  [[ "$err" == *"--fallback and --no-fallback cannot go together"* ]] || fail "${words[0]} conflict message: $err"
+done
+
+# Who searches the fallback faces, told by the loss line of a character no
+# face has: drawn settings do unless --no-fallback; a code or a remembered
+# logo only with --fallback.
+lost="A𓀀"
+loss_of() { "$cli" render --fonts fonts --title "$lost" --scale 1 --force "$@" 2>&1 >/dev/null; }
+searched="or the fallback faces for 𓀀 U+13000"
+[[ "$(loss_of --seed 7 --output drawn.png)" == *"$searched"* ]] || fail "drawn settings did not search"
+err="$(loss_of --seed 7 --output drawn.png --no-fallback)"
+[[ "$err" == *"no glyph in "* && "$err" != *"fallback faces"* ]] || fail "--no-fallback still searched: $err"
+err="$(loss_of --settings "$code@$font" --output coded.png)"
+[[ "$err" == *"no glyph in $font for 𓀀"* ]] || fail "a code searched without --fallback: $err"
+[[ "$(loss_of --settings "$code@$font" --output coded.png --fallback)" == *"$searched"* ]] ||
+  fail "a code with --fallback did not search"
+err="$("$cli" render --fonts fonts --from coded.png --scale 1 --output from-coded.png 2>&1 >/dev/null)"
+[[ "$err" == *"no glyph in $font for 𓀀"* ]] || fail "--from searched without --fallback: $err"
+err="$("$cli" render --fonts fonts --from coded.png --scale 1 --output from-coded.png --force --fallback 2>&1 >/dev/null)"
+[[ "$err" == *"$searched"* ]] || fail "--from with --fallback did not search: $err"
+[[ "$("$cli" sheet --fonts fonts --title "$lost" --count 1 --output lost-sheet.png 2>&1 >/dev/null)" == *"$searched"* ]] ||
+  fail "a sheet's drawn settings did not search"
+
+# A code's fallback faces come from the fonts folder or the fallback folder;
+# a missing one is named with both folders.
+other="${disk_order[0]}"
+[ "$other" == "$font" ] && other="${disk_order[1]}"
+for faces in "+NotoSansThai-Bold.ttf" "+$other" "+$other+NotoSansThai-Bold.ttf"; do
+  check "fallback faces $faces, exit" 0 \
+    "$(status_of "$cli" render --fonts fonts --title "$title" --settings "$code@$font$faces" --output faces.png --force)"
+done
+err="$("$cli" render --fonts fonts --title "$title" --settings "$code@$font+Nowhere.ttf" --output none.png 2>&1 >/dev/null)"
+check "missing fallback face, exit" 1 \
+  "$(status_of "$cli" render --fonts fonts --title "$title" --settings "$code@$font+Nowhere.ttf" --output none.png)"
+[[ "$err" == *"fallback face 'Nowhere.ttf'"*"'fonts/'"*"$source_dir/fallback/"* ]] || fail "missing fallback face message: $err"
+check "fallback face missing from the chosen folder, exit" 1 \
+  "$(status_of "$cli" render --fonts fonts --fallback-fonts few --title "$title" --settings "$code@$font+NotoSansThai-Bold.ttf" --output none.png)"
+check "vary, missing fallback face, exit" 1 \
+  "$(status_of "$cli" vary --fonts fonts --settings "$code@$font+Nowhere.ttf" --vary font --count 1 --output none.png)"
+check "a fallback face that is no font name, exit" 2 \
+  "$(status_of "$cli" render --fonts fonts --settings "$code@$font+Bad.otf" --output none.png)"
+[ -e none.png ] && fail "a code with a missing fallback face still wrote a file"
+
+# Without --fallback-fonts, fallback/ of the current folder when it has one.
+mkdir -p fallback && cp "$source_dir/fallback/NotoSansThai-Bold.ttf" fallback/
+check "fonts, fallback/ of the current folder" "$(expected_faces fonts NotoSansThai-Bold.ttf)" "$("$cli" fonts)"
+rm -rf fallback
+
 finish cli_fonts

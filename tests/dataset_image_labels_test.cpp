@@ -205,5 +205,64 @@ TEST(DatasetWordMask, MarksEachWordsOwnPixelsInsideItsBox) {
     EXPECT_GT(overlaps, 0) << "no render had words whose boxes overlap";
 }
 
+// A render's character boxes become one label a cluster, as drawn: the
+// cluster's text (its first code point where the render kept none), its
+// reading index and the fallback face that drew it by name; the transcript
+// reads the clusters in reading order and the code names the faces.
+TEST(DatasetImageLabels, CharactersAreClustersInDrawnOrderWithTheirFaces) {
+    LogoImage image;
+    image.Pixels = Pixmap(256, 128);
+    image.FontFile = "Main.ttf";
+    image.FallbackFaces = {"NotoSansHebrew-Bold.ttf", "NotoSans-Bold.ttf"};
+    const auto box = [](char32_t code, const char16_t* text, uint32_t index, int32_t face, int32_t x) {
+        CharacterBox made;
+        made.Code = code;
+        made.Text = text;
+        made.Index = index;
+        made.Face = face;
+        made.Drawn = true;
+        made.Box = PixelRect{x, 10, x + 8, 30};
+        made.InkPixels = made.FramePixels = made.VisiblePixels = 100;
+        made.Fate = CharacterFate::Visible;
+        return made;
+    };
+    WordGeometry hebrew; // drawn right to left: its last cluster is leftmost
+    hebrew.Text = u"\u05E9\u05C1\u05DC\u05D5\u05DD";
+    hebrew.Characters = {box(0x5DD, u"\u05DD", 3, 1, 10), box(0x5D5, u"\u05D5", 2, 1, 20),
+                         box(0x5DC, u"\u05DC", 1, 1, 30), box(0x5E9, u"\u05E9\u05C1", 0, 1, 40)};
+    WordGeometry latin;
+    latin.Text = u"e\u0301x";
+    latin.Position = 1;
+    latin.Characters = {box(U'e', u"\u00E9", 0, 0, 60), box(U'x', u"", 1, 2, 70)};
+    image.Words = {hebrew, latin};
+    SettingsVector settings;
+    settings[ShadowSize] = 1;
+
+    const ImageLabel label = MakeImageLabel(3, u"\u05E9\u05C1\u05DC\u05D5\u05DD e\u0301x", settings, 1, image);
+    ASSERT_EQ(label.Words.size(), 2u);
+    std::vector<std::string> texts, faces;
+    std::vector<uint32_t> indexes;
+    for (const WordLabel& word : label.Words) {
+        for (const CharLabel& character : word.Chars) {
+            texts.push_back(character.Text);
+            indexes.push_back(character.Index.value_or(99));
+            faces.push_back(character.Face.value_or("-"));
+        }
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"\u05DD", "\u05D5", "\u05DC", "\u05E9\u05C1", "\u00E9", "x"}));
+    EXPECT_EQ(indexes, (std::vector<uint32_t>{3, 2, 1, 0, 0, 1}));
+    EXPECT_EQ(faces, (std::vector<std::string>{"NotoSansHebrew-Bold.ttf", "NotoSansHebrew-Bold.ttf",
+                                               "NotoSansHebrew-Bold.ttf", "NotoSansHebrew-Bold.ttf", "-",
+                                               "NotoSans-Bold.ttf"}));
+    EXPECT_EQ(label.Transcript, "\u05E9\u05C1\u05DC\u05D5\u05DD \u00E9x");
+    EXPECT_EQ(label.FontFile, "Main.ttf");
+    EXPECT_EQ(label.Settings, FormatSettingsCode(settings) + "@Main.ttf+NotoSansHebrew-Bold.ttf+NotoSans-Bold.ttf");
+    // The line carries the same, and reads back to it.
+    ImageLabel read;
+    std::string error;
+    ASSERT_TRUE(glyphmint::testing::Unpack(ParseLabelLine(FormatLabelLine(label)), read, error)) << error;
+    EXPECT_EQ(read, label);
+}
+
 } // namespace
 } // namespace glyphmint::dataset

@@ -99,6 +99,48 @@ TEST(DatasetLabels, MalformedVisibilityIsRefused) {
     }
 }
 
+// Characters that are whole clusters carry their reading index and the
+// fallback face that drew them; lines of before clusters keep their form.
+TEST(DatasetLabels, ClusterCharactersCarryIndexAndFace) {
+    ImageLabel label = SampleLabel();
+    std::vector<CharLabel>& chars = label.Words.front().Chars;
+    chars[0].Index = 1;
+    chars[1].Index = 0;
+    chars[1].Face = "NotoSans-Bold.ttf";
+    const std::string line = FormatLabelLine(label);
+    EXPECT_NE(line.find(R"({"char":"C","index":1,"face":null,"drawn":true,)"), std::string::npos) << line;
+    EXPECT_NE(line.find(R"({"char":"é","index":0,"face":"NotoSans-Bold.ttf","drawn":false,)"), std::string::npos)
+        << line;
+    ImageLabel read;
+    std::string error;
+    ASSERT_TRUE(testing::Unpack(ParseLabelLine(line), read, error)) << error;
+    EXPECT_EQ(read, label);
+
+    // A line without the keys: no index, no face, and written back as it was.
+    const std::string old = FormatLabelLine(SampleLabel());
+    EXPECT_EQ(old.find("\"index\""), std::string::npos);
+    ASSERT_TRUE(testing::Unpack(ParseLabelLine(old), read, error)) << error;
+    EXPECT_FALSE(read.Words.front().Chars[0].Index);
+    EXPECT_FALSE(read.Words.front().Chars[1].Face);
+    EXPECT_EQ(FormatLabelLine(read), old);
+
+    const struct {
+        const char* Name;
+        std::string From, To, Message;
+    } bad[] = {
+        {"negative index", R"("index":1,)", R"("index":-1,)", "\"index\" is negative"},
+        {"index not a number", R"("index":1,)", R"("index":"1",)", "\"index\" is not an integer"},
+        {"face not a name", R"("face":"NotoSans-Bold.ttf")", R"("face":3)", "\"face\" is not a string or null"},
+    };
+    for (const auto& row : bad) {
+        std::string broken = line;
+        broken.replace(broken.find(row.From), row.From.size(), row.To);
+        const Result<ImageLabel> parsed = ParseLabelLine(broken);
+        ASSERT_FALSE(parsed) << row.Name;
+        EXPECT_NE(parsed.Error().find(row.Message), std::string::npos) << row.Name << ": " << parsed.Error();
+    }
+}
+
 TEST(DatasetLabels, ImagePathsSortInNumberOrder) {
     EXPECT_EQ(DatasetImagePath(1), "images/0000001.png");
     EXPECT_EQ(DatasetImagePath(9999999), "images/9999999.png");

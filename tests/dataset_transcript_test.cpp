@@ -66,6 +66,48 @@ TEST(DatasetTranscript, KeepsTheSeenClustersOfEachWord) {
     EXPECT_EQ(SpaceSeparatedWords(spaced), (std::vector<CharSpan>{{1, 3}, {5, 6}}));
 }
 
+// Characters that are whole clusters, listed as drawn (a right-to-left word
+// from its last character), with their reading index.
+TEST(DatasetTranscript, ClusterCharactersReadInTheirIndexOrder) {
+    struct Cluster {
+        const char* Text;
+        uint32_t Index;
+        bool Visible;
+    };
+    const auto word = [](std::initializer_list<Cluster> clusters) {
+        WordLabel made;
+        for (const Cluster& cluster : clusters) {
+            CharLabel character;
+            character.Text = cluster.Text;
+            character.Index = cluster.Index;
+            character.Visible = cluster.Visible;
+            character.Why = cluster.Visible ? HiddenBecause::Visible : HiddenBecause::Hidden;
+            made.Chars.push_back(character);
+        }
+        return made;
+    };
+    const struct {
+        const char* Name;
+        std::vector<WordLabel> Words;
+        const char* Want;
+    } cases[] = {
+        {"right to left, drawn last first",
+         {word({{"\u05DD", 3, true}, {"\u05D5", 2, true}, {"\u05DC", 1, true}, {"\u05E9\u05C1", 0, true}})},
+         "\u05E9\u05C1\u05DC\u05D5\u05DD"},
+        {"two right-to-left words and a space between",
+         {word({{"\u05D1", 3, true}, {"\u05D0", 2, true}, {" ", 1, false}, {"\u05D2", 0, true}})},
+         "\u05D2 \u05D0\u05D1"},
+        {"a hidden cluster is left out whole", {word({{"e\u0301", 0, false}, {"t", 1, true}})}, "t"},
+        {"side by side flags are two clusters",
+         {word({{"\U0001F1EB\U0001F1F7", 0, false}, {"\U0001F1E9\U0001F1EA", 1, true}})}, "\U0001F1E9\U0001F1EA"},
+        {"words keep title order", {word({{"b", 1, true}, {"a", 0, true}}), word({{"c", 0, true}})}, "ab c"},
+    };
+    for (const auto& row : cases) EXPECT_EQ(DrawnTranscript(row.Words), row.Want) << row.Name;
+    // A span of drawn characters reads in index order too (the COCO words).
+    const WordLabel drawn = word({{"y", 1, true}, {"x", 0, true}});
+    EXPECT_EQ(SeenText(drawn, CharSpan{0, 2}), "xy");
+}
+
 // Decodes COCO runs back to a row-major grid, as a reader of the file does.
 std::vector<uint8_t> DecodeRuns(const std::vector<uint32_t>& counts, int32_t width, int32_t height) {
     std::vector<uint8_t> grid(static_cast<size_t>(width * height), 0);

@@ -109,6 +109,62 @@ TEST(SettingsCode, CarriesTheFontFileByName) {
     }
 }
 
+TEST(SettingsCode, NamesFallbackFacesAfterTheFont) {
+    const SettingsVector s = ExampleSettings();
+    const std::string numbers = "2.4.1377.5.8812003.4410927.733021.010000000000000000000";
+    struct Case {
+        const char* Faces; // what follows '@'
+        const char* Font;
+        std::vector<std::string> Fallbacks;
+    };
+    const Case cases[] = {
+        {"Main.ttf+NotoSans-Bold.ttf", "Main.ttf", {"NotoSans-Bold.ttf"}},
+        {"Main.ttf+A.ttf+B.TTF", "Main.ttf", {"A.ttf", "B.TTF"}},
+        {"builtin+A.ttf", "builtin", {"A.ttf"}},
+        // A '+' inside a name that is not whole before it stays in the name.
+        {"a+b.ttf", "a+b.ttf", {}},
+        {"a+b.ttf+c+d.ttf", "a+b.ttf", {"c+d.ttf"}},
+        {"Main.ttf+x+.ttf", "Main.ttf", {"x+.ttf"}},
+        {"+A.ttf", "+A.ttf", {}},
+    };
+    for (const Case& c : cases) {
+        const std::string code = numbers + "@" + c.Faces;
+        const Result<SettingsCode> parsed = ParseSettingsCode(code);
+        ASSERT_TRUE(parsed) << code << ": " << parsed.Error();
+        EXPECT_EQ(parsed->Settings, s) << code;
+        EXPECT_EQ(parsed->FontFile, c.Font) << code;
+        EXPECT_EQ(parsed->FallbackFaces, c.Fallbacks) << code;
+        EXPECT_EQ(FormatSettingsCode(s, c.Font, c.Fallbacks), code);
+    }
+    // Fallbacks need a font before them to be written at all.
+    EXPECT_EQ(FormatSettingsCode(s, "", {"A.ttf"}), numbers);
+}
+
+TEST(SettingsCode, RejectsBadFallbackFaces) {
+    struct Case {
+        const char* Faces;
+        const char* MessagePart;
+    };
+    const Case cases[] = {
+        {"Main.ttf+", "fallback face 1 after '+' must be the bare name of a .ttf file"},
+        {"Main.ttf+A.ttf+", "fallback face 2"},
+        {"Main.ttf+builtin", "not 'builtin'"},
+        {"Main.ttf+sub/A.ttf", "not 'sub/A.ttf'"},
+        {"Main.ttf+A.otf", "not 'A.otf'"},
+        {"Main.ttf+Main.ttf", "'Main.ttf' is named twice"},
+        {"Main.ttf+A.ttf+A.ttf", "'A.ttf' is named twice"},
+        {"builtin+A.ttf+builtin", "not 'builtin'"},
+        // No whole name before any '+': read as one font name, which fails.
+        {"Main+A.otf", "not 'Main+A.otf'"},
+    };
+    for (const Case& c : cases) {
+        const std::string code = std::string("2.4.1377.5.1.2.3.010000000000000000000@") + c.Faces;
+        const Result<SettingsCode> r = ParseSettingsCode(code);
+        EXPECT_FALSE(r) << code;
+        EXPECT_NE(r.Error().find(c.MessagePart), std::string::npos) << code << " gave: " << r.Error();
+    }
+}
+
 TEST(SettingsCode, RejectsMalformedCodesWithAMessageNamingTheField) {
     struct Case {
         const char* Code;
