@@ -56,7 +56,7 @@ void FallbackFaceSet::List() {
         for (const Face& face : faces_) {
             if (face.Name == name && face.Catalogue == catalogue) return;
         }
-        faces_.push_back(Face{catalogue, name, nullptr, nullptr});
+        faces_.push_back(Face{catalogue, name, nullptr, nullptr, -1});
     };
     const std::vector<std::string>& inFonts = fonts_->TrueTypeNames();
     // A named face is looked for among the fonts first, then the installed
@@ -105,6 +105,16 @@ const Font* FallbackFaceSet::At(size_t k, int32_t slot) {
         }
     }
     return face.Ladder->At(slot);
+}
+
+bool FallbackFaceSet::IsColour(size_t k) {
+    List();
+    if (faces_[k].Colour < 0) {
+        // Any slot tells; the smallest loads the least.
+        const Font* font = At(k, 1);
+        faces_[k].Colour = font != nullptr && font->IsColour() ? 1 : 0;
+    }
+    return faces_[k].Colour == 1;
 }
 
 std::shared_ptr<const std::vector<uint8_t>> FallbackFaceSet::Bytes(size_t k) {
@@ -159,7 +169,18 @@ WordPlan PlanWord(std::u16string_view word, const Font& main, FallbackFaceSet& f
         const std::u32string neededComposed = NeededCodes(composed);
         cluster.Level = levels[start];
         cluster.Codes = original;
-        if (FontHasAll(main, needed)) {
+        // An emoji is drawn in colour when a colour face has it, even where
+        // the word's font or an earlier face has a plain outline of it. The
+        // same rule picks the same face again from a code's named faces.
+        size_t colourFace = 0;
+        if (IsEmojiCluster(original)) {
+            for (size_t k = 0; k < faces.Count() && colourFace == 0; ++k) {
+                if (faces.HasAll(k, needed) && faces.IsColour(k)) colourFace = k + 1;
+            }
+        }
+        if (colourFace != 0) {
+            cluster.Face = colourFace;
+        } else if (FontHasAll(main, needed)) {
         } else if (composed != original && FontHasAll(main, neededComposed)) {
             cluster.Codes = composed;
         } else {

@@ -42,6 +42,9 @@ public:
     // Whether face k has every code point of `codes`.
     bool HasAll(size_t k, std::u32string_view codes);
     const Font* At(size_t k, int32_t slot);
+    // Whether face k is a colour face (emoji), whose glyphs keep their own
+    // colours; an unusable face is not.
+    bool IsColour(size_t k);
     std::shared_ptr<const std::vector<uint8_t>> Bytes(size_t k);
     // Lets go of every ladder, as the render does with its own at the end.
     void Release();
@@ -52,6 +55,7 @@ private:
         std::string Name;
         std::shared_ptr<const std::vector<CodeRange>> Coverage;
         std::unique_ptr<FontLadder> Ladder;
+        int8_t Colour = -1; // not yet known
     };
     void List();
     const LogoRequest& request_;

@@ -143,12 +143,12 @@ check "installed assets" 0 $?
 check "missing fonts folder" 2 "$(status_of "$cli" dataset --count 2 --seed 1 --out x --fonts nowhere/)"
 
 # The exports of a real dataset, with titles a reader does not see whole: a
-# script the fonts lack beside a word, an emoji (never drawn), accents
-# written apart, a long unsplit title the frame cuts, and one of only an
-# emoji, whose image is blank. The COCO file's segmentations are decoded here
+# script no face has beside a word, another such character, accents
+# written apart, a long unsplit title the frame cuts, and one of only a
+# hieroglyph, whose image is blank. The COCO file's segmentations are decoded here
 # and compared with the masks; the transcripts with the visible characters.
-printf '%s\n' "東京 Nights" "Café 🦊" $'e\u0301te\u0301' "Incomprehensibilities Notwithstanding Overwhelmingly" \
-  "🦊" >unusual.txt
+printf '%s\n' "𓀀𓀁 Nights" "Café 𓀂" $'e\u0301te\u0301' "Incomprehensibilities Notwithstanding Overwhelmingly" \
+  "𓀂" >unusual.txt
 "$cli" dataset --count 10 --seed 4242 --titles unusual.txt --out unusual >/dev/null
 check "unusual dataset exit" 0 $?
 "$cli" dataset-export --chars --masks unusual >/dev/null &&
@@ -195,7 +195,7 @@ for label in labels:
     ours = [a for a in coco["annotations"] if a["image_id"] == label["number"]]
     seen_chars = [c["char"] for w in label["words"] for c in w["chars"] if c["visible"]]
     expect(name + ": transcript is the visible characters", "".join(seen_chars), label["transcript"].replace(" ", ""))
-    if "\U0001F98A" in label["transcript"] or "東" in label["transcript"]:
+    if any("\U00013000" <= ch <= "\U00013002" for ch in label["transcript"]):
         problems.append(name + ": the transcript holds a character no font here draws")
     if not label["transcript"]:
         blank += 1

@@ -208,7 +208,7 @@ err="$("$cli" render --fonts one --title "$long" --settings "$cut_up" --scale 1 
 check "unfitted words" 'not fitted inside the margin: "The", "Vanish"' "${err#*at scale 1: }"
 # --strict: no file for that logo, status 1 at the end; a clean logo of the
 # same run is still written.
-check "--strict, lossy" 1 "$(status_of "$cli" render --fonts one --title "Café 東京" --scale 1 --output strict.png --strict)"
+check "--strict, lossy" 1 "$(status_of "$cli" render --fonts one --title "Café 𓀀𓀁" --scale 1 --output strict.png --strict)"
 [ -e strict.png ] && fail "--strict wrote a lossy logo"
 check "--strict, clean" 0 "$(status_of "$cli" render --fonts one --title "Café" --settings "$code" --scale 1 --output clean.png --strict)"
 check "--strict, clean file" 256x128 "$(png_size clean.png)"

@@ -199,12 +199,12 @@ check "--force replaces both" 0 "$(status_of "$cli" sheet --seed 1 --count 2 --o
 check "... the list" 2 "$(wc -l <mine.txt | tr -d ' ')"
 
 # ---- Losses: told for each logo; --strict leaves those logos out ----
-"$cli" sheet --seed 1 --count 3 --title "Snow 東京" --output lossy.png >/dev/null 2>lossy.err
+"$cli" sheet --seed 1 --count 3 --title "Snow 𓀀𓀁" --output lossy.png >/dev/null 2>lossy.err
 check "lossy sheet, exit" 0 $?
 # A logo that cuts the title in two shows nothing of its second word.
-check "lossy sheet, one warning a logo" 3 "$(grep -cE '^glyphmint-cli sheet: warning: logo [1-3] "Snow 東京": no glyph in .* for 京 U\+4EAC, 東 U\+6771(; invisible: "東京")?$' lossy.err)"
+check "lossy sheet, one warning a logo" 3 "$(grep -cE '^glyphmint-cli sheet: warning: logo [1-3] "Snow 𓀀𓀁": no glyph in .* for 𓀀 U\+13000, 𓀁 U\+13001(; invisible: "𓀀𓀁")?$' lossy.err)"
 check "lossy sheet, every logo listed" 3 "$(wc -l <lossy.txt | tr -d ' ')"
-"$cli" sheet --seed 1 --count 3 --title "Snow 東京" --output strict.png --strict >/dev/null 2>strict.err
+"$cli" sheet --seed 1 --count 3 --title "Snow 𓀀𓀁" --output strict.png --strict >/dev/null 2>strict.err
 check "--strict sheet, exit" 1 $?
 check "--strict sheet, one error a logo" 3 "$(grep -c '^glyphmint-cli sheet: error: logo [1-3] ' strict.err)"
 check "--strict sheet, none listed" 0 "$(wc -l <strict.txt | tr -d ' ')"
@@ -213,7 +213,7 @@ cmp -s lossy.png strict.png && fail "--strict drew the lossy logos all the same"
 # ---- Any number of threads: the same sheet, list and messages ----
 # Cells 1 and 3 lose a character and --strict leaves them out, so the empty
 # cells and missing lines fall between drawn ones.
-printf 'Snow 東京\nNight\nCafé 京\nDay\n' >mixed.txt
+printf 'Snow 𓀀𓀁\nNight\nCafé 𓀀\nDay\n' >mixed.txt
 vary_code="$(sed -n 2p sheet.txt | cut -f3)"
 for jobs in 1 2; do
   "$cli" sheet --seed 4242 --count 12 --jobs "$jobs" --output "jobs$jobs.png" >"jobs$jobs.out"

@@ -16,7 +16,7 @@ assets=(--fonts fonts --palette colours.png)
 # title in it, and keying takes them out whole.
 black=1.2.3893.30.2530102.7956960.7620961.000111001111000110100@Eurofurence-Bold.ttf
 code=2.4.1377.5.8812003.4410927.733021.010000000000000000000
-printf 'Plain\n\xe6\x9d\xb1\xe4\xba\xac\n' >nothing-drawn.txt # DejaVu has no glyph for 東京
+printf 'Plain\n\xf0\x93\x80\x80\xf0\x93\x80\x81\n' >nothing-drawn.txt # no face here has these hieroglyphs
 
 # Each row: expected status | fragment of standard error | files made (in
 # out/) | command and arguments (split on blanks, so no title with a
@@ -26,12 +26,12 @@ rows="$(cat <<ROWS
 1|error: logo 1 "Mistaking" at scale 4: blank logo: no word is visible|0|render --title Mistaking --settings $black --scale 4 --out-dir out --strict
 1|--strict: 1 logo was left out|0|render --title Mistaking --settings $black --scale 1 --output out/one.png --strict
 1|--strict: the title is empty|0|render --title {empty} --settings $code --scale 1 --out-dir out --strict
-0|U+6771; blank logo: no word is visible|2|render --titles nothing-drawn.txt --settings $code --scale 1 --out-dir out
-1|error: logo 2 "東京" at scale 1: no glyph|1|render --titles nothing-drawn.txt --settings $code --scale 1 --out-dir out --strict
+0|U+13001; blank logo: no word is visible|2|render --titles nothing-drawn.txt --settings $code --scale 1 --out-dir out
+1|error: logo 2 "𓀀𓀁" at scale 1: no glyph|1|render --titles nothing-drawn.txt --settings $code --scale 1 --out-dir out --strict
 1|error: logo 1 "Mistaking" at scale 1: blank logo|0|vary --title Mistaking --settings $black --vary shadow --count 1 --scale 1 --out-dir out --strict
 1|--strict: the title is empty|0|vary --title {empty} --settings $code --vary shadow --count 1 --out-dir out --strict
 1|--strict: the title is empty|0|sheet --title {empty} --seed 1 --count 2 --output out/sheet.png --strict
-1|error: logo 2 "東京": no glyph|2|sheet --titles nothing-drawn.txt --seed 1 --count 1 --output out/sheet.png --list out/list.txt --strict
+1|error: logo 2 "𓀀𓀁": no glyph|2|sheet --titles nothing-drawn.txt --seed 1 --count 1 --output out/sheet.png --list out/list.txt --strict
 1|error: image 1077 "The Lain Boy" at scale 1: blank logo|10|dataset --seed 7 --count 1177 --shard 77/100 --out out --strict
 ROWS
 )"

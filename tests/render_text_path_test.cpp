@@ -110,6 +110,8 @@ TEST_F(TextPathTest, EveryScriptIsDrawnWholeAndTheSameEveryWay) {
         {"Thai", "สวัสดี"},
         {"CJK", "東京"},
         {"emoji", "🦊", false, false, true},
+        // DejaVu in fonts/ has a plain outline of it: the colour face wins.
+        {"emoji a font has in outline", "😀", false, false, true},
         {"ZWJ family", "👨‍👩‍👧", false, false, true},
         {"flag", "🇫🇷", false, false, true},
         {"mixed", "Café Ωmega 東京 😀 שלום"},

@@ -243,6 +243,17 @@ bool NeedsShaping(char32_t code) {
     return IsCombiningMark(code);
 }
 
+bool IsEmojiCluster(std::u32string_view cluster) {
+    if (cluster.empty()) return false;
+    for (const char32_t c : cluster) {
+        if (c == 0xFE0F || c == 0x20E3 || (c >= 0x1F1E6 && c <= 0x1F1FF) || (c >= 0x1F3FB && c <= 0x1F3FF)) return true;
+    }
+    const char32_t first = cluster.front();
+    return first >= 0x1F000 && IsCodePoint(first) &&
+           utf8proc_get_property(static_cast<utf8proc_int32_t>(first))->boundclass ==
+               UTF8PROC_BOUNDCLASS_EXTENDED_PICTOGRAPHIC;
+}
+
 std::string CodePointName(char32_t code) {
     char name[16];
     std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(code));

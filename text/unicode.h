@@ -65,6 +65,12 @@ bool IsRightToLeftTrigger(char32_t code);
 // mark, a joiner, a variation selector, an emoji modifier, a regional
 // indicator or a tag character. Everything else is drawn glyph by glyph.
 bool NeedsShaping(char32_t code);
+// Whether a grapheme cluster is an emoji to be drawn in colour: it asks for
+// emoji presentation (U+FE0F), is a flag or keycap, carries a skin-tone
+// modifier, or starts with a pictograph of the emoji planes (U+1F000 on),
+// which default to emoji presentation. Symbols of the first plane such as
+// a star or a check mark stay text unless U+FE0F follows them.
+bool IsEmojiCluster(std::u32string_view cluster);
 
 // How a character is written in messages: "U+0009", "U+1F600".
 std::string CodePointName(char32_t code);
