@@ -67,6 +67,17 @@ bool SdlWindow::Open(const char* caption, int32_t x, int32_t y, int32_t outerWid
         Close();
         return false;
     }
+    // The renderer first: an OpenGL renderer makes SDL destroy and recreate
+    // the native window, and doing that to a window already mapped has left
+    // it unmapped on a busy X server, so the window is shown only once it is
+    // the one the program keeps.
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) {
+        error = std::string("cannot draw into the window: ") + SDL_GetError();
+        Close();
+        return false;
+    }
     SDL_ShowWindow(window_);
     // SDL places and sizes the client area; the outer rectangle is what the
     // program promises, so take the frame off where the window system draws
@@ -82,13 +93,6 @@ bool SdlWindow::Open(const char* caption, int32_t x, int32_t y, int32_t outerWid
     clientWidth_ = w < Canvas::DefaultWidth ? w : Canvas::DefaultWidth;
     clientHeight_ = h < Canvas::DefaultHeight ? h : Canvas::DefaultHeight;
 
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (!renderer_) {
-        error = std::string("cannot draw into the window: ") + SDL_GetError();
-        Close();
-        return false;
-    }
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, clientWidth_,
