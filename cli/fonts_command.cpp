@@ -3,8 +3,6 @@
 // them in, each with its index; then the fallback faces in the order a
 // character is looked for in them. --covering keeps only the faces that have
 // every character of a text, to find one that draws a title whole.
-#include <utf8proc.h>
-
 #include <iostream>
 #include <memory>
 #include <string>
@@ -39,19 +37,6 @@ struct Face {
 // The size a face is opened at to ask for its glyphs: any size the face
 // takes answers alike.
 constexpr int32_t ProbeSize = 32;
-
-// The characters a face must have to draw `text`: not spaces, which draw
-// nothing, nor the default-ignorable ones (joiners, variation selectors,
-// direction marks), which a face need not have to draw the text around them.
-std::u32string CharactersToCover(const std::u16string& text) {
-    std::u32string needed;
-    for (const char32_t code : CodePoints(text)) {
-        if (GeneralCategory(code) == "Zs") continue;
-        if (utf8proc_get_property(static_cast<utf8proc_int32_t>(code))->ignorable) continue;
-        if (needed.find(code) == std::u32string::npos) needed += code;
-    }
-    return needed;
-}
 
 // The characters of `needed` that the face lacks: all of them when it does
 // not load.

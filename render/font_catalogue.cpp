@@ -1,5 +1,7 @@
 #include "render/font_catalogue.h"
 
+#include <algorithm>
+
 #include "platform/files.h"
 #include "state/settings.h"
 
@@ -13,8 +15,15 @@ const std::vector<std::string>& FontCatalogue::TrueTypeNames() const {
         for (std::string entry = listing.Next(); !entry.empty(); entry = listing.Next()) {
             if (IsTrueTypeName(entry)) names_.push_back(std::move(entry));
         }
+        sortedNames_ = names_;
+        std::sort(sortedNames_.begin(), sortedNames_.end());
     });
     return names_;
+}
+
+const std::vector<std::string>& FontCatalogue::NamesInOrder() const {
+    TrueTypeNames();
+    return sortedNames_;
 }
 
 std::string FontCatalogue::Select(int32_t fontIndex) const {

@@ -37,6 +37,9 @@ public:
     // The ".ttf" entries (any case) of the folder in listing order; empty
     // when the folder is missing or holds none.
     const std::vector<std::string>& TrueTypeNames() const;
+    // The same names sorted bytewise: the order the fallback search and
+    // covering fonts walk, the same on every file system.
+    const std::vector<std::string>& NamesInOrder() const;
 
     // The bare name of the fontIndex-th entry of TrueTypeNames, counted from
     // 1 and cyclically; an index of 1 or less gives the first. "" when there
@@ -60,6 +63,7 @@ private:
     std::string fontsDir_;
     mutable std::once_flag listed_;
     mutable std::vector<std::string> names_;
+    mutable std::vector<std::string> sortedNames_; // names_ sorted, made with them
     mutable std::mutex bytesMutex_;
     mutable std::unordered_map<std::string, std::shared_ptr<const std::vector<uint8_t>>> bytes_;
     mutable std::mutex coverageMutex_;

@@ -59,17 +59,13 @@ PixelRect NonZeroBox(const Pixmap& layer) {
 // title that needs a glyph, the next font by name (wrapping round) that has
 // them all; `picked` again when none has.
 std::string CoveringFont(const FontCatalogue& fonts, const std::string& picked, const std::u16string& title) {
-    std::u32string needed;
-    for (const char32_t c : CodePoints(title)) {
-        if (c != U' ' && GeneralCategory(c) != "Zs" && !IsDefaultIgnorable(c)) needed.push_back(c);
-    }
+    const std::u32string needed = CharactersToCover(title);
     const auto covers = [&fonts, &needed](const std::string& name) {
         const std::shared_ptr<const std::vector<CodeRange>> ranges = fonts.Coverage(name);
         return std::all_of(needed.begin(), needed.end(), [&ranges](char32_t c) { return RangesHold(*ranges, c); });
     };
     if (covers(picked)) return picked;
-    std::vector<std::string> names = fonts.TrueTypeNames();
-    std::sort(names.begin(), names.end());
+    const std::vector<std::string>& names = fonts.NamesInOrder();
     const auto at = std::find(names.begin(), names.end(), picked);
     const size_t from = at == names.end() ? 0 : static_cast<size_t>(at - names.begin()) + 1;
     for (size_t n = 0; n < names.size(); ++n) {

@@ -67,9 +67,7 @@ void FallbackFaceSet::List() {
     if (!request_.FallbackSearch) return;
     // By name, not listing order: the listing order differs between file
     // systems, and the search must pick the same face everywhere.
-    std::vector<std::string> sorted = inFonts;
-    std::sort(sorted.begin(), sorted.end());
-    for (const std::string& name : sorted) add(fonts_, name);
+    for (const std::string& name : fonts_->NamesInOrder()) add(fonts_, name);
     const std::vector<std::string>& installed = fallback_->TrueTypeNames();
     for (const std::string_view name : FallbackFaceNames) {
         if (std::find(installed.begin(), installed.end(), name) != installed.end()) add(fallback_, std::string(name));

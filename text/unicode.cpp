@@ -243,6 +243,15 @@ bool NeedsShaping(char32_t code) {
     return IsCombiningMark(code);
 }
 
+std::u32string CharactersToCover(std::u16string_view text) {
+    std::u32string needed;
+    for (const char32_t code : CodePoints(text)) {
+        if (GeneralCategory(code) == "Zs" || IsDefaultIgnorable(code)) continue;
+        if (needed.find(code) == std::u32string::npos) needed += code;
+    }
+    return needed;
+}
+
 bool IsEmojiCluster(std::u32string_view cluster) {
     if (cluster.empty()) return false;
     for (const char32_t c : cluster) {

@@ -65,6 +65,11 @@ bool IsRightToLeftTrigger(char32_t code);
 // mark, a joiner, a variation selector, an emoji modifier, a regional
 // indicator or a tag character. Everything else is drawn glyph by glyph.
 bool NeedsShaping(char32_t code);
+// The distinct characters a face must have to draw `text`, in order of
+// first appearance: not spaces (category Zs), which draw nothing, nor the
+// default-ignorable ones (joiners, variation selectors, direction marks),
+// which a face need not have to draw the text around them.
+std::u32string CharactersToCover(std::u16string_view text);
 // Whether a grapheme cluster is an emoji to be drawn in colour: it asks for
 // emoji presentation (U+FE0F), is a flag or keycap, carries a skin-tone
 // modifier, or starts with a pictograph of the emoji planes (U+1F000 on),
