@@ -44,10 +44,30 @@ LibraryHandle SharedLibrary() {
     return library;
 }
 
-// Advance cache: 256 pages of 256 code units, allocated when first touched,
-// so measuring a word costs two small pages rather than a 64K table per font.
+// Advance cache: pages of 256 code units, allocated when first touched and
+// found by their number, so measuring a word costs a page or two rather
+// than a 64K table per font, and a font kept across renders (one for every
+// file and size a batch uses) stays small.
 constexpr int32_t UnknownAdvance = std::numeric_limits<int32_t>::min();
-using AdvancePage = std::array<int32_t, 256>;
+struct AdvancePage {
+    uint32_t Number = 0; // code units Number * 256 ..
+    std::array<int32_t, 256> Advances;
+};
+
+// What one cached entry costs beyond its own pixels: the hash node with its
+// key and link, a bucket slot, and the allocator's header of each block.
+// Approximate, but on the safe side for the usual 64-bit allocator.
+constexpr size_t MapEntryOverhead = 4 * sizeof(void*) + 16;
+constexpr size_t BlockOverhead = 16;
+
+size_t PixelBytes(const Glyph& glyph) { return glyph.Coverage.capacity() + glyph.Colour.capacity() * sizeof(uint32_t); }
+
+size_t GlyphEntryBytes(const Glyph& glyph) {
+    size_t bytes = sizeof(Glyph) + MapEntryOverhead;
+    if (glyph.Coverage.capacity() > 0) bytes += glyph.Coverage.capacity() + BlockOverhead;
+    if (glyph.Colour.capacity() > 0) bytes += glyph.Colour.capacity() * sizeof(uint32_t) + BlockOverhead;
+    return bytes;
+}
 
 } // namespace
 
@@ -55,6 +75,11 @@ struct Font::Impl {
     LibraryHandle Library;
     std::vector<uint8_t> Bytes; // the file's bytes for fonts loaded from memory
     std::shared_ptr<const std::vector<uint8_t>> SharedBytes; // the same, shared with other fonts
+    // The bytes the face reads, for opening it again after CloseFace; null
+    // for a font read by path, which never closes its face.
+    const unsigned char* FaceData = nullptr;
+    size_t FaceDataSize = 0;
+    int32_t RequestedSize = 0; // the size asked for, from which the face is sized again
     FT_Face Face = nullptr;
     int32_t PixelSize = 0;
     int32_t LineHeight = 0;
@@ -64,9 +89,12 @@ struct Font::Impl {
     bool Colour = false;
     int32_t StrikeSize = 0;
 
-    std::array<std::unique_ptr<AdvancePage>, 256> Advances;
+    std::vector<std::unique_ptr<AdvancePage>> Advances; // the pages touched, most recent first
     std::unordered_map<char16_t, Glyph> Glyphs; // references stay valid on insert
     std::unordered_map<uint32_t, Glyph> GlyphsById; // the same, by glyph index
+    std::vector<std::pair<char32_t, uint32_t>> Indexes; // GlyphIndex's answers, by code point
+    size_t CachedBytes = sizeof(Impl); // what the three caches and the pages hold
+    size_t LargestGlyph = 0;           // PixelBytes of the largest kept glyph, or more
     // Set for the one font that every thread may draw with (BuiltIn()): its
     // caches and face are then used under CacheMutex.
     bool SharedAcrossThreads = false;
@@ -77,20 +105,56 @@ struct Font::Impl {
     Impl& operator=(const Impl&) = delete;
     // The face goes first: it may read Bytes or SharedBytes and belongs to
     // Library.
-    ~Impl() {
-        if (Face) {
-            const std::lock_guard<std::mutex> lock(FaceListMutex());
-            FT_Done_Face(Face);
-        }
+    ~Impl() { CloseFace(); }
+
+    void CloseFace() {
+        if (!Face) return;
+        const std::lock_guard<std::mutex> lock(FaceListMutex());
+        FT_Done_Face(Face);
+        Face = nullptr;
     }
 
+    // Opens the face again after CloseFace, sized as it first was: the same
+    // bytes and the same request give the same size and metrics. False
+    // when the font has no face to open (no usable bytes) or the open
+    // fails (out of memory): nothing is then cached from the answer.
+    bool OpenFace();
+
     int32_t& AdvanceSlot(char16_t ch) {
-        std::unique_ptr<AdvancePage>& page = Advances[ch >> 8];
-        if (!page) {
-            page = std::make_unique<AdvancePage>();
-            page->fill(UnknownAdvance);
+        const uint32_t number = ch >> 8;
+        // A word's characters mostly share a page: the last one used is
+        // kept first.
+        for (size_t i = 0; i < Advances.size(); ++i) {
+            if (Advances[i]->Number != number) continue;
+            if (i != 0) std::swap(Advances[i], Advances[0]);
+            return Advances[0]->Advances[ch & 255u];
         }
-        return (*page)[ch & 255u];
+        auto page = std::make_unique<AdvancePage>();
+        page->Number = number;
+        page->Advances.fill(UnknownAdvance);
+        Advances.insert(Advances.begin(), std::move(page));
+        CachedBytes += sizeof(AdvancePage) + BlockOverhead + sizeof(void*);
+        return Advances[0]->Advances[ch & 255u];
+    }
+
+    template <class Key>
+    const Glyph& Keep(std::unordered_map<Key, Glyph>& map, Key key, Glyph glyph) {
+        CachedBytes += GlyphEntryBytes(glyph);
+        LargestGlyph = std::max(LargestGlyph, PixelBytes(glyph));
+        return map.emplace(key, std::move(glyph)).first->second;
+    }
+
+    // Drops the glyphs of `map` whose pixels are larger than `largerThan`.
+    template <class Key>
+    void DropLarger(std::unordered_map<Key, Glyph>& map, size_t largerThan) {
+        for (auto at = map.begin(); at != map.end();) {
+            if (largerThan == 0 || PixelBytes(at->second) > largerThan) {
+                CachedBytes -= GlyphEntryBytes(at->second);
+                at = map.erase(at);
+            } else {
+                ++at;
+            }
+        }
     }
 
     // A damaged outline can claim to be dozens of ems across: its bitmap
@@ -263,6 +327,9 @@ bool ApplyPixelSize(Font::Impl& impl, int32_t pixelSize) {
 bool OpenMemoryFace(Font::Impl& impl, const unsigned char* data, size_t size, int32_t pixelSize) {
     impl.Library = SharedLibrary();
     if (!impl.Library || size == 0) return false;
+    impl.FaceData = data;
+    impl.FaceDataSize = size;
+    impl.RequestedSize = pixelSize;
     int opened = 0;
     {
         const std::lock_guard<std::mutex> lock(FaceListMutex());
@@ -275,7 +342,35 @@ bool OpenMemoryFace(Font::Impl& impl, const unsigned char* data, size_t size, in
     return ApplyPixelSize(impl, pixelSize);
 }
 
+// A glyph that is not there, for answers that must not be cached.
+const Glyph& NoGlyph() {
+    static const Glyph none;
+    return none;
+}
+
 } // namespace
+
+bool Font::Impl::OpenFace() {
+    if (Face) return true;
+    if (FaceData == nullptr) return false;
+    const int32_t size = PixelSize;
+    const int32_t height = LineHeight;
+    const int32_t ascender = Ascender;
+    if (!OpenMemoryFace(*this, FaceData, FaceDataSize, RequestedSize)) {
+        CloseFace();
+        return false;
+    }
+    // FreeType sizes the same bytes the same way every time; should it not,
+    // the cached answers would no longer fit the face.
+    if (PixelSize != size || LineHeight != height || Ascender != ascender) {
+        PixelSize = size;
+        LineHeight = height;
+        Ascender = ascender;
+        CloseFace();
+        return false;
+    }
+    return true;
+}
 
 Font::Font(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Font::~Font() = default;
@@ -352,7 +447,12 @@ int32_t Font::Advance(char16_t ch) const {
     int32_t& advance = impl_->AdvanceSlot(ch);
     if (advance == UnknownAdvance) {
         const auto found = impl_->Glyphs.find(ch);
-        advance = found != impl_->Glyphs.end() ? found->second.Advance : impl_->Render(ch, false).Advance;
+        if (found != impl_->Glyphs.end()) {
+            advance = found->second.Advance;
+        } else {
+            if (!impl_->OpenFace()) return 0;
+            advance = impl_->Render(ch, false).Advance;
+        }
     }
     return advance;
 }
@@ -369,19 +469,27 @@ const Glyph& Font::GlyphFor(char16_t ch) const {
     // reference stays good after the lock is let go.
     std::unique_lock<std::mutex> lock(impl_->CacheMutex, std::defer_lock);
     if (impl_->SharedAcrossThreads) lock.lock();
-    auto found = impl_->Glyphs.find(ch);
-    if (found == impl_->Glyphs.end()) {
-        found = impl_->Glyphs.emplace(ch, impl_->Render(ch, true)).first;
-        impl_->AdvanceSlot(ch) = found->second.Advance;
-    }
-    return found->second;
+    const auto found = impl_->Glyphs.find(ch);
+    if (found != impl_->Glyphs.end()) return found->second;
+    if (!impl_->OpenFace()) return NoGlyph();
+    const Glyph& glyph = impl_->Keep(impl_->Glyphs, ch, impl_->Render(ch, true));
+    impl_->AdvanceSlot(ch) = glyph.Advance;
+    return glyph;
 }
 
 uint32_t Font::GlyphIndex(char32_t code) const {
     std::unique_lock<std::mutex> lock(impl_->CacheMutex, std::defer_lock);
     if (impl_->SharedAcrossThreads) lock.lock();
-    if (impl_->Face == nullptr) return 0;
-    return static_cast<uint32_t>(FT_Get_Char_Index(impl_->Face, static_cast<FT_ULong>(code)));
+    std::vector<std::pair<char32_t, uint32_t>>& indexes = impl_->Indexes;
+    const auto at = std::lower_bound(indexes.begin(), indexes.end(), code,
+                                     [](const std::pair<char32_t, uint32_t>& entry, char32_t c) { return entry.first < c; });
+    if (at != indexes.end() && at->first == code) return at->second;
+    if (!impl_->OpenFace()) return 0;
+    const auto index = static_cast<uint32_t>(FT_Get_Char_Index(impl_->Face, static_cast<FT_ULong>(code)));
+    const size_t before = indexes.capacity();
+    indexes.insert(at, {code, index});
+    impl_->CachedBytes += (indexes.capacity() - before) * sizeof(indexes.front());
+    return index;
 }
 
 bool Font::Has(char32_t code) const { return GlyphIndex(code) != 0; }
@@ -389,9 +497,47 @@ bool Font::Has(char32_t code) const { return GlyphIndex(code) != 0; }
 const Glyph& Font::GlyphById(uint32_t glyphIndex) const {
     std::unique_lock<std::mutex> lock(impl_->CacheMutex, std::defer_lock);
     if (impl_->SharedAcrossThreads) lock.lock();
-    auto found = impl_->GlyphsById.find(glyphIndex);
-    if (found == impl_->GlyphsById.end()) found = impl_->GlyphsById.emplace(glyphIndex, impl_->RenderById(glyphIndex, true)).first;
-    return found->second;
+    const auto found = impl_->GlyphsById.find(glyphIndex);
+    if (found != impl_->GlyphsById.end()) return found->second;
+    if (!impl_->OpenFace()) return NoGlyph();
+    return impl_->Keep(impl_->GlyphsById, glyphIndex, impl_->RenderById(glyphIndex, true));
+}
+
+size_t Font::CachedBytes() const {
+    std::unique_lock<std::mutex> lock(impl_->CacheMutex, std::defer_lock);
+    if (impl_->SharedAcrossThreads) lock.lock();
+    return impl_->CachedBytes;
+}
+
+bool Font::FaceOpen() const {
+    std::unique_lock<std::mutex> lock(impl_->CacheMutex, std::defer_lock);
+    if (impl_->SharedAcrossThreads) lock.lock();
+    return impl_->Face != nullptr;
+}
+
+void Font::CloseFace() {
+    const std::lock_guard<std::mutex> lock(impl_->CacheMutex);
+    // A font read by path could not open its face again.
+    if (impl_->FaceData != nullptr) impl_->CloseFace();
+}
+
+void Font::DropGlyphBitmaps(size_t largerThan) {
+    const std::lock_guard<std::mutex> lock(impl_->CacheMutex);
+    if (largerThan > 0 && largerThan >= impl_->LargestGlyph) return;
+    impl_->DropLarger(impl_->Glyphs, largerThan);
+    impl_->DropLarger(impl_->GlyphsById, largerThan);
+    if (largerThan == 0) {
+        // The emptied tables' buckets go too.
+        std::unordered_map<char16_t, Glyph>().swap(impl_->Glyphs);
+        std::unordered_map<uint32_t, Glyph>().swap(impl_->GlyphsById);
+    }
+    impl_->LargestGlyph = largerThan;
+}
+
+size_t Font::LargestGlyphBytes() const {
+    std::unique_lock<std::mutex> lock(impl_->CacheMutex, std::defer_lock);
+    if (impl_->SharedAcrossThreads) lock.lock();
+    return impl_->LargestGlyph;
 }
 
 bool RangesHold(const std::vector<CodeRange>& ranges, char32_t code) {

@@ -13,6 +13,15 @@
 // is the rendered glyph's advance at a fraction of the cost (checked over
 // every render font and ladder size by the tests).
 //
+// A font caches what it has loaded (advances, glyph indexes, rasterised
+// glyphs) for as long as it lives, so a font kept across renders (the font
+// cache of render/font_cache.h) loads each glyph of its size once. Such a
+// font may close its FreeType face between renders and open it again from
+// its bytes when a glyph it has not cached is asked for: FreeType's glyph
+// programs cannot carry anything from one glyph to the next (a glyph's
+// changes to the control values and storage are its own), so a glyph is
+// the same whichever glyphs were loaded before it, and with whichever face.
+//
 // A colour bitmap face (emoji) has glyphs at one fixed size only. It is
 // loaded at that size and every glyph, advance and metric is scaled to the
 // requested pixel size by an exact integer filter (platform/colour_scale.h).
@@ -104,6 +113,23 @@ public:
     // Index 0 (the face's "missing" box) and indexes past the face's last
     // glyph come back not Present, so they draw nothing.
     const Glyph& GlyphById(uint32_t glyphIndex) const;
+
+    // For a cache that keeps fonts across renders. The bytes that the
+    // font's own caches hold (glyph bitmaps, advance pages, indexes and
+    // their bookkeeping), not counting FreeType's face.
+    size_t CachedBytes() const;
+    // Whether the FreeType face is open (a font over no usable bytes has none).
+    bool FaceOpen() const;
+    // Closes the FreeType face, keeping everything cached; the face opens
+    // again from the font's bytes when a glyph or index not yet cached is
+    // asked for. A font read from a file by path (Load) keeps its face.
+    void CloseFace();
+    // Lets go of the rasterised glyphs (GlyphFor, GlyphById) whose pixels
+    // take more than `largerThan` bytes, keeping the advances and indexes:
+    // the references those calls gave to them become invalid.
+    void DropGlyphBitmaps(size_t largerThan = 0);
+    // The bytes of the largest glyph's pixels that the font keeps.
+    size_t LargestGlyphBytes() const;
 
     struct Impl;
 

@@ -261,6 +261,83 @@ TEST(FontByCodePoint, SupplementaryPlaneCharactersAreFoundWhereTheFaceHasThem) {
     EXPECT_FALSE(fallback->Has(char32_t{0xD801}));
 }
 
+void ExpectSameGlyph(const Glyph& got, const Glyph& expected) {
+    EXPECT_EQ(got.Present, expected.Present);
+    EXPECT_EQ(got.Advance, expected.Advance);
+    EXPECT_EQ(got.Left, expected.Left);
+    EXPECT_EQ(got.Top, expected.Top);
+    EXPECT_EQ(got.Width, expected.Width);
+    EXPECT_EQ(got.Rows, expected.Rows);
+    EXPECT_EQ(got.Coverage, expected.Coverage) << DumpGlyph(got) << "\n" << DumpGlyph(expected);
+    EXPECT_EQ(got.Colour, expected.Colour);
+    EXPECT_EQ(got.Ink, expected.Ink);
+}
+
+TEST(Font, ClosingTheFaceAndDroppingBitmapsChangesNoAnswer) {
+    // A kept font closes its face and lets go of bitmaps between renders;
+    // whatever it is asked afterwards, in whatever order, is what a font
+    // fresh from the file answers. The colour face scales from its strike.
+    struct Case {
+        std::string Path;
+        int32_t Size;
+        std::u32string Codes;
+    };
+    const Case cases[] = {
+        {SansPath, 13, U"Ag\u00e9\u03a9 \u0416?"},
+        {SansPath, 61, U"Wy\u00e5fi\u2019"},
+        {DroidFallbackPath, 33, U"\u6771\u4eac\U00010400A"},
+        {"/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf", 40, U"\U0001F600\U0001F98A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Path + " at " + std::to_string(c.Size));
+        const auto fresh = Font::Load(c.Path, c.Size);
+        ASSERT_TRUE(fresh);
+        auto bytes = std::make_shared<const std::vector<uint8_t>>(ReadWholeFile(c.Path));
+        const auto kept = Font::LoadShared(bytes, c.Size);
+        ASSERT_TRUE(kept);
+        EXPECT_TRUE(kept->FaceOpen());
+        const size_t empty = kept->CachedBytes();
+        for (const char32_t code : c.Codes) {
+            const auto unit = static_cast<char16_t>(code);
+            const bool bmp = code <= 0xFFFF;
+            // Advances first (the fit loop), bitmaps after the face closed.
+            if (bmp) {
+                EXPECT_EQ(kept->Advance(unit), fresh->Advance(unit));
+            }
+            kept->CloseFace();
+            EXPECT_FALSE(kept->FaceOpen());
+            if (bmp) ExpectSameGlyph(kept->GlyphFor(unit), fresh->GlyphFor(unit));
+            const uint32_t index = fresh->GlyphIndex(code);
+            EXPECT_EQ(kept->GlyphIndex(code), index);
+            ExpectSameGlyph(kept->GlyphById(index), fresh->GlyphById(index));
+        }
+        EXPECT_GT(kept->CachedBytes(), empty);
+        const size_t withBitmaps = kept->CachedBytes();
+        kept->DropGlyphBitmaps();
+        kept->CloseFace();
+        EXPECT_LT(kept->CachedBytes(), withBitmaps);
+        // Advances and indexes stay: asking for them opens no face.
+        for (const char32_t code : c.Codes) {
+            if (code <= 0xFFFF) {
+                EXPECT_EQ(kept->Advance(static_cast<char16_t>(code)), fresh->Advance(static_cast<char16_t>(code)));
+            }
+            EXPECT_EQ(kept->Has(code), fresh->Has(code));
+        }
+        EXPECT_FALSE(kept->FaceOpen());
+        EXPECT_EQ(kept->PixelSize(), fresh->PixelSize());
+        EXPECT_EQ(kept->LineHeight(), fresh->LineHeight());
+        EXPECT_EQ(kept->Ascender(), fresh->Ascender());
+        // The bitmaps come back the same.
+        for (const char32_t code : c.Codes) {
+            if (code <= 0xFFFF) ExpectSameGlyph(kept->GlyphFor(static_cast<char16_t>(code)), fresh->GlyphFor(static_cast<char16_t>(code)));
+        }
+    }
+    // A font read by path keeps its face: it has no bytes to open it from.
+    const auto byPath = Font::Load(SansPath, 20);
+    byPath->CloseFace();
+    EXPECT_TRUE(byPath->FaceOpen());
+}
+
 } // namespace
 } // namespace glyphmint
 
