@@ -5,6 +5,7 @@
 
 #include "platform/files.h"
 #include "platform/png_io.h"
+#include "render/font_cache.h"
 #include "render/font_catalogue.h"
 #include "state/random.h"
 #include "state/settings.h"
@@ -92,6 +93,7 @@ void LoadFontLadder(FontLadder& ladder, const std::string& fontsDir, const std::
         ladder.Slots[LadderIndex(slot)] = Font::Load(path, LadderFontSize(slot, scale, canvasHeight));
         ladder.Pending[LadderIndex(slot)] = false;
     }
+    ladder.Cache = nullptr;
 }
 
 const Font* FontLadder::At(int32_t slot) const {
@@ -99,7 +101,8 @@ const Font* FontLadder::At(int32_t slot) const {
     const size_t index = LadderIndex(slot);
     if (Pending[index]) {
         Pending[index] = false;
-        Slots[index] = Font::LoadShared(FileBytes, PendingSizes[index]);
+        Slots[index] = Cache ? Cache->Get(FileBytes, PendingSizes[index])
+                             : std::shared_ptr<const Font>(Font::LoadShared(FileBytes, PendingSizes[index]));
     }
     return Slots[index].get();
 }
@@ -113,11 +116,12 @@ void LoadFontLadderOnDemand(FontLadder& ladder, const std::string& fontsDir, con
 }
 
 void LoadFontLadderOnDemand(FontLadder& ladder, std::shared_ptr<const std::vector<uint8_t>> fileBytes,
-                            int32_t scale, int32_t canvasHeight) {
+                            int32_t scale, int32_t canvasHeight, FontCache* cache) {
     // A file that cannot be read gives what 32 failed loads give: empty
     // slots, drawn with the built-in font.
     const bool readable = fileBytes != nullptr;
     ladder.FileBytes = std::move(fileBytes);
+    ladder.Cache = cache;
     for (int32_t slot = FirstLadderSlot; slot <= LastLadderSlot; ++slot) {
         const size_t index = LadderIndex(slot);
         ladder.Slots[index].reset();
@@ -132,6 +136,7 @@ void ReleaseFontLadder(FontLadder& ladder) {
         ladder.Pending[LadderIndex(slot)] = false;
     }
     ladder.FileBytes.reset();
+    ladder.Cache = nullptr;
 }
 
 } // namespace glyphmint

@@ -4,7 +4,8 @@
 // of palette p (0..31), filled from pixel (i, p) of the palette sheet; entries
 // 256..1023 stay 0. FontLadder: 32 fonts, slots 1..32 as the size formula
 // numbers them, which each render fills with one font file at sizes growing
-// with the slot and empties again.
+// with the slot and empties again; with a FontCache (render/font_cache.h)
+// its fonts come from the cache and stay there when the ladder empties.
 #pragma once
 
 #include <array>
@@ -32,17 +33,22 @@ Result<PaletteTable> LoadPaletteTableFromMemory(const uint8_t* data, size_t size
 // the table (never made by the settings' own writers) gives opaque black.
 uint32_t PaletteColour(const PaletteTable& palette, int32_t row, int32_t column);
 
+class FontCache;
+
 struct FontLadder {
     static constexpr int32_t SlotCount = 32; // slots 1..32, stored from index 0
     // Mutable because a slot that LoadFontLadderOnDemand prepared is loaded
     // by At() the first time it is asked for; to every reader that looks the
-    // same as a slot loaded up front.
-    mutable std::array<std::unique_ptr<Font>, SlotCount> Slots;
+    // same as a slot loaded up front. Shared: a cached font is held by the
+    // cache as well.
+    mutable std::array<std::shared_ptr<const Font>, SlotCount> Slots;
     // Per slot: whether a load is still to come, and at which pixel size,
     // from FileBytes (the font file read once for all slots).
     mutable std::array<bool, SlotCount> Pending{};
     std::array<int32_t, SlotCount> PendingSizes{};
     std::shared_ptr<const std::vector<uint8_t>> FileBytes;
+    // Where pending slots take their fonts from; nullptr: each is made afresh.
+    FontCache* Cache = nullptr;
 
     // The font in slot 1..32, or nullptr (draws with the built-in font); any
     // other slot is empty.
@@ -76,10 +82,14 @@ void LoadFontLadder(FontLadder& ladder, const std::string& fontsDir, const std::
 void LoadFontLadderOnDemand(FontLadder& ladder, const std::string& fontsDir, const std::string& name,
                             int32_t scale, int32_t canvasHeight = UsualCanvasHeight);
 // The same over a file's bytes already read (nullptr: a file that could not
-// be read, every slot empty), e.g. from a FontCatalogue.
+// be read, every slot empty), e.g. from a FontCatalogue. With a `cache`, a
+// slot's font is the cache's font of those bytes at the slot's size, kept
+// there for later renders (the same fonts: the cache makes them as
+// LoadShared does).
 void LoadFontLadderOnDemand(FontLadder& ladder, std::shared_ptr<const std::vector<uint8_t>> fileBytes,
-                            int32_t scale, int32_t canvasHeight = UsualCanvasHeight);
-// Empties slots 1..32, loaded or pending, and lets go of the file's bytes.
+                            int32_t scale, int32_t canvasHeight = UsualCanvasHeight, FontCache* cache = nullptr);
+// Empties slots 1..32, loaded or pending, and lets go of the file's bytes
+// (a cache keeps its own).
 void ReleaseFontLadder(FontLadder& ladder);
 
 } // namespace glyphmint

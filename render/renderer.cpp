@@ -111,6 +111,9 @@ std::vector<int32_t> ShuffleLayers(RandomGenerator& rng, int32_t wordCount) {
 
 RenderScratch::RenderScratch() = default;
 RenderScratch::RenderScratch(Canvas& borrowed) : canvas_(&borrowed) {}
+RenderScratch::~RenderScratch() = default;
+
+void RenderScratch::KeepFonts(FontCacheLimits limits) { fonts_ = std::make_unique<FontCache>(limits); }
 
 Canvas& RenderScratch::Surface() {
     if (!canvas_) {
@@ -257,13 +260,17 @@ LogoImage RenderLogoImage(const LogoRequest& request, const LogoAssets& assets, 
     } else if (straightforward) {
         LoadFontLadder(ladder, assets.FontsDir, image.FontFile, scale, canvasHeight);
     } else {
-        LoadFontLadderOnDemand(ladder, fonts->FileBytes(image.FontFile), scale, canvasHeight);
+        // Kept fonts are keyed by their bytes, so only bytes that a shared
+        // catalogue hands out again are worth keeping them for.
+        LoadFontLadderOnDemand(ladder, fonts->FileBytes(image.FontFile), scale, canvasHeight,
+                               fonts == assets.Fonts ? scratch.KeptFonts() : nullptr);
     }
     bool fontUnusable = false;
     clearCanvas();
     // Faces beyond the font, for words the 16-bit walk cannot draw; nothing
     // of them is listed or loaded until a word needs them.
-    FallbackFaceSet fallback(request, assets, fonts, scale, canvasHeight, straightforward);
+    FallbackFaceSet fallback(request, assets, fonts, scale, canvasHeight, straightforward,
+                             straightforward ? nullptr : scratch.KeptFonts());
     const bool mayFallBack = request.FallbackSearch || !request.FallbackFaces.empty();
     std::vector<bool> faceUsed;
     bool shapingUnavailable = false;
@@ -434,6 +441,7 @@ LogoImage RenderLogoImage(const LogoRequest& request, const LogoAssets& assets, 
     ReleaseFontLadder(ladder);
     fallback.Release();
     canvas.SelectFont(nullptr); // the released fonts must not stay selected
+    if (FontCache* kept = scratch.KeptFonts()) kept->Trim();
     return image;
 }
 

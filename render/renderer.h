@@ -26,6 +26,7 @@
 #include "platform/pixmap.h"
 #include "platform/result.h"
 #include "render/assets.h"
+#include "render/font_cache.h"
 #include "render/font_catalogue.h"
 #include "state/random.h"
 #include "state/settings.h"
@@ -94,12 +95,28 @@ LogoAssets WithFontCatalogue(LogoAssets assets);
 // asks) or draws on a caller's, e.g. a window's back buffer, which then
 // holds the last word drawn when the render returns; a frame larger than a
 // borrowed canvas reads as black beyond it.
+//
+// By default a render lets go of every font it loaded before it returns.
+// KeepFonts gives the scratch a FontCache (render/font_cache.h) instead:
+// the fonts of its renders, the fallback faces among them, stay for the
+// renders after, within the cache's limits. That is for a worker that makes
+// many logos on one thread (the CLI's batches, a long-lived program serving
+// renders); the desktop program does not ask, so its temporaries are gone
+// by the time a render returns. A scratch, and its cache, belongs to one
+// thread at a time.
 class RenderScratch {
 public:
     RenderScratch();
     explicit RenderScratch(Canvas& borrowed);
+    ~RenderScratch();
     RenderScratch(const RenderScratch&) = delete;
     RenderScratch& operator=(const RenderScratch&) = delete;
+
+    // Keeps fonts across renders from now on, within `limits` (a cache the
+    // scratch has already is replaced, emptied).
+    void KeepFonts(FontCacheLimits limits = {});
+    // The cache of KeepFonts; nullptr when fonts are not kept.
+    FontCache* KeptFonts() { return fonts_.get(); }
 
     Canvas& Surface();
     // The canvas for a frame of width x height: an owned canvas is made
@@ -111,6 +128,7 @@ public:
 private:
     std::unique_ptr<Canvas> own_;
     Canvas* canvas_ = nullptr;
+    std::unique_ptr<FontCache> fonts_;
 };
 
 // Why a character shows or not, checked in this order.

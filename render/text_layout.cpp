@@ -41,9 +41,9 @@ std::vector<std::pair<size_t, size_t>> Clusters(std::u32string_view codes) {
 
 FallbackFaceSet::FallbackFaceSet(const LogoRequest& request, const LogoAssets& assets,
                                  std::shared_ptr<const FontCatalogue> fonts, int32_t scale, int32_t canvasHeight,
-                                 bool fromDisk)
+                                 bool fromDisk, FontCache* cache)
     : request_(request), assets_(assets), fonts_(std::move(fonts)), scale_(scale), canvasHeight_(canvasHeight),
-      fromDisk_(fromDisk) {}
+      fromDisk_(fromDisk), cache_(cache) {}
 
 void FallbackFaceSet::List() {
     if (listed_) return;
@@ -99,7 +99,11 @@ const Font* FallbackFaceSet::At(size_t k, int32_t slot) {
         if (fromDisk_) {
             LoadFontLadder(*face.Ladder, face.Catalogue->FontsDir(), face.Name, scale_, canvasHeight_);
         } else {
-            LoadFontLadderOnDemand(*face.Ladder, face.Catalogue->FileBytes(face.Name), scale_, canvasHeight_);
+            // As for the render's own font: only the assets' shared
+            // catalogues hand out the same bytes to later renders.
+            const bool shared = face.Catalogue == assets_.Fonts || face.Catalogue == assets_.FallbackFonts;
+            LoadFontLadderOnDemand(*face.Ladder, face.Catalogue->FileBytes(face.Name), scale_, canvasHeight_,
+                                   shared ? cache_ : nullptr);
         }
     }
     return face.Ladder->At(slot);

@@ -32,8 +32,10 @@ namespace glyphmint {
 // needs them, so a title its font draws whole pays nothing.
 class FallbackFaceSet {
 public:
+    // With a `cache`, the fonts of faces from the assets' shared catalogues
+    // come from it and stay there.
     FallbackFaceSet(const LogoRequest& request, const LogoAssets& assets, std::shared_ptr<const FontCatalogue> fonts,
-                    int32_t scale, int32_t canvasHeight, bool fromDisk);
+                    int32_t scale, int32_t canvasHeight, bool fromDisk, FontCache* cache = nullptr);
     FallbackFaceSet(const FallbackFaceSet&) = delete;
     FallbackFaceSet& operator=(const FallbackFaceSet&) = delete;
 
@@ -65,6 +67,7 @@ private:
     int32_t scale_;
     int32_t canvasHeight_;
     bool fromDisk_;
+    FontCache* cache_;
     bool listed_ = false;
     std::vector<Face> faces_;
 };

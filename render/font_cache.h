@@ -1,0 +1,127 @@
+// A thread's fonts, kept from one render to the next.
+//
+// Without it every render opens each face it uses again, sizes it (which
+// runs the font's set-up program for that size) and loads and hints every
+// character of every word at every ladder size the fit loop tries: in a
+// dataset at scale 1 that was three quarters of an image's time, nearly all
+// of it FreeType's hinting interpreter. A batch draws its logos from a few
+// dozen files at a few dozen sizes, so the cache keeps, per font file and
+// pixel size, the Font with what it has loaded (advances, glyph indexes,
+// rasterised glyphs): a later render at that size measures and draws from
+// memory, and the font's prep program runs once per size instead of once
+// per render. A font is the same whichever glyphs it loaded before
+// (platform/font.h), so kept fonts draw the pixels fresh ones draw.
+//
+// Fonts are keyed by their file's bytes (the FontCatalogue's shared buffer,
+// which an entry keeps alive, so no other buffer can take its address while
+// the entry lives) and the pixel size asked for; the same size reached from
+// another scale or ladder slot is the same entry.
+//
+// Bounded by Trim, which the renderer calls when a render is done: at most
+// MaxOpenFaces FreeType faces stay open (the least recently used close; a
+// font reopens its face from its bytes when it meets a glyph it has not
+// cached), and the cache's bytes (each font's own caches as Font counts
+// them, OpenFaceBytes for each open face, and the entries' bookkeeping) are
+// brought under MaxBytes: past it, the least recently used fonts first let
+// go of their glyph bitmaps, keeping their advances (what the fit loop asks
+// for at every size), and then go whole, until three quarters of MaxBytes
+// are left, so that trimming is not repeated after every render. A render
+// in progress may hold more: the fonts it uses stay whole until it ends.
+//
+// One cache serves one thread: a RenderScratch owns one when asked
+// (RenderScratch::KeepFonts), which the CLI's batch workers do. The desktop
+// program does not ask, so a render there still lets go of all its fonts
+// by the time it returns.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/font.h"
+
+namespace glyphmint {
+
+struct FontCacheLimits {
+    size_t MaxBytes = size_t{2} << 20; // what Bytes() is brought under
+    size_t MaxOpenFaces = 4;           // faces left open between renders
+    // Glyphs whose pixels take more are not kept past the render that drew
+    // them: at 16 KB, every glyph of scale 1 and most of scale 2 are kept,
+    // while those of the large scales, few of which a later logo draws
+    // again at the same size, do not crowd them out.
+    size_t MaxGlyphBytes = 16 * 1024;
+};
+
+// What the caches of a batch's workers keep together, at most: each of W
+// workers keeps a W-th of it, and at least the default MaxBytes. With one
+// worker that holds every glyph of scale 1 a dataset of the repository's
+// fonts draws; with every core each keeps the advances of every font and
+// size, what the fit loop needs most.
+constexpr size_t BatchFontBytes = size_t{32} << 20;
+FontCacheLimits BatchWorkerFontLimits(int64_t workers);
+
+// What one open FreeType face is counted as: above the largest measured
+// over the render and fallback fonts (about 80 KB for a face at one size,
+// its hinting context and scaled control values included).
+constexpr size_t OpenFaceBytes = 96 * 1024;
+
+class FontCache {
+public:
+    explicit FontCache(FontCacheLimits limits = {});
+    FontCache(const FontCache&) = delete;
+    FontCache& operator=(const FontCache&) = delete;
+
+    // The font over `bytes` at `pixelSize`, as Font::LoadShared makes it;
+    // made the first time, kept after. nullptr for no bytes or bytes that
+    // are no usable font (that answer is kept too).
+    std::shared_ptr<const Font> Get(const std::shared_ptr<const std::vector<uint8_t>>& bytes, int32_t pixelSize);
+
+    // Brings the cache within its limits, as the header says. Fonts that a
+    // caller still holds are left as they are.
+    void Trim();
+
+    const FontCacheLimits& Limits() const { return limits_; }
+    size_t Count() const { return entries_.size(); }
+    // As counted at the last Trim.
+    size_t OpenFaces() const { return open_; }
+    // The bytes counted against MaxBytes, as counted at the last Trim.
+    size_t Bytes() const { return bytes_; }
+
+private:
+    struct Key {
+        const std::vector<uint8_t>* Bytes = nullptr;
+        int32_t PixelSize = 0;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& key) const;
+    };
+    struct Entry {
+        std::shared_ptr<const std::vector<uint8_t>> Bytes;
+        std::shared_ptr<Font> Kept; // nullptr: not a usable font at this size
+        uint64_t LastUse = 0;
+        // As last counted: only a font handed out since can have changed.
+        size_t Counted = 0;
+        bool Open = false;
+        bool Listed = false; // in openKeys_
+    };
+    // Counts the entry again, keeping the totals.
+    void Recount(Entry& entry);
+    void Forget(Entry& entry);
+    // Closes the least recently used faces beyond MaxOpenFaces.
+    void CloseFaces(const std::function<bool(const Entry&)>& inUse);
+
+    FontCacheLimits limits_;
+    std::unordered_map<Key, Entry, KeyHash> entries_;
+    std::vector<Key> handedOut_; // since the last Trim, each once
+    std::vector<Key> openKeys_;  // every entry whose face was open when counted, and maybe some closed since
+    uint64_t clock_ = 0;
+    uint64_t trimmedAt_ = 0; // the clock at the last Trim
+    size_t bytes_ = 0;
+    size_t open_ = 0;
+};
+
+} // namespace glyphmint
