@@ -45,19 +45,31 @@ DatasetRates MeasureDatasetRates(const BenchSetup& setup, int32_t scale, int32_t
     assets = WithFontCatalogue(std::move(assets));
     const std::vector<LogoRequest> requests = DatasetRequests(scale, images);
 
-    const Measurement imageTimes = MeasureInChild(runs, [&] {
+    // Each run sends its whole time, then its encoding's.
+    std::vector<double> encodeTimes;
+    const Measurement imageTimes = MeasureInChild(2 * runs, [&, timed = false, encodeMs = 0.0]() mutable {
+        timed = !timed;
+        if (!timed) return encodeMs;
+        // As a worker of 'glyphmint-cli dataset --jobs 1' keeps them.
         RenderScratch scratch;
+        scratch.KeepFonts(BatchWorkerFontLimits(1));
+        encodeMs = 0;
         return TimeCpu([&] {
             for (const LogoRequest& request : requests) {
                 const LogoImage image = RenderLogoImage(request, assets, scratch);
+                const double start = ProcessCpuMs();
                 (void)EncodeLogoFile(image.Pixels, LogoTag{request.Title, request.Settings, image.FontFile, Style{}});
+                encodeMs += ProcessCpuMs() - start;
             }
         });
     });
+    std::vector<double> wholeTimes;
+    for (size_t i = 0; i < imageTimes.CpuMs.size(); ++i) (i % 2 ? encodeTimes : wholeTimes).push_back(imageTimes.CpuMs[i]);
     std::vector<LogoImage> rendered;
     const Measurement labelTimes = MeasureInChild(runs, [&] {
         if (rendered.empty()) {
             RenderScratch scratch;
+            scratch.KeepFonts(BatchWorkerFontLimits(1));
             for (const LogoRequest& request : requests) rendered.push_back(RenderLogoImage(request, assets, scratch));
         }
         size_t bytes = 0;
@@ -73,9 +85,24 @@ DatasetRates MeasureDatasetRates(const BenchSetup& setup, int32_t scale, int32_t
         return bytes > 0 ? ms : -1.0;
     });
     rates.Ok = imageTimes.Ok && labelTimes.Ok;
-    rates.ImageMs = Median(imageTimes.CpuMs);
+    rates.ImageMs = Median(wholeTimes);
+    rates.EncodeMs = Median(encodeTimes);
     rates.LabelMs = Median(labelTimes.CpuMs);
     return rates;
+}
+
+void PrintDatasetRates(const DatasetRates& rates, int32_t scale) {
+    if (!rates.Ok) {
+        std::printf("dataset images at scale %d could not be measured\n", scale);
+        return;
+    }
+    const double images = rates.Images;
+    std::printf("dataset, scale %d: %.0f images/s per core with labels (%.2f ms an image over %d images of one "
+                "worker: render %.2f ms, PNG %.2f ms, labels %.3f ms = %.1f %%)",
+                scale, rates.PerSecond(), rates.PerImageMs(), rates.Images, (rates.ImageMs - rates.EncodeMs) / images,
+                rates.EncodeMs / images, rates.LabelMs / images, 100.0 * rates.LabelMs / rates.ImageMs);
+    if (scale == 1) std::printf(", %.2fx the %.0f/s of before", rates.PerSecond() / EarlierDatasetRate, EarlierDatasetRate);
+    std::printf("\n");
 }
 
 } // namespace glyphmint::bench

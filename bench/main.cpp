@@ -328,8 +328,8 @@ int Run(const Options& options) {
         return TimeCpu([&] { EncodeLogos(logos); });
     });
     // Datasets: images a second on one core with their labels.
-    const DatasetRates dataset1 = MeasureDatasetRates(setup, 1, 200, fastRuns);
-    const DatasetRates dataset2 = MeasureDatasetRates(setup, 2, 100, fastRuns);
+    const DatasetRates dataset1 = MeasureDatasetRates(setup, 1, 2000, std::max(3, fastRuns / 2));
+    const DatasetRates dataset2 = MeasureDatasetRates(setup, 2, 500, std::max(3, fastRuns / 2));
     std::filesystem::remove_all(scratch);
 
     const double encodingMs = Median(encoding.CpuMs);
@@ -357,17 +357,8 @@ int Run(const Options& options) {
         std::printf("glyphmint-cli render, HD Random (10 logos, 30 files): %.1f ms CPU, peak RSS %.1f MB\n",
                     Median(cliHdRandom.CpuMs), cliHdRandom.PeakRssMb);
     }
-    for (const DatasetRates* rates : {&dataset1, &dataset2}) {
-        if (!rates->Ok) {
-            std::printf("dataset images could not be measured\n");
-            continue;
-        }
-        const double perImage = (rates->ImageMs + rates->LabelMs) / rates->Images;
-        std::printf("dataset, scale %d: %.0f images/s per core with labels (%.2f ms an image: render and PNG "
-                    "%.2f ms, labels %.3f ms = %.1f %%)\n",
-                    rates == &dataset1 ? 1 : 2, 1000.0 / perImage, perImage, rates->ImageMs / rates->Images,
-                    rates->LabelMs / rates->Images, 100.0 * rates->LabelMs / rates->ImageMs);
-    }
+    PrintDatasetRates(dataset1, 1);
+    PrintDatasetRates(dataset2, 2);
 
     if (cliTitle.Ok) {
         std::printf("glyphmint-cli title --seed 1: %.1f ms CPU median of %zu (/bin/true: %.1f ms)\n",
@@ -428,6 +419,12 @@ int Run(const Options& options) {
     const double batchPeak = std::max(hdRandom.Fast.PeakRssMb, cliHdRandom.PeakRssMb);
     PrintTarget("HD Random batch peak memory under 64 MB", batchPeak < 64, Format("%.1f MB", batchPeak),
                 "the canvas and the scale-8 logo, 8 MB each");
+    const double datasetRatio = dataset1.PerSecond() / EarlierDatasetRate;
+    PrintTarget("dataset at scale 1 at least 2x the 361 images/s per core of before", dataset1.Ok && datasetRatio >= 2,
+                dataset1.Ok ? Format("%.2fx (%.0f/s)", datasetRatio, dataset1.PerSecond()) : "not run",
+                Format("PNG encoding, %.2f of the %.2f ms an image",
+                       dataset1.EncodeMs / std::max(1, dataset1.Images), dataset1.PerImageMs())
+                    .c_str());
     const double labelShare = dataset1.Ok ? 100.0 * dataset1.LabelMs / dataset1.ImageMs : 0;
     PrintTarget("dataset labels under 10 % of the image time at scale 1", dataset1.Ok && labelShare < 10,
                 dataset1.Ok ? Format("%.1f %%", labelShare) : "not run", "turning the geometry into JSON lines");

@@ -56,14 +56,17 @@ void CheckFolderOf(const std::string& path) {
 // into its slot of `shrunkCells` (the job number's, from 1), which no other
 // worker touches. A logo that lost characters or words is told; under
 // `strict` it is left out and its slot stays empty. The messages carry the
-// command's prefix, read here on the calling thread.
+// command's prefix, read here on the calling thread. Each of the `workers`
+// keeps its fonts from logo to logo, within its share of BatchFontBytes.
 JobRendererFactory CellRenderer(std::shared_ptr<const LogoAssets> assets, int32_t exportScale, bool strict,
-                                const SheetLayout& layout, std::vector<Pixmap>& shrunkCells) {
+                                const SheetLayout& layout, std::vector<Pixmap>& shrunkCells, int64_t workers) {
     const std::string prefix = MessagePrefix();
     const int32_t width = layout.LogoWidth;
     const int32_t height = layout.LogoHeight;
+    const FontCacheLimits kept = BatchWorkerFontLimits(workers);
     return [=, &shrunkCells]() -> JobRenderer {
         auto scratch = std::make_shared<RenderScratch>();
+        scratch->KeepFonts(kept);
         return [=, &shrunkCells](const BatchJob& job, FollowUpLane*) {
             LogoRequest request;
             request.Title = job.Title;
@@ -199,8 +202,10 @@ void WriteContactSheet(const std::vector<SheetCell>& cells, const ContactSheetOp
         job.Scales = {options.ExportScale};
         return job;
     };
-    const JobRendererFactory makeRenderer =
-        CellRenderer(assets, options.ExportScale, options.Strict, layout, shrunkCells);
+    BatchOptions batch;
+    batch.Jobs = JobsOrCores(options.Jobs);
+    const JobRendererFactory makeRenderer = CellRenderer(assets, options.ExportScale, options.Strict, layout, shrunkCells,
+                                                         std::min<int64_t>(batch.Jobs, count));
 
     Pixmap sheet = MakeSheet(layout);
     std::ostringstream list;
@@ -216,8 +221,6 @@ void WriteContactSheet(const std::vector<SheetCell>& cells, const ContactSheetOp
              << outcome.FontFile << "\n";
         return {};
     };
-    BatchOptions batch;
-    batch.Jobs = JobsOrCores(options.Jobs);
     const bool progress = isatty(STDERR_FILENO) != 0;
     const BatchResult result = RunBatch(count, makeJob, batch, makeRenderer, ReportOnTerminal(progress, drawCell));
     ClearProgress(progress);

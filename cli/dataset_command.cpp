@@ -135,12 +135,17 @@ bool LineDescribes(const std::string& line, const BatchJob& job, int32_t scale) 
 // Workers that render an image, write it and make its label line. What an
 // image lost is told; with `strict` the image is left out: no file (one an
 // earlier run left goes, the run having been allowed to replace it) and no
-// label line, and its number is not given to another image.
-JobRendererFactory DatasetRenderer(const LogoAssets& assets, int32_t scale, bool strict) {
+// label line, and its number is not given to another image. Each of the
+// `workers` keeps its fonts from image to image, within its share of
+// BatchFontBytes.
+JobRendererFactory DatasetRenderer(const LogoAssets& assets, int32_t scale, bool strict, int64_t workers) {
     auto shared = std::make_shared<const LogoAssets>(assets);
     const std::string prefix = MessagePrefix();
-    return [shared, scale, strict, prefix]() -> JobRenderer {
+    const FontCacheLimits kept = BatchWorkerFontLimits(workers);
+    return [shared, scale, strict, prefix, kept]() -> JobRenderer {
         auto scratch = std::make_shared<RenderScratch>();
+        // The worker's fonts stay from one image to the next.
+        scratch->KeepFonts(kept);
         return [shared, scratch, scale, strict, prefix](const BatchJob& job, FollowUpLane*) {
             JobOutcome outcome;
             LogoRequest request;
@@ -274,7 +279,10 @@ void Run(const DatasetOptions& options) {
         outcome.Record = std::move(line);
         return true;
     };
-    const BatchResult result = RunBatch(options.Count, makeJob, batch, DatasetRenderer(assets, options.Scale, options.Strict), events);
+    const BatchResult result =
+        RunBatch(options.Count, makeJob, batch,
+                 DatasetRenderer(assets, options.Scale, options.Strict, std::min<int64_t>(batch.Jobs, options.Count)),
+                 events);
     ClearProgress(progress);
     if (!result.Error.empty()) FailWork(result.Error);
     partial.close();

@@ -181,7 +181,9 @@ void RenderAgain(const ExportOptions& options, const std::vector<ImageLabel>& la
     const LogoAssets assets = LoadCommandAssets(options.FontsDir, options.Palette, options.FallbackDir);
     const std::string dir = WithSlash(options.Dir);
     if (options.Masks && MakeFolder(dir + "masks")) made.Add(dir + "masks"); // removed last, once emptied
+    // One thread renders them all: its fonts stay from image to image.
     RenderScratch scratch;
+    scratch.KeepFonts(BatchWorkerFontLimits(1));
     for (const ImageLabel& label : labels) {
         const StyleSplit split = SplitStyleSuffix(label.Settings);
         const Result<SettingsCode> settings = ParseSettingsCode(split.Code);

@@ -134,11 +134,14 @@ bool WriteJobFile(const LogoWriting& writing, const BatchJob& job, const Pending
 } // namespace
 
 JobRendererFactory LogoFileRenderer(const LogoAssets& assets, const std::string& command,
-                                    const LogoWriting& writing) {
+                                    const LogoWriting& writing, int64_t workers) {
     auto shared = std::make_shared<const LogoAssets>(WithFontCatalogue(assets));
-    return [shared, command, writing]() -> JobRenderer {
-        // Renders only read the assets; each worker has a scratch of its own.
+    const FontCacheLimits kept = BatchWorkerFontLimits(workers);
+    return [shared, command, writing, kept]() -> JobRenderer {
+        // Renders only read the assets; each worker has a scratch of its
+        // own, whose fonts stay from one logo to the next.
         auto scratch = std::make_shared<RenderScratch>();
+        scratch->KeepFonts(kept);
         return [shared, scratch, command, writing](const BatchJob& job, FollowUpLane* lane) {
             JobOutcome outcome;
             LogoRequest request;

@@ -39,9 +39,10 @@ struct LogoWriting {
 // margin; the notices (no font in the folder, a font that is not usable)
 // name `command`.
 // Each scale's losses are also put in one line for standard error, a
-// warning or, with Strict, an error.
+// warning or, with Strict, an error. Each of the `workers` keeps its fonts
+// from logo to logo, within its share of BatchFontBytes.
 JobRendererFactory LogoFileRenderer(const LogoAssets& assets, const std::string& command,
-                                    const LogoWriting& writing = {});
+                                    const LogoWriting& writing = {}, int64_t workers = 1);
 
 // The report of a written job: one line a file, path<TAB>title<TAB>code,
 // the code naming the font the logo was drawn in. Nothing for a logo
