@@ -155,23 +155,32 @@ Result<BidiLayout> ResolveBidi(std::u32string_view codes) {
     return layout;
 }
 
-Result<std::vector<ShapedGlyph>> ShapeRun(const std::vector<uint8_t>& faceBytes, int32_t pixelSize, std::u32string_view run,
-                                          TextDirection direction) {
-    if (run.size() > MaxRunLength) return Fail("text too long to shape (" + std::to_string(run.size()) + " characters)");
-    if (faceBytes.empty() || faceBytes.size() > static_cast<size_t>(std::numeric_limits<unsigned int>::max()))
-        return Fail("no font to shape with");
-    if (pixelSize <= 0 || pixelSize > std::numeric_limits<int32_t>::max() / 64) return Fail("no size to shape at");
-    std::vector<ShapedGlyph> glyphs;
-    if (run.empty()) return glyphs;
-    const HarfBuzz& hb = LoadHarfBuzz();
-    if (!hb.Error.empty()) return Fail(hb.Error);
+namespace {
 
-    // Read-only over the caller's bytes, which outlive this call; the face
-    // and font go with it. The default font functions read the face's own
-    // tables (no FreeType), with positions scaled to 1/64 pixel.
+// What ShapeRun refuses before any library is opened; "" when nothing.
+std::string RefusalOf(const std::vector<uint8_t>& faceBytes, int32_t pixelSize, std::u32string_view run) {
+    if (run.size() > MaxRunLength) return "text too long to shape (" + std::to_string(run.size()) + " characters)";
+    if (faceBytes.empty() || faceBytes.size() > static_cast<size_t>(std::numeric_limits<unsigned int>::max()))
+        return "no font to shape with";
+    if (pixelSize <= 0 || pixelSize > std::numeric_limits<int32_t>::max() / 64) return "no size to shape at";
+    return "";
+}
+
+// Read-only over the caller's bytes, which must outlive the face.
+hb_face_t* MakeFace(const HarfBuzz& hb, const std::vector<uint8_t>& faceBytes) {
     hb_blob_t* blob = hb.BlobCreate(reinterpret_cast<const char*>(faceBytes.data()), static_cast<unsigned int>(faceBytes.size()),
                                     HB_MEMORY_MODE_READONLY, nullptr, nullptr);
     hb_face_t* face = hb.FaceCreate(blob, 0);
+    hb.BlobDestroy(blob); // the face holds its own reference
+    return face;
+}
+
+// The run shaped with `face` at `pixelSize`. The default font functions
+// read the face's own tables (no FreeType), with positions scaled to 1/64
+// pixel.
+Result<std::vector<ShapedGlyph>> ShapeWithFace(const HarfBuzz& hb, hb_face_t* face, int32_t pixelSize,
+                                               std::u32string_view run, TextDirection direction) {
+    std::vector<ShapedGlyph> glyphs;
     hb_font_t* font = hb.FontCreate(face);
     hb.FontSetScale(font, pixelSize * 64, pixelSize * 64);
     hb_buffer_t* buffer = hb.BufferCreate();
@@ -197,10 +206,59 @@ Result<std::vector<ShapedGlyph>> ShapeRun(const std::vector<uint8_t>& faceBytes,
     }
     hb.BufferDestroy(buffer);
     hb.FontDestroy(font);
-    hb.FaceDestroy(face);
-    hb.BlobDestroy(blob);
     if (!status) return Fail(status.Error());
     return glyphs;
+}
+
+} // namespace
+
+Result<std::vector<ShapedGlyph>> ShapeRun(const std::vector<uint8_t>& faceBytes, int32_t pixelSize, std::u32string_view run,
+                                          TextDirection direction) {
+    const std::string refused = RefusalOf(faceBytes, pixelSize, run);
+    if (!refused.empty()) return Fail(refused);
+    if (run.empty()) return std::vector<ShapedGlyph>{};
+    const HarfBuzz& hb = LoadHarfBuzz();
+    if (!hb.Error.empty()) return Fail(hb.Error);
+    hb_face_t* face = MakeFace(hb, faceBytes);
+    Result<std::vector<ShapedGlyph>> glyphs = ShapeWithFace(hb, face, pixelSize, run, direction);
+    hb.FaceDestroy(face);
+    return glyphs;
+}
+
+struct ShapingFaces::Face {
+    std::shared_ptr<const std::vector<uint8_t>> Bytes; // what the face reads
+    hb_face_t* Handle = nullptr;
+    ~Face() {
+        if (Handle) LoadHarfBuzz().FaceDestroy(Handle);
+    }
+};
+
+ShapingFaces::ShapingFaces() = default;
+ShapingFaces::~ShapingFaces() = default;
+
+void ShapingFaces::Trim(size_t count) {
+    if (faces_.size() > count) faces_.resize(count);
+}
+
+Result<std::vector<ShapedGlyph>> ShapeRun(ShapingFaces& faces, const std::shared_ptr<const std::vector<uint8_t>>& faceBytes,
+                                          int32_t pixelSize, std::u32string_view run, TextDirection direction) {
+    if (!faceBytes) return Fail("no font to shape with");
+    const std::string refused = RefusalOf(*faceBytes, pixelSize, run);
+    if (!refused.empty()) return Fail(refused);
+    if (run.empty()) return std::vector<ShapedGlyph>{};
+    const HarfBuzz& hb = LoadHarfBuzz();
+    if (!hb.Error.empty()) return Fail(hb.Error);
+    auto& kept = faces.faces_;
+    auto at = std::find_if(kept.begin(), kept.end(), [&](const auto& face) { return face->Bytes == faceBytes; });
+    if (at == kept.end()) {
+        auto face = std::make_unique<ShapingFaces::Face>();
+        face->Bytes = faceBytes;
+        face->Handle = MakeFace(hb, *faceBytes);
+        kept.insert(kept.begin(), std::move(face));
+    } else if (at != kept.begin()) {
+        std::rotate(kept.begin(), at, at + 1);
+    }
+    return ShapeWithFace(hb, kept.front()->Handle, pixelSize, run, direction);
 }
 
 } // namespace glyphmint

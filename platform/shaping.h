@@ -7,7 +7,9 @@
 // Result and the caller decides what to draw instead.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -52,5 +54,36 @@ struct ShapedGlyph {
 // first glyph is the leftmost, and clusters run backwards.
 Result<std::vector<ShapedGlyph>> ShapeRun(const std::vector<uint8_t>& faceBytes, int32_t pixelSize, std::u32string_view run,
                                           TextDirection direction);
+
+// HarfBuzz faces kept for shaping many runs over the same font files: a
+// face reads the font's tables and plans its shaping once, where ShapeRun
+// alone does it for every run (30 to 100 microseconds against the 1 to 4 a
+// short run then takes), and the fit loop shapes a word at every size it
+// tries. Each face holds its file's bytes; a face takes some 10 to 90 KB
+// once it has shaped. One thread at a time.
+class ShapingFaces {
+public:
+    ShapingFaces();
+    ~ShapingFaces();
+    ShapingFaces(const ShapingFaces&) = delete;
+    ShapingFaces& operator=(const ShapingFaces&) = delete;
+
+    size_t Count() const { return faces_.size(); }
+    // Keeps the `count` faces used most recently.
+    void Trim(size_t count);
+
+    struct Face;
+
+private:
+    friend Result<std::vector<ShapedGlyph>> ShapeRun(ShapingFaces& faces,
+                                                     const std::shared_ptr<const std::vector<uint8_t>>& faceBytes,
+                                                     int32_t pixelSize, std::u32string_view run, TextDirection direction);
+    std::vector<std::unique_ptr<Face>> faces_; // most recently used first
+};
+
+// ShapeRun's glyphs, with the face over `faceBytes` taken from `faces`
+// (made there the first time): the same glyphs as ShapeRun gives.
+Result<std::vector<ShapedGlyph>> ShapeRun(ShapingFaces& faces, const std::shared_ptr<const std::vector<uint8_t>>& faceBytes,
+                                          int32_t pixelSize, std::u32string_view run, TextDirection direction);
 
 } // namespace glyphmint

@@ -98,7 +98,11 @@ void FontCache::Trim() {
 
     // Only the few open faces are sorted for this, not every entry.
     if (open_ > limits_.MaxOpenFaces) CloseFaces(inUse);
-    if (bytes_ <= limits_.MaxBytes) return;
+    // They take at most half the budget.
+    shaping_.Trim(std::min(limits_.MaxShapingFaces, limits_.MaxBytes / 2 / ShapingFaceBytes));
+    // The shaping faces' share is fixed here; the entries make up the rest.
+    const size_t fixed = shaping_.Count() * ShapingFaceBytes;
+    if (bytes_ + fixed <= limits_.MaxBytes) return;
     // Least recently used first.
     std::vector<std::pair<uint64_t, Key>> order;
     order.reserve(entries_.size());
@@ -108,7 +112,7 @@ void FontCache::Trim() {
     // fraction of the time its glyphs took to load), then the bitmaps (one
     // rasterising each, at the one size a word is drawn), and only then the
     // advances, which the fit loop asks for at every size it tries.
-    const size_t target = limits_.MaxBytes / 4 * 3;
+    const size_t target = limits_.MaxBytes / 4 * 3 > fixed ? limits_.MaxBytes / 4 * 3 - fixed : 0;
     for (const auto& [use, key] : order) {
         if (bytes_ <= target) break;
         Entry& entry = entries_.at(key);

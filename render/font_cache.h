@@ -17,16 +17,19 @@
 // the entry lives) and the pixel size asked for; the same size reached from
 // another scale or ladder slot is the same entry.
 //
-// Bounded by Trim, which the renderer calls when a render is done: at most
-// MaxOpenFaces FreeType faces stay open (the least recently used close; a
-// font reopens its face from its bytes when it meets a glyph it has not
-// cached), and the cache's bytes (each font's own caches as Font counts
-// them, OpenFaceBytes for each open face, and the entries' bookkeeping) are
-// brought under MaxBytes: past it, the least recently used fonts first let
-// go of their glyph bitmaps, keeping their advances (what the fit loop asks
-// for at every size), and then go whole, until three quarters of MaxBytes
-// are left, so that trimming is not repeated after every render. A render
-// in progress may hold more: the fonts it uses stay whole until it ends.
+// Bounded by Trim, which the renderer calls when a render is done. Glyphs
+// larger than MaxGlyphBytes go (those of the large scales, rarely drawn
+// again at the same size). At most MaxOpenFaces FreeType faces stay open,
+// the least recently used closing; a font opens its face again from its
+// bytes when it meets a glyph it has not cached. The cache's bytes (each
+// font's caches as Font counts them, OpenFaceBytes for each open face, the
+// entries' bookkeeping) are then brought under MaxBytes, least recently
+// used first and what is cheapest to make again first: open faces, then
+// glyph bitmaps, then whole fonts (their advances, which the fit loop asks
+// for at every size it tries, last), until three quarters of MaxBytes are
+// left, so that trimming is not repeated after every render. A render in
+// progress may hold more: the fonts it uses stay whole until it ends, as
+// does any font a caller still holds.
 //
 // One cache serves one thread: a RenderScratch owns one when asked
 // (RenderScratch::KeepFonts), which the CLI's batch workers do. The desktop
@@ -42,6 +45,7 @@
 #include <vector>
 
 #include "platform/font.h"
+#include "platform/shaping.h"
 
 namespace glyphmint {
 
@@ -49,10 +53,14 @@ struct FontCacheLimits {
     size_t MaxBytes = size_t{2} << 20; // what Bytes() is brought under
     size_t MaxOpenFaces = 4;           // faces left open between renders
     // Glyphs whose pixels take more are not kept past the render that drew
-    // them: at 16 KB, every glyph of scale 1 and most of scale 2 are kept,
-    // while those of the large scales, few of which a later logo draws
-    // again at the same size, do not crowd them out.
-    size_t MaxGlyphBytes = 16 * 1024;
+    // them: at 32 KB, every glyph of scale 1 (colour emoji included: five
+    // bytes a pixel) and most of scale 2 are kept, while those of the large
+    // scales, few of which a later logo draws again at the same size, do
+    // not crowd them out.
+    size_t MaxGlyphBytes = 32 * 1024;
+    // HarfBuzz faces kept for shaping, each counted as ShapingFaceBytes;
+    // fewer when they would take more than half of MaxBytes.
+    size_t MaxShapingFaces = 4;
 };
 
 // What the caches of a batch's workers keep together, at most: each of W
@@ -67,6 +75,8 @@ FontCacheLimits BatchWorkerFontLimits(int64_t workers);
 // over the render and fallback fonts (about 80 KB for a face at one size,
 // its hinting context and scaled control values included).
 constexpr size_t OpenFaceBytes = 96 * 1024;
+// And one HarfBuzz face once it has shaped (measured 10 to 90 KB).
+constexpr size_t ShapingFaceBytes = 128 * 1024;
 
 class FontCache {
 public:
@@ -88,7 +98,9 @@ public:
     // As counted at the last Trim.
     size_t OpenFaces() const { return open_; }
     // The bytes counted against MaxBytes, as counted at the last Trim.
-    size_t Bytes() const { return bytes_; }
+    size_t Bytes() const { return bytes_ + shaping_.Count() * ShapingFaceBytes; }
+    // The HarfBuzz faces that renders with this cache shape runs with.
+    ShapingFaces& Shaping() { return shaping_; }
 
 private:
     struct Key {
@@ -120,8 +132,9 @@ private:
     std::vector<Key> openKeys_;  // every entry whose face was open when counted, and maybe some closed since
     uint64_t clock_ = 0;
     uint64_t trimmedAt_ = 0; // the clock at the last Trim
-    size_t bytes_ = 0;
+    size_t bytes_ = 0; // the entries' part of Bytes()
     size_t open_ = 0;
+    ShapingFaces shaping_;
 };
 
 } // namespace glyphmint

@@ -7,7 +7,8 @@
 // file's bytes when that font is first used; after that every render,
 // on any thread, shares them read-only. Faces are not shared: FreeType lets
 // one face be used by one thread at a time, so each render makes its own
-// faces over the shared bytes.
+// faces over the shared bytes, or takes them from its thread's font cache
+// (render/font_cache.h), which keeps them by these very bytes.
 //
 // A catalogue is a snapshot: fonts added to or removed from the folder
 // afterwards are not seen. The desktop program, which lets the user change

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "render/fallback_face_names.h"
+#include "render/font_cache.h"
 #include "platform/shaping.h"
 #include "text/unicode.h"
 
@@ -122,6 +123,13 @@ bool FallbackFaceSet::IsColour(size_t k) {
 std::shared_ptr<const std::vector<uint8_t>> FallbackFaceSet::Bytes(size_t k) {
     List();
     return faces_[k].Catalogue->FileBytes(faces_[k].Name);
+}
+
+ShapingFaces* FallbackFaceSet::Shaping() {
+    if (fromDisk_) return nullptr;
+    if (cache_) return &cache_->Shaping();
+    if (!shaping_) shaping_ = std::make_unique<ShapingFaces>();
+    return shaping_.get();
 }
 
 void FallbackFaceSet::Release() {
@@ -278,10 +286,12 @@ LaidWord LayPlannedWord(WordPlan& plan, int32_t slot, const FontLadder& mainLadd
         }
         if (run.Shape) {
             const std::shared_ptr<const std::vector<uint8_t>> bytes = run.Face == 0 ? mainBytes : faces.Bytes(run.Face - 1);
+            const TextDirection direction = rightToLeft ? TextDirection::RightToLeft : TextDirection::LeftToRight;
+            ShapingFaces* shaping = faces.Shaping();
             Result<std::vector<ShapedGlyph>> shaped =
-                bytes ? ShapeRun(*bytes, font->PixelSize(), text,
-                                 rightToLeft ? TextDirection::RightToLeft : TextDirection::LeftToRight)
-                      : Fail("the face could not be read");
+                !bytes    ? Fail("the face could not be read")
+                : shaping ? ShapeRun(*shaping, bytes, font->PixelSize(), text, direction)
+                          : ShapeRun(*bytes, font->PixelSize(), text, direction);
             if (shaped) {
                 for (const ShapedGlyph& g : *shaped) {
                     const auto at = std::upper_bound(offsets.begin(), offsets.end(), size_t{g.Cluster});

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/shaping.h"
 #include "render/assets.h"
 #include "render/font_catalogue.h"
 #include "render/placement.h"
@@ -48,6 +49,10 @@ public:
     // colours; an unusable face is not.
     bool IsColour(size_t k);
     std::shared_ptr<const std::vector<uint8_t>> Bytes(size_t k);
+    // The HarfBuzz faces that runs are shaped with: the cache's, or the
+    // render's own, which go with this set; nullptr on the path from disk,
+    // which shapes every run with a face of its own.
+    ShapingFaces* Shaping();
     // Lets go of every ladder, as the render does with its own at the end.
     void Release();
 
@@ -68,6 +73,7 @@ private:
     int32_t canvasHeight_;
     bool fromDisk_;
     FontCache* cache_;
+    std::unique_ptr<ShapingFaces> shaping_;
     bool listed_ = false;
     std::vector<Face> faces_;
 };
