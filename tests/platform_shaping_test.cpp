@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/shaping.h"
 #include "platform_test_support.h"
@@ -64,14 +66,16 @@ struct ShapeCase {
     TextDirection Direction;
 };
 
+const ShapeCase ShapeCases[] = {
+    {"NotoSansHebrew-Bold.ttf", U"שלום", TextDirection::RightToLeft},
+    {"NotoSansArabic-Bold.ttf", U"سلام", TextDirection::RightToLeft},
+    {"NotoSansDevanagari-Bold.ttf", U"नमस्ते", TextDirection::LeftToRight},
+    {"NotoSansThai-Bold.ttf", U"สวัสดี", TextDirection::LeftToRight},
+    {"NotoSans-Bold.ttf", U"office", TextDirection::LeftToRight},
+};
+
 TEST(Shaping, RunsMatchTheReferenceShaperGlyphForGlyph) {
-    const ShapeCase cases[] = {
-        {"NotoSansHebrew-Bold.ttf", U"שלום", TextDirection::RightToLeft},
-        {"NotoSansArabic-Bold.ttf", U"سلام", TextDirection::RightToLeft},
-        {"NotoSansDevanagari-Bold.ttf", U"नमस्ते", TextDirection::LeftToRight},
-        {"NotoSansThai-Bold.ttf", U"สวัสดี", TextDirection::LeftToRight},
-        {"NotoSans-Bold.ttf", U"office", TextDirection::LeftToRight},
-    };
+    const auto& cases = ShapeCases;
     for (const int32_t pixelSize : {17, 40}) {
         for (const ShapeCase& c : cases) {
             const std::string path = NotoDir + c.Font;
@@ -100,6 +104,36 @@ TEST(Shaping, RunsMatchTheReferenceShaperGlyphForGlyph) {
     const auto latin = ShapeRun(ReadWholeFile(NotoDir + "NotoSans-Bold.ttf"), 40, U"office", TextDirection::LeftToRight);
     ASSERT_TRUE(latin);
     EXPECT_LT(latin->size(), 6u);
+}
+
+TEST(Shaping, KeptFacesShapeAsFreshOnesInAnyOrder) {
+    // One set of kept faces for every font, size and run, over and over in
+    // turn, and trimmed down between rounds: each result is the one a face
+    // of its own gives.
+    std::vector<std::shared_ptr<const std::vector<uint8_t>>> bytes;
+    for (const ShapeCase& c : ShapeCases) {
+        bytes.push_back(std::make_shared<const std::vector<uint8_t>>(ReadWholeFile(NotoDir + c.Font)));
+        ASSERT_FALSE(bytes.back()->empty()) << "missing " << c.Font;
+    }
+    ShapingFaces faces;
+    for (int round = 0; round < 3; ++round) {
+        for (const int32_t pixelSize : {13, 40, 61}) {
+            for (size_t k = 0; k < bytes.size(); ++k) {
+                for (const ShapeCase& c : ShapeCases) {
+                    SCOPED_TRACE(std::string(ShapeCases[k].Font) + " shaping " + Utf8(c.Text) + " at " +
+                                 std::to_string(pixelSize));
+                    const auto fresh = ShapeRun(*bytes[k], pixelSize, c.Text, c.Direction);
+                    const auto kept = ShapeRun(faces, bytes[k], pixelSize, c.Text, c.Direction);
+                    ASSERT_TRUE(fresh && kept);
+                    EXPECT_EQ(Notation(*kept), Notation(*fresh));
+                }
+            }
+        }
+        EXPECT_EQ(faces.Count(), bytes.size());
+        faces.Trim(static_cast<size_t>(round));
+        EXPECT_EQ(faces.Count(), static_cast<size_t>(round));
+    }
+    EXPECT_FALSE(ShapeRun(faces, nullptr, 40, U"a", TextDirection::LeftToRight));
 }
 
 TEST(Shaping, NothingToShapeWithIsReported) {
