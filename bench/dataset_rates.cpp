@@ -52,7 +52,7 @@ DatasetRates MeasureDatasetRates(const BenchSetup& setup, int32_t scale, int32_t
         if (!timed) return encodeMs;
         // As a worker of 'glyphmint-cli dataset --jobs 1' keeps them.
         RenderScratch scratch;
-        scratch.KeepFonts(BatchWorkerFontLimits(1));
+        scratch.KeepFonts(BatchWorkerFontLimits(images, 1));
         encodeMs = 0;
         return TimeCpu([&] {
             for (const LogoRequest& request : requests) {
@@ -69,7 +69,7 @@ DatasetRates MeasureDatasetRates(const BenchSetup& setup, int32_t scale, int32_t
     const Measurement labelTimes = MeasureInChild(runs, [&] {
         if (rendered.empty()) {
             RenderScratch scratch;
-            scratch.KeepFonts(BatchWorkerFontLimits(1));
+            scratch.KeepFonts(BatchWorkerFontLimits(images, 1));
             for (const LogoRequest& request : requests) rendered.push_back(RenderLogoImage(request, assets, scratch));
         }
         size_t bytes = 0;

@@ -60,10 +60,11 @@ void CheckFolderOf(const std::string& path) {
 // keeps its fonts from logo to logo, within its share of BatchFontBytes.
 JobRendererFactory CellRenderer(std::shared_ptr<const LogoAssets> assets, int32_t exportScale, bool strict,
                                 const SheetLayout& layout, std::vector<Pixmap>& shrunkCells, int64_t workers) {
+    const int64_t jobs = static_cast<int64_t>(shrunkCells.size());
     const std::string prefix = MessagePrefix();
     const int32_t width = layout.LogoWidth;
     const int32_t height = layout.LogoHeight;
-    const FontCacheLimits kept = BatchWorkerFontLimits(workers);
+    const FontCacheLimits kept = BatchWorkerFontLimits(jobs, workers);
     return [=, &shrunkCells]() -> JobRenderer {
         auto scratch = std::make_shared<RenderScratch>();
         scratch->KeepFonts(kept);

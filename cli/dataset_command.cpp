@@ -137,11 +137,11 @@ bool LineDescribes(const std::string& line, const BatchJob& job, int32_t scale) 
 // earlier run left goes, the run having been allowed to replace it) and no
 // label line, and its number is not given to another image. Each of the
 // `workers` keeps its fonts from image to image, within its share of
-// BatchFontBytes.
-JobRendererFactory DatasetRenderer(const LogoAssets& assets, int32_t scale, bool strict, int64_t workers) {
+// BatchFontBytes for a run of `jobs` images.
+JobRendererFactory DatasetRenderer(const LogoAssets& assets, int32_t scale, bool strict, int64_t jobs, int64_t workers) {
     auto shared = std::make_shared<const LogoAssets>(assets);
     const std::string prefix = MessagePrefix();
-    const FontCacheLimits kept = BatchWorkerFontLimits(workers);
+    const FontCacheLimits kept = BatchWorkerFontLimits(jobs, workers);
     return [shared, scale, strict, prefix, kept]() -> JobRenderer {
         auto scratch = std::make_shared<RenderScratch>();
         // The worker's fonts stay from one image to the next.
@@ -281,7 +281,8 @@ void Run(const DatasetOptions& options) {
     };
     const BatchResult result =
         RunBatch(options.Count, makeJob, batch,
-                 DatasetRenderer(assets, options.Scale, options.Strict, std::min<int64_t>(batch.Jobs, options.Count)),
+                 DatasetRenderer(assets, options.Scale, options.Strict, options.Count,
+                                 std::min<int64_t>(batch.Jobs, options.Count)),
                  events);
     ClearProgress(progress);
     if (!result.Error.empty()) FailWork(result.Error);

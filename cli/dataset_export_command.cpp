@@ -183,7 +183,7 @@ void RenderAgain(const ExportOptions& options, const std::vector<ImageLabel>& la
     if (options.Masks && MakeFolder(dir + "masks")) made.Add(dir + "masks"); // removed last, once emptied
     // One thread renders them all: its fonts stay from image to image.
     RenderScratch scratch;
-    scratch.KeepFonts(BatchWorkerFontLimits(1));
+    scratch.KeepFonts(BatchWorkerFontLimits(static_cast<int64_t>(labels.size()), 1));
     for (const ImageLabel& label : labels) {
         const StyleSplit split = SplitStyleSuffix(label.Settings);
         const Result<SettingsCode> settings = ParseSettingsCode(split.Code);

@@ -134,9 +134,9 @@ bool WriteJobFile(const LogoWriting& writing, const BatchJob& job, const Pending
 } // namespace
 
 JobRendererFactory LogoFileRenderer(const LogoAssets& assets, const std::string& command,
-                                    const LogoWriting& writing, int64_t workers) {
+                                    const LogoWriting& writing, int64_t jobs, int64_t workers) {
     auto shared = std::make_shared<const LogoAssets>(WithFontCatalogue(assets));
-    const FontCacheLimits kept = BatchWorkerFontLimits(workers);
+    const FontCacheLimits kept = BatchWorkerFontLimits(jobs, workers);
     return [shared, command, writing, kept]() -> JobRenderer {
         // Renders only read the assets; each worker has a scratch of its
         // own, whose fonts stay from one logo to the next.

@@ -40,9 +40,10 @@ struct LogoWriting {
 // name `command`.
 // Each scale's losses are also put in one line for standard error, a
 // warning or, with Strict, an error. Each of the `workers` keeps its fonts
-// from logo to logo, within its share of BatchFontBytes.
+// from logo to logo, within its share of BatchFontBytes for a batch of
+// `jobs` logos.
 JobRendererFactory LogoFileRenderer(const LogoAssets& assets, const std::string& command,
-                                    const LogoWriting& writing = {}, int64_t workers = 1);
+                                    const LogoWriting& writing = {}, int64_t jobs = 1, int64_t workers = 1);
 
 // The report of a written job: one line a file, path<TAB>title<TAB>code,
 // the code naming the font the logo was drawn in. Nothing for a logo

@@ -235,7 +235,7 @@ void Run(const RenderOptions& options, const CLI::App& sub) {
         writing.OutputDir = "Output/";
     }
     const bool progress = isatty(STDERR_FILENO) && total * static_cast<int32_t>(scales.size()) > 1;
-    const BatchResult result = RunBatch(total, makeJob, batch, LogoFileRenderer(assets, "glyphmint-cli render", writing,
+    const BatchResult result = RunBatch(total, makeJob, batch, LogoFileRenderer(assets, "glyphmint-cli render", writing, total,
                                                                          std::min<int64_t>(batch.Jobs, total)),
                                         ReportOnTerminal(progress, PrintFileLines));
     ClearProgress(progress);

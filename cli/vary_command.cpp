@@ -129,7 +129,7 @@ void Run(const VaryOptions& options, const CLI::App& sub) {
     writing.Force = options.Sheet.Force;
     writing.Strict = options.Sheet.Strict;
     writing.ResumeUnfinished = batch.SkipExisting;
-    const BatchResult result = RunBatch(total, makeJob, batch, LogoFileRenderer(assets, "glyphmint-cli vary", writing,
+    const BatchResult result = RunBatch(total, makeJob, batch, LogoFileRenderer(assets, "glyphmint-cli vary", writing, total,
                                                                          std::min<int64_t>(batch.Jobs, total)),
                                         ReportOnTerminal(progress, PrintFileLines));
     ClearProgress(progress);

@@ -12,9 +12,16 @@ constexpr size_t EntryOverhead = 160;
 
 } // namespace
 
-FontCacheLimits BatchWorkerFontLimits(int64_t workers) {
+FontCacheLimits BatchWorkerFontLimits(int64_t jobs, int64_t workers) {
     FontCacheLimits limits;
+    if (jobs <= workers) {
+        limits.MaxBytes = 0;
+        return limits;
+    }
     limits.MaxBytes = std::max(limits.MaxBytes, BatchFontBytes / static_cast<size_t>(std::max<int64_t>(workers, 1)));
+    // Open faces may take a quarter of it: each spares a later render the
+    // font's set-up of that size when it meets a glyph not yet kept.
+    limits.MaxOpenFaces = std::max(limits.MaxOpenFaces, limits.MaxBytes / 4 / OpenFaceBytes);
     return limits;
 }
 

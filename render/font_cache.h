@@ -64,12 +64,16 @@ struct FontCacheLimits {
 };
 
 // What the caches of a batch's workers keep together, at most: each of W
-// workers keeps a W-th of it, and at least the default MaxBytes. With one
-// worker that holds every glyph of scale 1 a dataset of the repository's
-// fonts draws; with every core each keeps the advances of every font and
-// size, what the fit loop needs most.
+// workers keeps a W-th of it, and at least the default MaxBytes, with as
+// many open faces as a quarter of that pays for. With one worker that holds
+// every glyph of scale 1 that a dataset of the repository's 25 fonts draws;
+// with every core each keeps at least the advances of every font and size,
+// what the fit loop needs most.
 constexpr size_t BatchFontBytes = size_t{32} << 20;
-FontCacheLimits BatchWorkerFontLimits(int64_t workers);
+// The limits of each worker of a batch of `jobs` logos on `workers`
+// threads; no bytes at all when no worker makes more than one logo, which
+// could reuse nothing (ten logos on ten cores, each at its three scales).
+FontCacheLimits BatchWorkerFontLimits(int64_t jobs, int64_t workers);
 
 // What one open FreeType face is counted as: above the largest measured
 // over the render and fallback fonts (about 80 KB for a face at one size,

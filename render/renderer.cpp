@@ -113,7 +113,9 @@ RenderScratch::RenderScratch() = default;
 RenderScratch::RenderScratch(Canvas& borrowed) : canvas_(&borrowed) {}
 RenderScratch::~RenderScratch() = default;
 
-void RenderScratch::KeepFonts(FontCacheLimits limits) { fonts_ = std::make_unique<FontCache>(limits); }
+void RenderScratch::KeepFonts(FontCacheLimits limits) {
+    fonts_ = limits.MaxBytes > 0 ? std::make_unique<FontCache>(limits) : nullptr;
+}
 
 Canvas& RenderScratch::Surface() {
     if (!canvas_) {

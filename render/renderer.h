@@ -113,7 +113,8 @@ public:
     RenderScratch& operator=(const RenderScratch&) = delete;
 
     // Keeps fonts across renders from now on, within `limits` (a cache the
-    // scratch has already is replaced, emptied).
+    // scratch has already is replaced, emptied); limits of no bytes keep
+    // nothing, as a scratch that never asked.
     void KeepFonts(FontCacheLimits limits = {});
     // The cache of KeepFonts; nullptr when fonts are not kept.
     FontCache* KeptFonts() { return fonts_.get(); }

@@ -195,5 +195,30 @@ TEST(FontCache, StaysWithinItsLimitsAndKeepsWhatIsHeld) {
     EXPECT_EQ(cache.Get(nullptr, 20), nullptr);
 }
 
+TEST(FontCache, BatchWorkersShareOneBound) {
+    struct Case {
+        int64_t Jobs;
+        int64_t Workers;
+    };
+    const Case cases[] = {{2, 1}, {2000, 1}, {1000, 2}, {20000, 15}, {100000, 64}, {1000, 1000}, {10, 10}, {1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Jobs) + " logos on " + std::to_string(c.Workers) + " workers");
+        const FontCacheLimits limits = BatchWorkerFontLimits(c.Jobs, c.Workers);
+        if (c.Jobs <= c.Workers) {
+            // Nothing to reuse: nothing kept.
+            EXPECT_EQ(limits.MaxBytes, 0u);
+            continue;
+        }
+        EXPECT_GE(limits.MaxBytes, FontCacheLimits{}.MaxBytes);
+        EXPECT_LE(limits.MaxBytes * static_cast<size_t>(c.Workers),
+                  std::max(BatchFontBytes, FontCacheLimits{}.MaxBytes * static_cast<size_t>(c.Workers)));
+        // Open faces take at most a quarter of the bytes, or the default few.
+        EXPECT_LE(limits.MaxOpenFaces, std::max(FontCacheLimits{}.MaxOpenFaces, limits.MaxBytes / 4 / OpenFaceBytes));
+    }
+    RenderScratch scratch;
+    scratch.KeepFonts(BatchWorkerFontLimits(10, 10));
+    EXPECT_EQ(scratch.KeptFonts(), nullptr);
+}
+
 } // namespace
 } // namespace glyphmint
