@@ -151,8 +151,9 @@ int RunBatchRates(const Options& options, const std::string& cli, const std::str
 }
 
 // Peak memory of glyphmint-cli render and dataset batches at scale 1, a
-// small one and a large one: nothing of a finished logo is kept, so the
-// large batch's peak must stay within 10 MB of the small one's. Each batch
+// small one and a large one: nothing of a finished logo is kept but the
+// fonts each worker keeps within its share of BatchFontBytes, so the large
+// batch's peak must stay within 10 MB of the small one's. Each batch
 // is one process on every core; its files are removed after it.
 int RunBatchMemory(const Options& options, const std::string& cli, const std::string& scratch) {
     const std::string fonts = options.SourceDir + "/fonts/";
@@ -195,7 +196,8 @@ int RunBatchMemory(const Options& options, const std::string& cli, const std::st
         std::fflush(stdout);
     }
     PrintTarget("a large batch's peak within 10 MB of a 1,000-logo one's", allMet, allMet ? "yes" : "no",
-                "something kept for every finished logo");
+                "the workers' kept fonts, which a large batch fills (at most 32 MB together), or something kept "
+                "for every finished logo");
     return 0;
 }
 

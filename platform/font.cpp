@@ -44,14 +44,16 @@ LibraryHandle SharedLibrary() {
     return library;
 }
 
-// Advance cache: pages of 256 code units, allocated when first touched and
+// Advance cache: pages of 64 code units, allocated when first touched and
 // found by their number, so measuring a word costs a page or two rather
 // than a 64K table per font, and a font kept across renders (one for every
-// file and size a batch uses) stays small.
+// file and size a batch uses) stays small: the letters of ASCII share one
+// page, its space, digits and punctuation another.
 constexpr int32_t UnknownAdvance = std::numeric_limits<int32_t>::min();
+constexpr uint32_t AdvancePageBits = 6;
 struct AdvancePage {
-    uint32_t Number = 0; // code units Number * 256 ..
-    std::array<int32_t, 256> Advances;
+    uint32_t Number = 0; // code units Number << AdvancePageBits ..
+    std::array<int32_t, size_t{1} << AdvancePageBits> Advances;
 };
 
 // What one cached entry costs beyond its own pixels: the hash node with its
@@ -121,20 +123,21 @@ struct Font::Impl {
     bool OpenFace();
 
     int32_t& AdvanceSlot(char16_t ch) {
-        const uint32_t number = ch >> 8;
+        const uint32_t number = ch >> AdvancePageBits;
+        const size_t at = ch & ((1u << AdvancePageBits) - 1);
         // A word's characters mostly share a page: the last one used is
         // kept first.
         for (size_t i = 0; i < Advances.size(); ++i) {
             if (Advances[i]->Number != number) continue;
             if (i != 0) std::swap(Advances[i], Advances[0]);
-            return Advances[0]->Advances[ch & 255u];
+            return Advances[0]->Advances[at];
         }
         auto page = std::make_unique<AdvancePage>();
         page->Number = number;
         page->Advances.fill(UnknownAdvance);
         Advances.insert(Advances.begin(), std::move(page));
         CachedBytes += sizeof(AdvancePage) + BlockOverhead + sizeof(void*);
-        return Advances[0]->Advances[ch & 255u];
+        return Advances[0]->Advances[at];
     }
 
     template <class Key>
