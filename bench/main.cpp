@@ -422,7 +422,7 @@ int Run(const Options& options) {
     PrintTarget("HD Random batch peak memory under 64 MB", batchPeak < 64, Format("%.1f MB", batchPeak),
                 "the canvas and the scale-8 logo, 8 MB each");
     const double datasetRatio = dataset1.PerSecond() / EarlierDatasetRate;
-    PrintTarget("dataset at scale 1 at least 2x the 361 images/s per core of before", dataset1.Ok && datasetRatio >= 2,
+    PrintTarget("dataset at scale 1 at least 2x 361 images/s per core", dataset1.Ok && datasetRatio >= 2,
                 dataset1.Ok ? Format("%.2fx (%.0f/s)", datasetRatio, dataset1.PerSecond()) : "not run",
                 Format("PNG encoding, %.2f of the %.2f ms an image",
                        dataset1.EncodeMs / std::max(1, dataset1.Images), dataset1.PerImageMs())

@@ -10,7 +10,9 @@
 // rasterised glyphs): a later render at that size measures and draws from
 // memory, and the font's prep program runs once per size instead of once
 // per render. A font is the same whichever glyphs it loaded before
-// (platform/font.h), so kept fonts draw the pixels fresh ones draw.
+// (platform/font.h), so kept fonts draw the pixels fresh ones draw. The
+// HarfBuzz faces that shaped runs (Shaping) are kept alongside, at most
+// MaxShapingFaces of them.
 //
 // Fonts are keyed by their file's bytes (the FontCatalogue's shared buffer,
 // which an entry keeps alive, so no other buffer can take its address while
