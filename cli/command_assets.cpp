@@ -5,6 +5,7 @@
 
 #include "cli/commands.h"
 #include "platform/files.h"
+#include "render/asset_paths.h"
 
 namespace glyphmint::cli {
 
@@ -16,11 +17,9 @@ PaletteTable LoadCommandPalette(const std::string& palettePath) {
 
 LogoAssets LoadCommandAssets(const std::string& fontsDir, const std::string& palettePath,
                              const std::string& fallbackDir) {
-    LogoAssets assets;
-    assets.FontsDir = WithSlash(fontsDir);
-    assets.FallbackDir = WithSlash(fallbackDir);
-    assets.Palette = LoadCommandPalette(palettePath);
-    return WithFontCatalogue(std::move(assets));
+    Result<LogoAssets> assets = LoadLogoAssets({fontsDir, fallbackDir, palettePath});
+    if (!assets) FailWork(assets.Error());
+    return std::move(*assets);
 }
 
 bool MakeFolder(const std::string& dir) {

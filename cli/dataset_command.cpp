@@ -35,6 +35,7 @@
 
 #include "cli/batch.h"
 #include "cli/commands.h"
+#include "dataset/dataset_image.h"
 #include "dataset/image_labels.h"
 #include "dataset/labels.h"
 #include "platform/files.h"
@@ -143,20 +144,16 @@ JobRendererFactory DatasetRenderer(const LogoAssets& assets, int32_t scale, bool
         auto scratch = std::make_shared<RenderScratch>();
         return [shared, scratch, scale, strict, prefix](const BatchJob& job, FollowUpLane*) {
             JobOutcome outcome;
-            LogoRequest request;
-            request.Title = job.Title;
-            request.Settings = job.Settings;
-            request.Scale = scale;
-            request.Look = job.Look;
-            UseFaces(request, job.NamedFont, job.Faces);
-            const LogoImage image = RenderLogoImage(request, *shared, *scratch);
+            PlannedJob planned{job.Number, job.Title, job.Settings, job.NamedFont, job.Faces, job.Look};
+            const DatasetImage made = RenderDatasetImage(planned, scale, *shared, *scratch);
+            const LogoImage& image = made.Image;
             outcome.FontFile = image.FontFile;
             outcome.FallbackFaces = image.FallbackFaces;
             // The runner tells each of these once a run.
             for (const FontNotice& notice : image.Notices) {
                 outcome.Notices.push_back(prefix + "warning: " + DescribeFontNotice(notice));
             }
-            const LogoLosses losses = LossesOf(image, request.FallbackSearch);
+            const LogoLosses& losses = made.Losses;
             if (losses.Any()) {
                 outcome.LossReports.push_back(prefix + LogoLossLine(strict, job.Number, job.Title, scale, losses,
                                                                     image.FontFile, "image"));
@@ -169,14 +166,13 @@ JobRendererFactory DatasetRenderer(const LogoAssets& assets, int32_t scale, bool
             // The run checked at its start that it may replace what it
             // finds (--force, --skip-existing), so an image made again
             // replaces the one an earlier run left.
-            const Status written = WriteLogoFile(job.Paths.front(), image.Pixels,
-                                                 LogoTag{job.Title, job.Settings, image.FontFile, image.Look, image.FallbackFaces}, true);
+            const Status written =
+                WriteLogoFile(job.Paths.front(), image.Pixels, TagFor(job.Title, job.Settings, image), true);
             if (!written) {
                 outcome.Error = written.Error();
                 return outcome;
             }
-            outcome.Record =
-                FormatLabelLine(MakeImageLabel(job.Number, job.Title, job.Settings, scale, image));
+            outcome.Record = made.LabelLine;
             return outcome;
         };
     };
@@ -237,16 +233,8 @@ void Run(const DatasetOptions& options) {
     // list's title round again; styles come from a stream of their own, so
     // without --random-style the images are those of a plain dataset of
     // the seed.
-    JobPlanChoices choices;
-    choices.Seed = seed;
-    choices.Count = options.Count;
-    choices.Order = TitleOrder::RoundRobin;
-    choices.Titles = titleList;
-    choices.GeneratedTitles = true;
-    choices.RandomStyle = options.RandomStyle;
-    choices.Faces = ChooseFaces(options.Faces, false, {});
-    choices.Palette = assets.Palette;
-    const JobPlan plan(std::move(choices));
+    const JobPlan plan(
+        DatasetPlanChoices(seed, options.Count, titleList, options.RandomStyle, options.Faces, assets.Palette));
     const auto makeJob = [&](int32_t number) {
         BatchJob job = ToBatchJob(plan.Job(number), {options.Scale});
         job.Paths = {dir + DatasetImagePath(number)};

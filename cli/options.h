@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "render/job_plan.h"
+
 namespace glyphmint::cli {
 
 // Installs `run` as the command's callback. Before it runs, the command's
@@ -77,11 +79,7 @@ void AddAssetOptions(CLI::App& sub, std::string& fontsDir, std::string& palette,
 // a given code (or a remembered logo) draws with the faces it names, and
 // searches further only with --fallback; --no-fallback also drops the faces
 // a code named. The first two cannot go together.
-struct FaceArguments {
-    bool Fallback = false;
-    bool NoFallback = false;
-    bool CoveringFonts = false;
-};
+using FaceArguments = FaceOptions;
 void AddFaceOptions(CLI::App& sub, FaceArguments& faces);
 
 // --output: one file to write, `what` says which; '-' is standard output.

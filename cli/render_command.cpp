@@ -79,7 +79,7 @@ void RenderToStandardOutput(const PlannedJob& job, int32_t scale, const RenderOp
         Tell(LogoLossLine(strict, 1, title, scale, losses, image.FontFile));
         if (strict) FailStrict(1, "logo");
     }
-    const Result<std::vector<uint8_t>> bytes = EncodeLogoFile(image.Pixels, LogoTag{title, settings, image.FontFile, image.Look, image.FallbackFaces});
+    const Result<std::vector<uint8_t>> bytes = EncodeLogoFile(image.Pixels, TagFor(title, settings, image));
     if (!bytes) FailWork("standard output: " + bytes.Error());
     WriteStandardOutput(bytes->data(), bytes->size());
     std::cerr << "-\t" << PrintableTitle(title) << "\t"
