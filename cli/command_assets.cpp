@@ -5,6 +5,7 @@
 
 #include "cli/commands.h"
 #include "platform/files.h"
+#include "platform/font.h"
 
 namespace glyphmint::cli {
 
@@ -16,6 +17,10 @@ PaletteTable LoadCommandPalette(const std::string& palettePath) {
 
 LogoAssets LoadCommandAssets(const std::string& fontsDir, const std::string& palettePath,
                              const std::string& fallbackDir) {
+    // Words fall back to the built-in font; a build without a usable one
+    // could only make wrong logos. Checked here, by the commands that draw,
+    // so that the others never load a face.
+    if (const Status builtIn = Font::BuiltInStatus(); !builtIn) FailWork(builtIn.Error());
     LogoAssets assets;
     assets.FontsDir = WithSlash(fontsDir);
     assets.FallbackDir = WithSlash(fallbackDir);

@@ -5,12 +5,10 @@
 // a CommandFailure (cli/report.h), and what CLI11 itself rejects is put into
 // the same words before it is reported.
 #include <algorithm>
-#include <iostream>
 #include <string>
 #include <vector>
 
 #include "cli/commands.h"
-#include "platform/font.h"
 
 namespace {
 
@@ -120,12 +118,6 @@ int main(int argc, char** argv) {
     AddDatasetExportCommand(app);
     AddFontsCommand(app);
 
-    // Words fall back to the built-in font; a build without a usable one
-    // could only make wrong logos.
-    if (const glyphmint::Status builtIn = glyphmint::Font::BuiltInStatus(); !builtIn) {
-        std::cerr << "glyphmint-cli: " << builtIn.Error() << "\n";
-        return WorkFailed;
-    }
     // The command a failure is told under: the one named on the command line,
     // even when its own arguments were what failed.
     auto command = [&app]() -> const CLI::App* {
