@@ -286,11 +286,8 @@ void Run(const DatasetOptions& options) {
     if (result.LeftOut > 0) FailStrict(result.LeftOut, "image");
 }
 
-} // namespace
-
-void AddDatasetCommand(CLI::App& app) {
+void DefineDatasetCommand(CLI::App* sub) {
     auto options = std::make_shared<DatasetOptions>();
-    CLI::App* sub = app.add_subcommand("dataset", "Make numbered logo images with labels of every word and character.");
     sub->footer(
         "Writes DIR/images/NNNNNNN.png and DIR/labels.jsonl: one JSON object a line per image, in image order,\n"
         "with the image's title, its drawn transcript (what is seen of the title), settings code, font and\n"
@@ -332,6 +329,12 @@ void AddDatasetCommand(CLI::App& app) {
         ReuseFreedMemory();
         Run(*options);
     });
+}
+
+} // namespace
+
+void AddDatasetCommand(CLI::App& app) {
+    AddCommand(app, "dataset", "Make numbered logo images with labels of every word and character.", DefineDatasetCommand);
 }
 
 } // namespace glyphmint::cli

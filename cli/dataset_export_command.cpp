@@ -252,11 +252,8 @@ void Run(const ExportOptions& options) {
     made.Keep();
 }
 
-} // namespace
-
-void AddDatasetExportCommand(CLI::App& app) {
+void DefineDatasetExportCommand(CLI::App* sub) {
     auto options = std::make_shared<ExportOptions>();
-    CLI::App* sub = app.add_subcommand("dataset-export", "Write a dataset's labels in a standard format.");
     sub->footer(
         "Reads DIR/labels.jsonl (written by 'glyphmint-cli dataset') and writes\n"
         "  coco:        a COCO detection file, DIR/coco.json: category 1 'word' (each space-separated word that\n"
@@ -297,6 +294,12 @@ void AddDatasetExportCommand(CLI::App& app) {
         }
         Run(*options);
     });
+}
+
+} // namespace
+
+void AddDatasetExportCommand(CLI::App& app) {
+    AddCommand(app, "dataset-export", "Write a dataset's labels in a standard format.", DefineDatasetExportCommand);
 }
 
 } // namespace glyphmint::cli

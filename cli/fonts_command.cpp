@@ -104,11 +104,8 @@ void Run(const FontsOptions& options) {
     }
 }
 
-} // namespace
-
-void AddFontsCommand(CLI::App& app) {
+void DefineFontsCommand(CLI::App* sub) {
     auto options = std::make_shared<FontsOptions>();
-    CLI::App* sub = app.add_subcommand("fonts", "List the fonts and fallback faces logos are drawn in.");
     sub->footer(
         "One line a face on standard output. The fonts of the fonts folder come first, in the order the\n"
         "settings' font index counts them (the folder's listing order, which differs between file systems):\n"
@@ -135,6 +132,12 @@ void AddFontsCommand(CLI::App& app) {
         options->HasCovering = covering->count() > 0;
         Run(*options);
     });
+}
+
+} // namespace
+
+void AddFontsCommand(CLI::App& app) {
+    AddCommand(app, "fonts", "List the fonts and fallback faces logos are drawn in.", DefineFontsCommand);
 }
 
 } // namespace glyphmint::cli

@@ -22,11 +22,8 @@ std::string FontColumn(const std::optional<std::string>& fontFile) {
     return PrintableTitle(Utf8ToUtf16(*fontFile));
 }
 
-} // namespace
-
-void AddInfoCommand(CLI::App& app) {
+void DefineInfoCommand(CLI::App* sub) {
     auto files = std::make_shared<std::vector<std::string>>();
-    CLI::App* sub = app.add_subcommand("info", "Show the title and settings code that logo PNGs remember.");
     sub->footer(
         "For each file one line goes to standard output: path<TAB>title<TAB>settings code<TAB>font file.\n"
         "Logos written by 'glyphmint-cli render' remember these; make one again with\n"
@@ -53,6 +50,12 @@ void AddInfoCommand(CLI::App& app) {
                      " files could not be read or remember no logo");
         }
     });
+}
+
+} // namespace
+
+void AddInfoCommand(CLI::App& app) {
+    AddCommand(app, "info", "Show the title and settings code that logo PNGs remember.", DefineInfoCommand);
 }
 
 } // namespace glyphmint::cli

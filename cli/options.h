@@ -16,6 +16,13 @@
 
 namespace glyphmint::cli {
 
+// Registers the command `name` with the line the program's help shows for
+// it, and calls `define` (which adds its options and, with OnRun, its
+// callback) only when the command line names the command: setting up every
+// command's options and help texts took more CPU than all the rest of
+// `--version` or `title`.
+void AddCommand(CLI::App& app, const std::string& name, const std::string& description, void (*define)(CLI::App* sub));
+
 // Installs `run` as the command's callback. Before it runs, the command's
 // name becomes the reporter's, an option given more than once that is not
 // repeatable is a usage error ("--seed was given twice"), and the checks and

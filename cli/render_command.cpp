@@ -242,11 +242,8 @@ void Run(const RenderOptions& options, const CLI::App& sub) {
     if (result.LeftOut > 0) FailStrict(result.LeftOut, "logo");
 }
 
-} // namespace
-
-void AddRenderCommand(CLI::App& app) {
+void DefineRenderCommand(CLI::App* sub) {
     auto options = std::make_shared<RenderOptions>();
-    CLI::App* sub = app.add_subcommand("render", "Render logos into PNG files.");
     sub->footer(
         "Each logo is rendered at every --scale from the same settings. Without --output or --out-dir the files go\n"
         "into the Output/ folder of the current folder (which must exist), named like the desktop program's:\n"
@@ -308,6 +305,12 @@ void AddRenderCommand(CLI::App& app) {
         ReuseFreedMemory();
         Run(*options, *sub);
     });
+}
+
+} // namespace
+
+void AddRenderCommand(CLI::App& app) {
+    AddCommand(app, "render", "Render logos into PNG files.", DefineRenderCommand);
 }
 
 } // namespace glyphmint::cli

@@ -8,9 +8,10 @@
 
 namespace glyphmint::cli {
 
-void AddSettingsCommand(CLI::App& app) {
+namespace {
+
+void DefineSettingsCommand(CLI::App* sub) {
     auto seed = std::make_shared<std::string>();
-    CLI::App* sub = app.add_subcommand("settings", "Print the settings code of random settings for a seed.");
     AddSeedOption(*sub, *seed, "clock reading N (unsigned 32-bit) the generator draws the settings from");
     OnRun(*sub, [seed] {
         RandomGenerator rng;
@@ -19,6 +20,12 @@ void AddSettingsCommand(CLI::App& app) {
         RandomiseSettings(settings, rng);
         std::cout << FormatSettingsCode(settings) << "\n";
     });
+}
+
+} // namespace
+
+void AddSettingsCommand(CLI::App& app) {
+    AddCommand(app, "settings", "Print the settings code of random settings for a seed.", DefineSettingsCommand);
 }
 
 } // namespace glyphmint::cli

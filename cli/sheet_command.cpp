@@ -59,11 +59,8 @@ void Run(const SheetOptions& options) {
     WriteContactSheet(cells, options.Sheet);
 }
 
-} // namespace
-
-void AddSheetCommand(CLI::App& app) {
+void DefineSheetCommand(CLI::App* sub) {
     auto options = std::make_shared<SheetOptions>();
-    CLI::App* sub = app.add_subcommand("sheet", "Render many random logos into one contact sheet PNG.");
     sub->footer(
         "Each logo gets fresh random settings and, without --title, a random title. The sheet shows every logo\n"
         "over a checkerboard (its transparent parts show through) above its number, title and settings code.\n"
@@ -95,6 +92,12 @@ void AddSheetCommand(CLI::App& app) {
         if (!options->Titles.empty() && count->count() == 0) options->Count = 1;
         Run(*options);
     });
+}
+
+} // namespace
+
+void AddSheetCommand(CLI::App& app) {
+    AddCommand(app, "sheet", "Render many random logos into one contact sheet PNG.", DefineSheetCommand);
 }
 
 } // namespace glyphmint::cli

@@ -10,13 +10,14 @@
 
 namespace glyphmint::cli {
 
-void AddTitleCommand(CLI::App& app) {
+namespace {
+
+void DefineTitleCommand(CLI::App* sub) {
     struct Options {
         std::string Seed;
         int32_t Count = 1;
     };
     auto options = std::make_shared<Options>();
-    CLI::App* sub = app.add_subcommand("title", "Print the title generated for a millisecond-clock reading.");
     AddSeedOption(*sub, options->Seed, "clock reading N (unsigned 32-bit) the generator makes the title from");
     AddCountOption(*sub, options->Count, 1000000, "titles, for the readings N, N+1, ..., one a line", "1");
     OnRun(*sub, [options] {
@@ -28,6 +29,12 @@ void AddTitleCommand(CLI::App& app) {
             std::cout << Utf16ToUtf8(GenerateTitle(rng, reading)) << "\n";
         }
     });
+}
+
+} // namespace
+
+void AddTitleCommand(CLI::App& app) {
+    AddCommand(app, "title", "Print the title generated for a millisecond-clock reading.", DefineTitleCommand);
 }
 
 } // namespace glyphmint::cli

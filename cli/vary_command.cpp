@@ -136,11 +136,8 @@ void Run(const VaryOptions& options, const CLI::App& sub) {
     if (result.LeftOut > 0) FailStrict(result.LeftOut, "logo");
 }
 
-} // namespace
-
-void AddVaryCommand(CLI::App& app) {
+void DefineVaryCommand(CLI::App* sub) {
     auto options = std::make_shared<VaryOptions>();
-    CLI::App* sub = app.add_subcommand("vary", "Variations of a logo: some parts of its settings drawn afresh.");
     sub->footer(
         "PARTS is a comma list of font, palette, colours, layout, layers, shadow and gaps, or 'all', or\n"
         "'all-but:PARTS'. Every variation keeps the settings code's other fields as they are and draws the\n"
@@ -170,6 +167,12 @@ void AddVaryCommand(CLI::App& app) {
         ReuseFreedMemory();
         Run(*options, *sub);
     });
+}
+
+} // namespace
+
+void AddVaryCommand(CLI::App& app) {
+    AddCommand(app, "vary", "Variations of a logo: some parts of its settings drawn afresh.", DefineVaryCommand);
 }
 
 } // namespace glyphmint::cli
