@@ -1,10 +1,11 @@
 // The libraries that only drawing, PNG files and Unicode text need (FreeType,
-// libpng, libdeflate, utf8proc), opened by glyphmint-cli the first time one
-// of their functions is called instead of by the dynamic loader at start.
+// libpng, libdeflate, utf8proc, and libm for its three functions the program
+// calls), opened by glyphmint-cli the first time one of their functions is
+// called instead of by the dynamic loader at start.
 //
 // Linked as shared libraries from the start, they and what they pull in
 // (zlib, brotli) cost `--version` or `title` more CPU than the rest of the
-// command does: the loader maps, relocates and resolves eight more objects.
+// command does: the loader maps, relocates and resolves nine more objects.
 // So this file defines every function of theirs that the program calls; each
 // definition opens its library once (dlopen, on the first call of any of
 // its functions), looks the real function up once, and calls it. The
@@ -20,6 +21,7 @@
 // loader's own words and status, as a missing library did at start before.
 #include <dlfcn.h>
 #include <ft2build.h>
+#include <gnu/lib-names.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 #include <libdeflate.h>
@@ -27,6 +29,7 @@
 #include <unistd.h>
 #include <utf8proc.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -68,6 +71,7 @@ GLYPHMINT_DEFERRED_LIBRARY(FreeType, GLYPHMINT_FREETYPE_SONAME)
 GLYPHMINT_DEFERRED_LIBRARY(Png, GLYPHMINT_PNG_SONAME)
 GLYPHMINT_DEFERRED_LIBRARY(Deflate, GLYPHMINT_DEFLATE_SONAME)
 GLYPHMINT_DEFERRED_LIBRARY(Utf8proc, GLYPHMINT_UTF8PROC_SONAME)
+GLYPHMINT_DEFERRED_LIBRARY(Math, LIBM_SO)
 
 } // namespace
 
@@ -78,6 +82,14 @@ GLYPHMINT_DEFERRED_LIBRARY(Utf8proc, GLYPHMINT_UTF8PROC_SONAME)
 #define GLYPHMINT_DEFER(library, result, name, parameters, arguments)                                                 \
     extern "C" result name parameters {                                                                               \
         GLYPHMINT_REAL(library, name);                                                                                \
+        return real arguments;                                                                                        \
+    }
+
+// For libm's functions, which the headers declare noexcept and overload in
+// C++, so that their type is spelt out here.
+#define GLYPHMINT_DEFER_MATH(name, parameters, arguments)                                                             \
+    extern "C" double name parameters noexcept {                                                                      \
+        static const auto real = reinterpret_cast<double(*) parameters>(FindOrExit(Math(), MathSoname, #name));      \
         return real arguments;                                                                                        \
     }
 
@@ -188,3 +200,8 @@ GLYPHMINT_DEFER(Utf8proc, utf8proc_bool, utf8proc_grapheme_break_stateful,
 GLYPHMINT_DEFER(Utf8proc, utf8proc_category_t, utf8proc_category, (utf8proc_int32_t code), (code))
 GLYPHMINT_DEFER(Utf8proc, const char*, utf8proc_category_string, (utf8proc_int32_t code), (code))
 GLYPHMINT_DEFER(Utf8proc, const utf8proc_property_t*, utf8proc_get_property, (utf8proc_int32_t code), (code))
+
+// libm: the few functions the compiler does not inline.
+GLYPHMINT_DEFER_MATH(pow, (double x, double y), (x, y))
+GLYPHMINT_DEFER_MATH(round, (double x), (x))
+GLYPHMINT_DEFER_MATH(sqrt, (double x), (x))
