@@ -12,7 +12,6 @@
 // cli/options.h, its callback with OnRun.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <cstdint>
 #include <string>
 #include <vector>

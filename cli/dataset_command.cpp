@@ -20,6 +20,7 @@
 // PNG) instead of drawing them again. The images are made by the batch
 // runner every batch command uses (render/batch_runner.h); the labels are
 // this command's own record of each job.
+#include <CLI/CLI.hpp>
 #include <unistd.h>
 
 #include <algorithm>

@@ -21,6 +21,7 @@
 // other bytes is an error unless --force, and one with the same bytes is
 // left as it is, so running an export again is harmless. A failed export
 // removes the files it made.
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>

@@ -3,6 +3,7 @@
 // them in, each with its index; then the fallback faces in the order a
 // character is looked for in them. --covering keeps only the faces that have
 // every character of a text, to find one that draws a title whole.
+#include <CLI/CLI.hpp>
 #include <iostream>
 #include <memory>
 #include <string>

@@ -2,6 +2,7 @@
 // stdout: path, title, settings code and font file, tab-separated; a file
 // that remembers nothing (one saved by the desktop program, say) or cannot be
 // read is named on standard error, and the exit status is then 1.
+#include <CLI/CLI.hpp>
 #include <iostream>
 #include <memory>
 #include <string>

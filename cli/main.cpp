@@ -4,6 +4,7 @@
 // Every error of every command ends up here, on one path: a command throws
 // a CommandFailure (cli/report.h), and what CLI11 itself rejects is put into
 // the same words before it is reported.
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <string>
 #include <vector>

@@ -8,11 +8,18 @@
 // got 1.5") through the reporter (cli/report.h).
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+// CLI11's types by name alone: only the files that define commands or
+// parse include <CLI/CLI.hpp>, since every file that includes it builds
+// CLI11's validator objects again at start-up.
+namespace CLI {
+class App;
+class Option;
+} // namespace CLI
 
 namespace glyphmint::cli {
 

@@ -13,6 +13,7 @@
 // Every file remembers its title, settings code and font file in PNG text
 // chunks (render/logo_memory.h), and --from makes the logo a file remembers
 // again, at any scale.
+#include <CLI/CLI.hpp>
 #include <unistd.h>
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 // glyphmint-cli settings: the settings code of the random settings drawn
 // after seeding from a clock reading.
+#include <CLI/CLI.hpp>
 #include <iostream>
 #include <memory>
 

@@ -7,6 +7,7 @@
 // standard output) is cell i: number, title, settings code (ending in the
 // font's name) and font file, tab-separated; the title and code are all
 // that is needed to render that cell again.
+#include <CLI/CLI.hpp>
 #include <memory>
 #include <utility>
 #include <vector>

@@ -1,5 +1,6 @@
 // glyphmint-cli title: the titles the generator makes for given clock
 // readings, so a title seen once can be had again.
+#include <CLI/CLI.hpp>
 #include <iostream>
 #include <memory>
 

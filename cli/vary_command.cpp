@@ -6,6 +6,7 @@
 // drawn as logo v of a random batch of --seed would be. With a titles list every title gets the same
 // N+1 settings in a row. The logos go into a contact sheet with its list, or
 // with --out-dir into files, like those of 'render', with the batch options.
+#include <CLI/CLI.hpp>
 #include <unistd.h>
 
 #include <algorithm>
