@@ -334,8 +334,7 @@ void DefineDatasetCommand(CLI::App* sub) {
 
 } // namespace
 
-void AddDatasetCommand(CLI::App& app) {
-    AddCommand(app, "dataset", "Make numbered logo images with labels of every word and character.", DefineDatasetCommand);
-}
+const CommandDefinition DatasetCommand{"dataset", "Make numbered logo images with labels of every word and character.",
+                                       DefineDatasetCommand};
 
 } // namespace glyphmint::cli

@@ -299,8 +299,7 @@ void DefineDatasetExportCommand(CLI::App* sub) {
 
 } // namespace
 
-void AddDatasetExportCommand(CLI::App& app) {
-    AddCommand(app, "dataset-export", "Write a dataset's labels in a standard format.", DefineDatasetExportCommand);
-}
+const CommandDefinition DatasetExportCommand{"dataset-export", "Write a dataset's labels in a standard format.",
+                                             DefineDatasetExportCommand};
 
 } // namespace glyphmint::cli

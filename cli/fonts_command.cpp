@@ -137,8 +137,7 @@ void DefineFontsCommand(CLI::App* sub) {
 
 } // namespace
 
-void AddFontsCommand(CLI::App& app) {
-    AddCommand(app, "fonts", "List the fonts and fallback faces logos are drawn in.", DefineFontsCommand);
-}
+const CommandDefinition FontsCommand{"fonts", "List the fonts and fallback faces logos are drawn in.",
+                                     DefineFontsCommand};
 
 } // namespace glyphmint::cli

@@ -55,8 +55,7 @@ void DefineInfoCommand(CLI::App* sub) {
 
 } // namespace
 
-void AddInfoCommand(CLI::App& app) {
-    AddCommand(app, "info", "Show the title and settings code that logo PNGs remember.", DefineInfoCommand);
-}
+const CommandDefinition InfoCommand{"info", "Show the title and settings code that logo PNGs remember.",
+                                    DefineInfoCommand};
 
 } // namespace glyphmint::cli

@@ -103,21 +103,33 @@ std::string Explain(const CLI::App& app, const CLI::App* command, const CLI::Par
     return error.what();
 }
 
+// The commands in the order the help lists them.
+constexpr const CommandDefinition* Commands[] = {
+    &TitleCommand, &SettingsCommand, &RenderCommand,        &InfoCommand, &SheetCommand,
+    &VaryCommand,  &DatasetCommand,  &DatasetExportCommand, &FontsCommand};
+
+// The commands a command line needs registered. One that starts with a
+// command's name needs that command alone, and a bare `--version` none,
+// since CLI11 answers it before it looks for a command; anything else (help,
+// a misspelt command, no command) may list or suggest them all. Registering
+// a command costs CLI11 its own help option and bookkeeping, which was a
+// quarter of what `title` cost in the program.
+std::vector<const CommandDefinition*> CommandsToRegister(int argc, char** argv) {
+    const std::string first = argc > 1 ? argv[1] : "";
+    if (argc == 2 && first == "--version") return {};
+    for (const CommandDefinition* command : Commands) {
+        if (first == command->Name) return {command};
+    }
+    return {std::begin(Commands), std::end(Commands)};
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Glyphmint: random title logos from the command line.", "glyphmint-cli"};
     app.set_version_flag("--version", std::string("glyphmint-cli ") + GLYPHMINT_VERSION);
     app.require_subcommand(1);
-    AddTitleCommand(app);
-    AddSettingsCommand(app);
-    AddRenderCommand(app);
-    AddInfoCommand(app);
-    AddSheetCommand(app);
-    AddVaryCommand(app);
-    AddDatasetCommand(app);
-    AddDatasetExportCommand(app);
-    AddFontsCommand(app);
+    for (const CommandDefinition* command : CommandsToRegister(argc, argv)) AddCommand(app, *command);
 
     // The command a failure is told under: the one named on the command line,
     // even when its own arguments were what failed.

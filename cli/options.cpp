@@ -67,11 +67,11 @@ void CheckWholeNumber(const std::string& name, const std::string& text, int32_t 
 
 } // namespace
 
-void AddCommand(CLI::App& app, const std::string& name, const std::string& description, void (*define)(CLI::App* sub)) {
-    CLI::App* sub = app.add_subcommand(name, description);
+void AddCommand(CLI::App& app, const CommandDefinition& command) {
+    CLI::App* sub = app.add_subcommand(command.Name, command.Description);
     // CLI11 calls this when it meets the command's name, before it reads the
     // command's own arguments, so they meet the options defined here.
-    sub->preparse_callback([sub, define, defined = false](size_t) mutable {
+    sub->preparse_callback([sub, define = command.Define, defined = false](size_t) mutable {
         if (defined) return;
         defined = true;
         define(sub);

@@ -23,12 +23,18 @@ class Option;
 
 namespace glyphmint::cli {
 
-// Registers the command `name` with the line the program's help shows for
-// it, and calls `define` (which adds its options and, with OnRun, its
-// callback) only when the command line names the command: setting up every
-// command's options and help texts took more CPU than all the rest of
-// `--version` or `title`.
-void AddCommand(CLI::App& app, const std::string& name, const std::string& description, void (*define)(CLI::App* sub));
+// A command of the program: `Define` adds its options and, with OnRun, its
+// callback to `sub`, the subcommand registered under `Name`.
+struct CommandDefinition {
+    const char* Name;
+    const char* Description; // the line the program's help shows for it
+    void (*Define)(CLI::App* sub);
+};
+
+// Registers `command` by its name and description, and calls its Define
+// only when the command line names it: setting up every command's options
+// and help texts took more CPU than all the rest of `--version` or `title`.
+void AddCommand(CLI::App& app, const CommandDefinition& command);
 
 // Installs `run` as the command's callback. Before it runs, the command's
 // name becomes the reporter's, an option given more than once that is not

@@ -310,8 +310,6 @@ void DefineRenderCommand(CLI::App* sub) {
 
 } // namespace
 
-void AddRenderCommand(CLI::App& app) {
-    AddCommand(app, "render", "Render logos into PNG files.", DefineRenderCommand);
-}
+const CommandDefinition RenderCommand{"render", "Render logos into PNG files.", DefineRenderCommand};
 
 } // namespace glyphmint::cli

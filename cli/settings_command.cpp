@@ -25,8 +25,7 @@ void DefineSettingsCommand(CLI::App* sub) {
 
 } // namespace
 
-void AddSettingsCommand(CLI::App& app) {
-    AddCommand(app, "settings", "Print the settings code of random settings for a seed.", DefineSettingsCommand);
-}
+const CommandDefinition SettingsCommand{"settings", "Print the settings code of random settings for a seed.",
+                                        DefineSettingsCommand};
 
 } // namespace glyphmint::cli

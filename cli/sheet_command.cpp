@@ -97,8 +97,7 @@ void DefineSheetCommand(CLI::App* sub) {
 
 } // namespace
 
-void AddSheetCommand(CLI::App& app) {
-    AddCommand(app, "sheet", "Render many random logos into one contact sheet PNG.", DefineSheetCommand);
-}
+const CommandDefinition SheetCommand{"sheet", "Render many random logos into one contact sheet PNG.",
+                                     DefineSheetCommand};
 
 } // namespace glyphmint::cli

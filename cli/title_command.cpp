@@ -34,8 +34,7 @@ void DefineTitleCommand(CLI::App* sub) {
 
 } // namespace
 
-void AddTitleCommand(CLI::App& app) {
-    AddCommand(app, "title", "Print the title generated for a millisecond-clock reading.", DefineTitleCommand);
-}
+const CommandDefinition TitleCommand{"title", "Print the title generated for a millisecond-clock reading.",
+                                     DefineTitleCommand};
 
 } // namespace glyphmint::cli

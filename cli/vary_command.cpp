@@ -172,8 +172,7 @@ void DefineVaryCommand(CLI::App* sub) {
 
 } // namespace
 
-void AddVaryCommand(CLI::App& app) {
-    AddCommand(app, "vary", "Variations of a logo: some parts of its settings drawn afresh.", DefineVaryCommand);
-}
+const CommandDefinition VaryCommand{"vary", "Variations of a logo: some parts of its settings drawn afresh.",
+                                    DefineVaryCommand};
 
 } // namespace glyphmint::cli
