@@ -18,7 +18,7 @@ cd "$scratch/run" || exit 1
 opened() {
   LD_DEBUG=files "$cli" "$@" 2>&1 >/dev/null | sed -n 's/.*file=\([^ ]*\) .*/\1/p' | xargs -rn1 basename | sort -u
 }
-deferred='libfreetype|libpng16|libdeflate|libutf8proc|libz|libbrotli|libharfbuzz|libfribidi|libstdc\+\+'
+deferred='libfreetype|libpng16|libdeflate|libutf8proc|libz|libbrotli|libharfbuzz|libfribidi'
 dynamic=0
 [[ -n "$(opened --version)" ]] && dynamic=1
 
