@@ -1,5 +1,5 @@
 // The libraries that only drawing, PNG files and Unicode text need (FreeType,
-// libpng, libdeflate, utf8proc, and libm for its three functions the program
+// libpng, libdeflate, utf8proc, and libm for the few functions the program
 // calls), opened by glyphmint-cli the first time one of their functions is
 // called instead of by the dynamic loader at start.
 //
@@ -201,7 +201,9 @@ GLYPHMINT_DEFER(Utf8proc, utf8proc_category_t, utf8proc_category, (utf8proc_int3
 GLYPHMINT_DEFER(Utf8proc, const char*, utf8proc_category_string, (utf8proc_int32_t code), (code))
 GLYPHMINT_DEFER(Utf8proc, const utf8proc_property_t*, utf8proc_get_property, (utf8proc_int32_t code), (code))
 
-// libm: the few functions the compiler does not inline.
+// libm: the few functions the compilers do not inline (clang calls trunc
+// where g++ inlines it).
 GLYPHMINT_DEFER_MATH(pow, (double x, double y), (x, y))
 GLYPHMINT_DEFER_MATH(round, (double x), (x))
 GLYPHMINT_DEFER_MATH(sqrt, (double x), (x))
+GLYPHMINT_DEFER_MATH(trunc, (double x), (x))
