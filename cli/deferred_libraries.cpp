@@ -5,7 +5,7 @@
 //
 // Linked as shared libraries from the start, they and what they pull in
 // (zlib, brotli) cost `--version` or `title` more CPU than the rest of the
-// command does: the loader maps, relocates and resolves nine more objects.
+// command does: the loader maps, relocates and resolves eight more objects.
 // So this file defines every function of theirs that the program calls; each
 // definition opens its library once (dlopen, on the first call of any of
 // its functions), looks the real function up once, and calls it. The

@@ -103,7 +103,11 @@ std::string Explain(const CLI::App& app, const CLI::App* command, const CLI::Par
     return error.what();
 }
 
-// The commands in the order the help lists them.
+// The commands in the order the help lists them. A command whose work needs
+// libraries that no other command does (the browser explorer's HTTP server,
+// say) belongs here too, with a callback that execs a program of its own
+// which holds that work, so that what it loads costs the other commands
+// nothing.
 constexpr const CommandDefinition* Commands[] = {
     &TitleCommand, &SettingsCommand, &RenderCommand,        &InfoCommand, &SheetCommand,
     &VaryCommand,  &DatasetCommand,  &DatasetExportCommand, &FontsCommand};
