@@ -20,8 +20,8 @@
 // A library that cannot be opened ends the program with the dynamic
 // loader's own words and status, as a missing library did at start before.
 #include <dlfcn.h>
-#include <ft2build.h>
 #include <gnu/lib-names.h>
+#include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 #include <libdeflate.h>
