@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -88,16 +89,31 @@ struct LogoAssets {
 // for a run of many renders (one it already has for that folder is kept).
 LogoAssets WithFontCatalogue(LogoAssets assets);
 
-// Buffers a render reuses: the canvas words are drawn on and the font ladder.
-// One scratch serves one render at a time. It either owns its canvas (made
-// when first needed, at least the default size and as large as the frame
-// asks) or draws on a caller's, e.g. a window's back buffer, which then
-// holds the last word drawn when the render returns; a frame larger than a
-// borrowed canvas reads as black beyond it.
+class WordInk;
+
+// Buffers a render reuses: the font ladder, the frames logos are made in,
+// the per-word layers, and the canvas for the renders that draw on one.
+// One scratch serves one render at a time.
+//
+// A fast render makes each word's layer straight from its glyphs and needs
+// no canvas. The straightforward path draws every word on a canvas, and so
+// does a fast render whose observer looks at the canvas (WordDone) or whose
+// scratch borrows one. The scratch either owns its canvas (made when first
+// needed, at least the default size and as large as the frame asks) or
+// draws on a caller's, e.g. a window's back buffer, which then holds the
+// last word drawn when the render returns; a frame larger than a borrowed
+// canvas reads as black beyond it.
+//
+// Frames: a render's logo (LogoImage::Pixels) is made in memory the scratch
+// hands out. Given back with Recycle once it has been used, that memory
+// makes a later logo of this scratch, at any size it holds, and only the
+// rows the old logo drew are cleared; a scratch nobody gives frames back to
+// keeps none, as the desktop program's renders do.
 class RenderScratch {
 public:
     RenderScratch();
     explicit RenderScratch(Canvas& borrowed);
+    ~RenderScratch();
     RenderScratch(const RenderScratch&) = delete;
     RenderScratch& operator=(const RenderScratch&) = delete;
 
@@ -106,11 +122,45 @@ public:
     // again when it is smaller, or larger than the default for a frame that
     // the default holds (so a batch does not keep a huge buffer).
     Canvas& Surface(int32_t width, int32_t height);
+    bool BorrowsCanvas() const { return canvas_ && !own_; }
     FontLadder Ladder;
 
+    // A width x height logo of 0s, in kept memory where there is some.
+    Pixmap TakeFrame(int32_t width, int32_t height);
+    // Gives back the pixels of a logo that a render of this scratch made,
+    // unchanged since, for a later render to reuse (any other pixmap is
+    // taken too, and cleared whole when it is reused). At most
+    // KeptFrames are kept, the largest. Safe to call from another thread
+    // while a render runs, e.g. the thread that encoded the logo.
+    void Recycle(Pixmap&& frame);
+    static constexpr size_t KeptFrames = 2;
+
+    // For the renderer: the buffers of one word, kept from word to word.
+    WordInk& Ink();
+    Pixmap& StyledLayer() { return styledLayer_; }
+    // For the renderer: `frame`, made by TakeFrame, holds 0s outside `drawn`.
+    void NoteDrawn(const Pixmap& frame, const PixelRect& drawn);
+
 private:
+    // Memory that made a logo, and the words of it that may not be 0.
+    struct KeptFrame {
+        Pixmap Pixels;
+        size_t DirtyFrom = 0;
+        size_t DirtyTo = 0;
+    };
+    struct DrawnFrame {
+        const uint32_t* Data = nullptr;
+        size_t DirtyFrom = 0;
+        size_t DirtyTo = 0;
+    };
+
     std::unique_ptr<Canvas> own_;
     Canvas* canvas_ = nullptr;
+    std::unique_ptr<WordInk> ink_;
+    Pixmap styledLayer_;
+    std::mutex framesMutex_;
+    std::vector<KeptFrame> frames_;  // under framesMutex_
+    std::vector<DrawnFrame> drawn_;  // frames handed out, newest last; under framesMutex_
 };
 
 // Why a character shows or not, checked in this order.

@@ -16,14 +16,6 @@ namespace {
 bool IsHighSurrogate(char16_t ch) { return ch >= 0xD800 && ch <= 0xDBFF; }
 bool IsLowSurrogate(char16_t ch) { return ch >= 0xDC00 && ch <= 0xDFFF; }
 
-// A glyph with ink at its place in the frame's coordinates.
-struct PlacedGlyph {
-    size_t Character = 0;
-    const Glyph* Shape = nullptr;
-    int64_t Left = 0; // the bitmap's top-left pixel
-    int64_t Top = 0;
-};
-
 PixelRect ClampedRect(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const PixelRect& within) {
     const auto clamp = [](int64_t v, int32_t lo, int32_t hi) { return static_cast<int32_t>(std::clamp<int64_t>(v, lo, hi)); };
     return Intersect(PixelRect{clamp(x0, within.X0, within.X1), clamp(y0, within.Y0, within.Y1),
@@ -110,7 +102,8 @@ void WordInk::Measure(std::vector<CharacterBox> characters, std::vector<char32_t
 void WordInk::Attribute(const std::vector<LaidGlyph>& glyphs, int32_t x, int32_t y, const PixelRect& frame,
                         const PixelRect& drawable, int32_t outlineRadius, bool keyedOut) {
     Cut = false;
-    std::vector<PlacedGlyph> placed;
+    std::vector<PlacedGlyph>& placed = glyphs_;
+    placed.clear();
     for (const LaidGlyph& laid : glyphs) {
         const Glyph& glyph = *laid.Shape;
         if (glyph.Ink.Empty()) continue;

@@ -60,6 +60,11 @@ public:
     std::vector<char32_t> Missing;        // code points drawn without a glyph, in word order
     bool Cut = false;                     // some glyph pixel lies beyond the frame
 
+    // The glyphs that draw at least one pixel, at their places in the frame,
+    // in the order they are drawn: what the word's layer is made of
+    // (render/effects/word_source.h).
+    const std::vector<PlacedGlyph>& Glyphs() const { return glyphs_; }
+
     // The index + 1 of the character that drew the frame pixel (x, y), 0 for
     // none.
     int32_t CharacterAt(int32_t x, int32_t y) const { return area_.Contains(x, y) ? labels_[LabelIndex(x, y)] : 0; }
@@ -73,6 +78,7 @@ private:
     int32_t& Label(int32_t x, int32_t y) { return labels_[LabelIndex(x, y)]; }
     PixelRect area_; // the frame pixels the word can draw, outline included
     std::vector<int32_t> labels_;
+    std::vector<PlacedGlyph> glyphs_;
 };
 
 // Counts the pixels each word shows as the words are composited, and keeps
