@@ -149,7 +149,7 @@ JobRendererFactory DatasetRenderer(const LogoAssets& assets, int32_t scale, bool
             request.Scale = scale;
             request.Look = job.Look;
             UseFaces(request, job.NamedFont, job.Faces);
-            const LogoImage image = RenderLogoImage(request, *shared, *scratch);
+            LogoImage image = RenderLogoImage(request, *shared, *scratch);
             outcome.FontFile = image.FontFile;
             outcome.FallbackFaces = image.FallbackFaces;
             // The runner tells each of these once a run.
@@ -177,6 +177,8 @@ JobRendererFactory DatasetRenderer(const LogoAssets& assets, int32_t scale, bool
             }
             outcome.Record =
                 FormatLabelLine(MakeImageLabel(job.Number, job.Title, job.Settings, scale, image));
+            // The image's memory makes the worker's next one.
+            scratch->Recycle(std::move(image.Pixels));
             return outcome;
         };
     };

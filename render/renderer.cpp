@@ -134,18 +134,23 @@ WordRange Join(WordRange a, WordRange b) {
 // How many frames handed out the scratch remembers the drawn rows of; one
 // given back after more were handed out is cleared whole when reused.
 constexpr size_t RememberedFrames = 8;
+// A frame takes kept memory of at most this many times its size: a scale-1
+// logo is 64 times smaller than a scale-8 one, and clearing or keeping it
+// elsewhere costs next to nothing.
+constexpr size_t LargestWaste = 16;
 
 } // namespace
 
 Pixmap RenderScratch::TakeFrame(int32_t width, int32_t height) {
     const size_t count = static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0));
     std::unique_lock<std::mutex> lock(framesMutex_);
-    // The smallest kept memory that holds the frame.
+    // The smallest kept memory that holds the frame, unless it is so much
+    // larger that a small frame would take what a large one will want.
     auto best = frames_.end();
     for (auto kept = frames_.begin(); kept != frames_.end(); ++kept) {
-        if (kept->Pixels.Capacity() >= count && (best == frames_.end() || kept->Pixels.Capacity() < best->Pixels.Capacity())) {
-            best = kept;
-        }
+        const size_t capacity = kept->Pixels.Capacity();
+        if (capacity < count || capacity / LargestWaste > count) continue;
+        if (best == frames_.end() || capacity < best->Pixels.Capacity()) best = kept;
     }
     if (best == frames_.end() || count == 0) {
         lock.unlock();
