@@ -122,7 +122,9 @@ void WordInk::Attribute(const std::vector<LaidGlyph>& glyphs, int32_t x, int32_t
     PixelRect inked;
     for (const PlacedGlyph& glyph : placed) inked = Union(inked, InkIn(glyph, drawable));
     area_ = outlined ? OutlineArea(inked, outlineRadius, frame.X1, frame.Y1) : inked;
-    labels_.assign(static_cast<size_t>(area_.Width()) * static_cast<size_t>(area_.Height()), 0);
+    const size_t labelCount = static_cast<size_t>(area_.Width()) * static_cast<size_t>(area_.Height());
+    wide_ = Characters.size() > 255;
+    wide_ ? wideLabels_.assign(labelCount, 0) : labels_.assign(labelCount, 0);
 
     // Glyph pixels, first character first.
     for (const PlacedGlyph& glyph : placed) {
@@ -134,9 +136,7 @@ void WordInk::Attribute(const std::vector<LaidGlyph>& glyphs, int32_t x, int32_t
             for (int32_t px = in.X0; px < in.X1; ++px) {
                 if (!Covers(glyph, px, py)) continue;
                 ++inside;
-                int32_t& owner = Label(px, py);
-                if (owner != 0) continue;
-                owner = label;
+                if (!Claim(px, py, label)) continue;
                 ++box.FramePixels;
                 if (!keyedOut) box.Box = Union(box.Box, PixelRect{px, py, px + 1, py + 1});
             }
@@ -167,9 +167,7 @@ void WordInk::Attribute(const std::vector<LaidGlyph>& glyphs, int32_t x, int32_t
                 const uint32_t* row = alone.Row(py - reach.Y0);
                 for (int32_t px = reach.X0; px < reach.X1; ++px) {
                     if (row[px - reach.X0] == 0) continue;
-                    int32_t& owner = Label(px, py);
-                    if (owner != 0) continue;
-                    owner = label;
+                    if (!Claim(px, py, label)) continue;
                     ++box.FramePixels;
                     box.Box = Union(box.Box, PixelRect{px, py, px + 1, py + 1});
                 }

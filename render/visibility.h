@@ -67,7 +67,11 @@ public:
 
     // The index + 1 of the character that drew the frame pixel (x, y), 0 for
     // none.
-    int32_t CharacterAt(int32_t x, int32_t y) const { return area_.Contains(x, y) ? labels_[LabelIndex(x, y)] : 0; }
+    int32_t CharacterAt(int32_t x, int32_t y) const {
+        if (!area_.Contains(x, y)) return 0;
+        const size_t at = LabelIndex(x, y);
+        return wide_ ? wideLabels_[at] : labels_[at];
+    }
 
 private:
     void Attribute(const std::vector<LaidGlyph>& glyphs, int32_t x, int32_t y, const PixelRect& frame,
@@ -75,9 +79,24 @@ private:
     size_t LabelIndex(int32_t x, int32_t y) const {
         return static_cast<size_t>(y - area_.Y0) * static_cast<size_t>(area_.Width()) + static_cast<size_t>(x - area_.X0);
     }
-    int32_t& Label(int32_t x, int32_t y) { return labels_[LabelIndex(x, y)]; }
+    // Gives the pixel `label` unless a character before took it; whether it did.
+    bool Claim(int32_t x, int32_t y, int32_t label) {
+        const size_t at = LabelIndex(x, y);
+        if (wide_) {
+            if (wideLabels_[at] != 0) return false;
+            wideLabels_[at] = label;
+        } else {
+            if (labels_[at] != 0) return false;
+            labels_[at] = static_cast<uint8_t>(label);
+        }
+        return true;
+    }
     PixelRect area_; // the frame pixels the word can draw, outline included
-    std::vector<int32_t> labels_;
+    // A byte a pixel, or four for a word of more characters than a byte
+    // can number; each kept from word to word.
+    bool wide_ = false;
+    std::vector<uint8_t> labels_;
+    std::vector<int32_t> wideLabels_;
     std::vector<PlacedGlyph> glyphs_;
 };
 
