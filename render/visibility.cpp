@@ -132,14 +132,23 @@ void WordInk::Attribute(const std::vector<LaidGlyph>& glyphs, int32_t x, int32_t
         const auto label = static_cast<int32_t>(glyph.Character + 1);
         const PixelRect in = InkIn(glyph, drawable);
         int64_t inside = 0;
+        const Glyph& shape = *glyph.Shape;
         for (int32_t py = in.Y0; py < in.Y1; ++py) {
+            const uint8_t* coverage =
+                shape.Coverage.data() + static_cast<size_t>(py - glyph.Top) * static_cast<size_t>(shape.Width);
+            const size_t rowStart = LabelIndex(area_.X0, py);
+            // The row's claimed pixels, for the box: a row at a time.
+            int32_t first = in.X1;
+            int32_t last = in.X0 - 1;
             for (int32_t px = in.X0; px < in.X1; ++px) {
-                if (!Covers(glyph, px, py)) continue;
+                if (coverage[px - glyph.Left] < DrawnCoverage) continue;
                 ++inside;
-                if (!Claim(px, py, label)) continue;
+                if (!Claim(rowStart + static_cast<size_t>(px - area_.X0), label)) continue;
                 ++box.FramePixels;
-                if (!keyedOut) box.Box = Union(box.Box, PixelRect{px, py, px + 1, py + 1});
+                first = std::min(first, px);
+                last = px;
             }
+            if (!keyedOut && last >= first) box.Box = Union(box.Box, PixelRect{first, py, last + 1, py + 1});
         }
         // Only a glyph reaching past the drawable part has pixels beyond it.
         const PixelRect whole = InkIn(glyph, PixelRect{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX});
@@ -165,12 +174,17 @@ void WordInk::Attribute(const std::vector<LaidGlyph>& glyphs, int32_t x, int32_t
             const auto label = static_cast<int32_t>(glyph.Character + 1);
             for (int32_t py = reach.Y0; py < reach.Y1; ++py) {
                 const uint32_t* row = alone.Row(py - reach.Y0);
+                const size_t rowStart = LabelIndex(area_.X0, py);
+                int32_t first = reach.X1;
+                int32_t last = reach.X0 - 1;
                 for (int32_t px = reach.X0; px < reach.X1; ++px) {
                     if (row[px - reach.X0] == 0) continue;
-                    if (!Claim(px, py, label)) continue;
+                    if (!Claim(rowStart + static_cast<size_t>(px - area_.X0), label)) continue;
                     ++box.FramePixels;
-                    box.Box = Union(box.Box, PixelRect{px, py, px + 1, py + 1});
+                    first = std::min(first, px);
+                    last = px;
                 }
+                if (last >= first) box.Box = Union(box.Box, PixelRect{first, py, last + 1, py + 1});
             }
         }
     }
@@ -202,18 +216,22 @@ void VisibilityTracker::SeeRow(int32_t y, int32_t x0, const uint32_t* layer, con
     const size_t row = static_cast<size_t>(y) * static_cast<size_t>(width_);
     uint8_t* owners = owners_.empty() ? nullptr : owners_.data() + row;
     uint32_t* characters = ownerCharacters_.empty() ? nullptr : ownerCharacters_.data() + row;
+    const WordInk::Labels labels = ink_->RowLabels(y);
+    CharacterBox* const boxes = word_->Characters.data();
+    int64_t shown = 0;
     for (int32_t i = 0; i < count; ++i) {
         if (layer[i] == 0 || logo[i] != 0) continue;
         const int32_t x = x0 + i;
-        ++word_->VisiblePixels;
-        const int32_t character = ink_->CharacterAt(x, y);
-        if (character > 0) ++word_->Characters[static_cast<size_t>(character - 1)].VisiblePixels;
+        ++shown;
+        const int32_t character = labels.At(x);
+        if (character > 0) ++boxes[character - 1].VisiblePixels;
         if (owners) {
             owners[x] = value;
             characters[x] = static_cast<uint32_t>(character);
         }
         if (plateRgb_ && (layer[i] & 0xFFFFFFu) == *plateRgb_) plateColoured_.push_back({x, y, word_, character});
     }
+    word_->VisiblePixels += shown;
 }
 
 void VisibilityTracker::PlatePut(const PixelRect& rect, int32_t radius) {
