@@ -11,9 +11,10 @@
 // more are mapped from the system on their own, aligned for large pages and
 // asked for them: such a block is zero when it is made, so a pixmap of 0s
 // costs no clearing, and its pages go back to the system when it is freed.
-// Smaller blocks come from the heap. Growing a pixmap (Reshape) leaves the
-// new pixels as the memory holds them, for buffers whose every pixel is
-// written before it is read; the constructors fill.
+// Smaller blocks come from the heap. Reshape gives a pixmap another size in
+// the memory it has and writes nothing, for buffers reused from one image
+// to the next whose every pixel is written before it is read; the
+// constructors fill.
 #pragma once
 
 #include <cassert>

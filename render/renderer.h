@@ -1,7 +1,8 @@
 // The logo renderer: one request in, one logo and its geometry out.
 //
-// Each word is drawn alone into the top-left frame of a canvas, read back as
-// a layer, keyed, shadowed and composited behind the logo so far. Every
+// Each word is drawn alone, as into the top-left frame of a black canvas,
+// keyed into a layer (the fast path makes that layer from the word's glyphs
+// without a canvas), shadowed and composited behind the logo so far. Every
 // choice comes from the settings through a generator seeded from them, so
 // the same title, settings and scale give the same pixels on any thread, at
 // any time.
@@ -322,6 +323,7 @@ struct RenderObserver {
     std::function<bool()> GoOn;
     // After each word is composited, with the canvas still holding the word
     // alone in its colour and the ladder of the render (slot 1 loads on use).
+    // Setting it has the render draw every word on the scratch's canvas.
     std::function<void(Canvas&, const FontLadder&)> WordDone;
 };
 

@@ -1,6 +1,7 @@
 // The fast render path against the straightforward one, bit for bit:
 // shadows from running sums against ApplyShadow, the one-pass word layer
-// against GrabLayer + ApplyShadow + CompositeLayer, the on-demand font
+// against GrabLayer + ApplyShadow + CompositeLayer, a word's layer made from
+// its glyphs against the canvas they were drawn on, the on-demand font
 // ladder against the eager one, and whole renders of random titles and
 // settings at every scale. Every random input comes from a fixed seed.
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// A word's own looks on its way from the canvas into the logo: a gradient
+// A word's own looks on its way from the canvas (or its glyphs) into the logo: a gradient
 // fill and an outline, put on the keyed layer before the shadow is cast, so
 // that the shadow follows the outlined shape and the outline lies under the
 // fill (it only takes pixels that are not the word's).
