@@ -178,7 +178,7 @@ JobRendererFactory DatasetRenderer(const LogoAssets& assets, int32_t scale, bool
             outcome.Record =
                 FormatLabelLine(MakeImageLabel(job.Number, job.Title, job.Settings, scale, image));
             // The image's memory makes the worker's next one.
-            scratch->Recycle(std::move(image.Pixels));
+            scratch->Recycle(std::move(image.Pixels), image.PaintedArea);
             return outcome;
         };
     };

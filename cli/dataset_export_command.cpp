@@ -210,7 +210,7 @@ void RenderAgain(const ExportOptions& options, const std::vector<ImageLabel>& la
         }
         if (coco) coco->AddImage(fresh, masked);
         // The image's memory makes the next one.
-        scratch.Recycle(std::move(masked.Image.Pixels));
+        scratch.Recycle(std::move(masked.Image.Pixels), masked.Image.PaintedArea);
         if (!options.Masks) continue;
         const std::string path = dir + "masks/" + std::filesystem::path(label.Image).filename().string();
         const Result<std::vector<uint8_t>> bytes = WriteGreyPngMemory(masked.Mask);

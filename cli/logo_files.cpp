@@ -77,6 +77,7 @@ bool LeftByThisJob(const std::string& path, const BatchJob& job) {
 // worker touch different sizes, and the vectors never change length.
 struct PendingFiles {
     std::vector<Pixmap> Pixels;
+    std::vector<PixelRect> Painted; // outside which each size's pixels are 0
     std::vector<LogoTag> Tags;
     std::vector<std::vector<uint8_t>> Bytes;
     std::vector<std::string> Errors; // "" when encoded
@@ -87,7 +88,8 @@ struct PendingFiles {
     std::shared_ptr<RenderScratch> Scratch;
 
     PendingFiles(size_t sizes, std::shared_ptr<RenderScratch> scratch)
-        : Pixels(sizes), Tags(sizes), Bytes(sizes), Errors(sizes), Encoded(sizes, 0), Scratch(std::move(scratch)) {}
+        : Pixels(sizes), Painted(sizes), Tags(sizes), Bytes(sizes), Errors(sizes), Encoded(sizes, 0),
+          Scratch(std::move(scratch)) {}
 
     void Encode(size_t s) {
         Result<std::vector<uint8_t>> encoded = EncodeLogoFile(Pixels[s], Tags[s]);
@@ -97,7 +99,7 @@ struct PendingFiles {
             Errors[s] = encoded.Error();
         }
         Encoded[s] = 1;
-        Scratch->Recycle(std::move(Pixels[s]));
+        Scratch->Recycle(std::move(Pixels[s]), Painted[s]);
     }
 };
 
@@ -180,10 +182,11 @@ JobRendererFactory LogoFileRenderer(const LogoAssets& assets, const std::string&
                 request.Look = image.Look;
                 files->Tags[s] = LogoTag{job.Title, job.Settings, image.FontFile, image.Look, image.FallbackFaces};
                 files->Pixels[s] = std::move(image.Pixels);
+                files->Painted[s] = image.PaintedArea;
                 if (lane != nullptr) {
                     lane->Post([files, s] {
                         if (files->Abandoned) {
-                            files->Scratch->Recycle(std::move(files->Pixels[s]));
+                            files->Scratch->Recycle(std::move(files->Pixels[s]), files->Painted[s]);
                         } else {
                             files->Encode(s);
                         }

@@ -120,20 +120,6 @@ WordInk& RenderScratch::Ink() {
 
 namespace {
 
-// Half-open ranges of words; an empty one is no range at all.
-struct WordRange {
-    size_t From = 0;
-    size_t To = 0;
-};
-WordRange Join(WordRange a, WordRange b) {
-    if (a.From >= a.To) return b;
-    if (b.From >= b.To) return a;
-    return {std::min(a.From, b.From), std::max(a.To, b.To)};
-}
-
-// How many frames handed out the scratch remembers the drawn rows of; one
-// given back after more were handed out is cleared whole when reused.
-constexpr size_t RememberedFrames = 8;
 // A frame takes kept memory of at most this many times its size: a scale-1
 // logo is 64 times smaller than a scale-8 one, and clearing or keeping it
 // elsewhere costs next to nothing.
@@ -143,70 +129,55 @@ constexpr size_t LargestWaste = 16;
 
 Pixmap RenderScratch::TakeFrame(int32_t width, int32_t height) {
     const size_t count = static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0));
-    std::unique_lock<std::mutex> lock(framesMutex_);
-    // The smallest kept memory that holds the frame, unless it is so much
-    // larger that a small frame would take what a large one will want.
-    auto best = frames_.end();
-    for (auto kept = frames_.begin(); kept != frames_.end(); ++kept) {
-        const size_t capacity = kept->Pixels.Capacity();
-        if (capacity < count || capacity / LargestWaste > count) continue;
-        if (best == frames_.end() || capacity < best->Pixels.Capacity()) best = kept;
+    KeptFrame kept;
+    {
+        const std::lock_guard<std::mutex> lock(framesMutex_);
+        // The smallest kept memory that holds the frame, unless it is so
+        // much larger that a small frame would take what a large one will
+        // want.
+        auto best = frames_.end();
+        for (auto frame = frames_.begin(); frame != frames_.end(); ++frame) {
+            const size_t capacity = frame->Pixels.Capacity();
+            if (capacity < count || capacity / LargestWaste > count) continue;
+            if (best == frames_.end() || capacity < best->Pixels.Capacity()) best = frame;
+        }
+        if (best == frames_.end() || count == 0) return Pixmap(width, height, 0);
+        kept = std::move(*best);
+        frames_.erase(best);
     }
-    if (best == frames_.end() || count == 0) {
-        lock.unlock();
-        Pixmap fresh(width, height, 0);
-        lock.lock();
-        drawn_.push_back({fresh.Pixels.data(), 0, 0});
-        if (drawn_.size() > RememberedFrames) drawn_.erase(drawn_.begin());
-        return fresh;
-    }
-    KeptFrame kept = std::move(*best);
-    frames_.erase(best);
-    lock.unlock();
-
+    // Only what the last logo in this memory drew is cleared, in the layout
+    // it was drawn in, so that all of the memory is 0 again.
+    if (kept.DirtyTo > kept.Pixels.Pixels.size()) kept.Pixels.Pixels.resize(kept.DirtyTo); // within its memory
+    std::fill(kept.Pixels.Pixels.begin() + static_cast<std::ptrdiff_t>(kept.DirtyFrom),
+              kept.Pixels.Pixels.begin() + static_cast<std::ptrdiff_t>(kept.DirtyTo), 0u);
     kept.Pixels.Reshape(width, height);
-    // Only what the last logo in this memory drew is cleared; what lies
-    // beyond the new frame stays to be cleared when a larger one needs it.
-    if (kept.DirtyFrom < count) {
-        std::fill(kept.Pixels.Pixels.begin() + static_cast<std::ptrdiff_t>(kept.DirtyFrom),
-                  kept.Pixels.Pixels.begin() + static_cast<std::ptrdiff_t>(std::min(kept.DirtyTo, count)), 0u);
-    }
-    const WordRange beyond = kept.DirtyTo > count ? WordRange{std::max(kept.DirtyFrom, count), kept.DirtyTo} : WordRange{};
-    lock.lock();
-    drawn_.push_back({kept.Pixels.Pixels.data(), beyond.From, beyond.To});
-    if (drawn_.size() > RememberedFrames) drawn_.erase(drawn_.begin());
     return std::move(kept.Pixels);
 }
 
-void RenderScratch::NoteDrawn(const Pixmap& frame, const PixelRect& drawn) {
-    const std::lock_guard<std::mutex> lock(framesMutex_);
-    for (DrawnFrame& record : drawn_) {
-        if (record.Data != frame.Pixels.data()) continue;
-        const PixelRect rows = Intersect(drawn, PixelRect{0, 0, frame.Width, frame.Height});
-        if (rows.Empty()) return;
-        const auto width = static_cast<size_t>(frame.Width);
-        const WordRange joined = Join({record.DirtyFrom, record.DirtyTo},
-                                      {static_cast<size_t>(rows.Y0) * width, static_cast<size_t>(rows.Y1) * width});
-        record.DirtyFrom = joined.From;
-        record.DirtyTo = joined.To;
-        return;
+void RenderScratch::Recycle(Pixmap&& frame, const PixelRect& drawn) {
+    KeptFrame kept;
+    kept.Pixels = std::move(frame);
+    // Whole rows of the frame, within its pixels.
+    const PixelRect rows = Intersect(drawn, PixelRect{0, 0, kept.Pixels.Width, kept.Pixels.Height});
+    if (!rows.Empty()) {
+        kept.DirtyFrom = static_cast<size_t>(rows.Y0) * static_cast<size_t>(kept.Pixels.Width);
+        kept.DirtyTo = static_cast<size_t>(rows.Y1) * static_cast<size_t>(kept.Pixels.Width);
     }
+    Keep(std::move(kept));
 }
 
 void RenderScratch::Recycle(Pixmap&& frame) {
-    if (frame.Capacity() == 0) return;
     KeptFrame kept;
     kept.Pixels = std::move(frame);
+    // Every word of its memory, beyond its pixels too.
     kept.DirtyTo = kept.Pixels.Capacity();
+    Keep(std::move(kept));
+}
+
+void RenderScratch::Keep(KeptFrame&& kept) {
+    if (kept.Pixels.Capacity() == 0) return;
     Pixmap dropped; // freed after the lock is let go
     const std::lock_guard<std::mutex> lock(framesMutex_);
-    for (auto record = drawn_.begin(); record != drawn_.end(); ++record) {
-        if (record->Data != kept.Pixels.Pixels.data()) continue;
-        kept.DirtyFrom = record->DirtyFrom;
-        kept.DirtyTo = record->DirtyTo;
-        drawn_.erase(record);
-        break;
-    }
     frames_.push_back(std::move(kept));
     if (frames_.size() > KeptFrames) {
         const auto smallest = std::min_element(frames_.begin(), frames_.end(), [](const KeptFrame& a, const KeptFrame& b) {
@@ -391,9 +362,6 @@ LogoImage RenderLogoImage(const LogoRequest& request, const LogoAssets& assets, 
     VisibilityTracker visibility(frameWidth, frameHeight, request.WantOwners, plateColour);
     const PixelRect drawable = canvas ? Intersect(frame, PixelRect{0, 0, canvas->Width(), canvas->Height()}) : frame;
     WordInk& ink = scratch.Ink();
-    // Outside this the logo is 0, for the scratch to clear no more when it
-    // reuses the frame.
-    PixelRect drawn;
     // Where the logo may hold pixels of alpha 1 to 4; it starts all 0.
     PixelRect faintPixels;
     for (int32_t l = 0; l < wordCount; ++l) {
@@ -529,7 +497,7 @@ LogoImage RenderLogoImage(const LogoRequest& request, const LogoAssets& assets, 
             geometry.Box = boxes.Word;
             geometry.ShadowBox = boxes.Shadowed;
         }
-        drawn = Union(drawn, geometry.ShadowBox);
+        image.PaintedArea = Union(image.PaintedArea, geometry.ShadowBox);
         if (observer && observer->WordDone) observer->WordDone(*canvas, ladder);
     }
 
@@ -537,8 +505,7 @@ LogoImage RenderLogoImage(const LogoRequest& request, const LogoAssets& assets, 
         PutStylePlate(image.Pixels, request.Look, assets.Palette, settings[PaletteIndex], straightforward);
     image.Look.Plate = plate.Look;
     visibility.PlatePut(plate.Rect, plate.Radius);
-    drawn = Union(drawn, Intersect(plate.Rect, frame));
-    scratch.NoteDrawn(image.Pixels, drawn);
+    image.PaintedArea = Union(image.PaintedArea, Intersect(plate.Rect, frame));
     for (WordGeometry& word : image.Words) SettleCharacterFates(word);
     image.Owners = visibility.TakeOwners();
     image.OwnerCharacters = visibility.TakeOwnerCharacters();

@@ -108,8 +108,8 @@ class WordInk;
 // Frames: a render's logo (LogoImage::Pixels) is made in memory the scratch
 // hands out. Given back with Recycle once it has been used, that memory
 // makes a later logo of this scratch, at any size it holds, and only the
-// rows the old logo drew are cleared; a scratch nobody gives frames back to
-// keeps none, as the desktop program's renders do.
+// rows the old logo drew (LogoImage::PaintedArea) are cleared; a scratch nobody
+// gives frames back to keeps none, as the desktop program's renders do.
 class RenderScratch {
 public:
     RenderScratch();
@@ -128,19 +128,19 @@ public:
 
     // A width x height logo of 0s, in kept memory where there is some.
     Pixmap TakeFrame(int32_t width, int32_t height);
-    // Gives back the pixels of a logo that a render of this scratch made,
-    // unchanged since, for a later render to reuse (any other pixmap is
-    // taken too, and cleared whole when it is reused). At most
-    // KeptFrames are kept, the largest. Safe to call from another thread
-    // while a render runs, e.g. the thread that encoded the logo.
+    // Gives a pixmap's memory to later renders of this scratch: the pixels
+    // of a logo, unchanged since, with the LogoImage::PaintedArea of its render,
+    // outside which they are all 0; or any pixmap at all, cleared whole
+    // when it is reused. At most KeptFrames are kept, the largest. Safe to
+    // call from another thread while a render runs, e.g. the thread that
+    // encoded the logo.
+    void Recycle(Pixmap&& frame, const PixelRect& drawn);
     void Recycle(Pixmap&& frame);
     static constexpr size_t KeptFrames = 2;
 
     // For the renderer: the buffers of one word, kept from word to word.
     WordInk& Ink();
     Pixmap& StyledLayer() { return styledLayer_; }
-    // For the renderer: `frame`, made by TakeFrame, holds 0s outside `drawn`.
-    void NoteDrawn(const Pixmap& frame, const PixelRect& drawn);
 
 private:
     // Memory that made a logo, and the words of it that may not be 0.
@@ -149,19 +149,15 @@ private:
         size_t DirtyFrom = 0;
         size_t DirtyTo = 0;
     };
-    struct DrawnFrame {
-        const uint32_t* Data = nullptr;
-        size_t DirtyFrom = 0;
-        size_t DirtyTo = 0;
-    };
+
+    void Keep(KeptFrame&& kept);
 
     std::unique_ptr<Canvas> own_;
     Canvas* canvas_ = nullptr;
     std::unique_ptr<WordInk> ink_;
     Pixmap styledLayer_;
     std::mutex framesMutex_;
-    std::vector<KeptFrame> frames_;  // under framesMutex_
-    std::vector<DrawnFrame> drawn_;  // frames handed out, newest last; under framesMutex_
+    std::vector<KeptFrame> frames_; // under framesMutex_
 };
 
 // Why a character shows or not, checked in this order.
@@ -278,6 +274,9 @@ std::string DescribeFontNotice(const FontNotice& notice);
 struct LogoImage {
     RenderStatus Status = RenderStatus::Drawn;
     Pixmap Pixels;          // the frame; empty unless Drawn
+    // Outside this rectangle every pixel is 0: it holds each word's
+    // shadowed layer and the plate.
+    PixelRect PaintedArea;
     std::string FontFile;   // bare name of the font file that drew, BuiltInFontName for the built-in font
     // The faces that drew characters FontFile lacks, in the order they were
     // searched; the logo's code names them after FontFile.

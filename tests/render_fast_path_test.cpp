@@ -371,6 +371,7 @@ struct PathPair {
     RenderHost Host;
     RenderScratch Reusing;
     Pixmap Glyphs;
+    PixelRect GlyphsPainted;
 
     PathPair() {
         std::string error;
@@ -398,8 +399,10 @@ struct PathPair {
         LogoAssets assets;
         assets.Palette = Fast.Palette;
         assets.FontsDir = Fast.FontsDir;
-        Reusing.Recycle(std::move(Glyphs));
-        Glyphs = RenderLogoImage(request, assets, Reusing).Pixels;
+        Reusing.Recycle(std::move(Glyphs), GlyphsPainted);
+        LogoImage image = RenderLogoImage(request, assets, Reusing);
+        Glyphs = std::move(image.Pixels);
+        GlyphsPainted = image.PaintedArea;
     }
     // Both fast forms against the straightforward one.
     void ExpectSame(const std::string& what) const {

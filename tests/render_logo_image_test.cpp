@@ -246,9 +246,13 @@ struct ReusingRenders {
         RenderScratch fresh;
         const LogoImage expected = RenderLogoImage(request, Fixture.Assets, fresh);
         EXPECT_TRUE(reused.Pixels == expected.Pixels) << what << ": " << testing::Difference(reused.Pixels, expected.Pixels);
+        // What the scratch clears when it reuses the memory.
+        const PixelRect drawn = BoxOf(reused.Pixels, [](uint32_t p) { return p != 0; });
+        EXPECT_EQ(Intersect(drawn, reused.PaintedArea), drawn) << what << ": drew " << Show(drawn) << " outside " << Show(reused.PaintedArea);
+        EXPECT_EQ(reused.PaintedArea, expected.PaintedArea) << what;
         const uint32_t* memory = reused.Pixels.Pixels.data();
         GivenBack.push_back(memory);
-        Reusing.Recycle(std::move(reused.Pixels));
+        Reusing.Recycle(std::move(reused.Pixels), reused.PaintedArea);
         return memory;
     }
     bool WasGivenBack(const uint32_t* memory) const {
@@ -327,15 +331,15 @@ TEST(RenderScratch, FramesGivenBackFromAnotherThread) {
         requests.push_back(request);
     }
     RenderScratch reusing;
-    std::vector<Pixmap> got(requests.size());
+    std::vector<LogoImage> got(requests.size());
     {
         FollowUpLane lane;
         for (size_t i = 0; i < requests.size(); ++i) {
-            got[i] = RenderLogoImage(requests[i], fixture.Assets, reusing).Pixels;
+            got[i] = RenderLogoImage(requests[i], fixture.Assets, reusing);
             lane.Post([&reusing, &got, &expected, i] {
                 // Compared where the frame is let go, before its memory is reused.
-                EXPECT_TRUE(got[i] == expected[i].Pixels) << "logo " << i;
-                reusing.Recycle(std::move(got[i]));
+                EXPECT_TRUE(got[i].Pixels == expected[i].Pixels) << "logo " << i;
+                reusing.Recycle(std::move(got[i].Pixels), got[i].PaintedArea);
             });
         }
     }
