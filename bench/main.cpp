@@ -46,6 +46,8 @@ constexpr const char* DefaultSettings = "2.4.3.5.8812003.4410927.733021.11100000
 // A title in five scripts and an emoji: fallback faces, right-to-left order
 // and shaping, with the default settings (whose font lacks most of it).
 constexpr const char* ShapedTitle = "Café Ωmega 東京 😀 שלום";
+// The workers of the HD Random batch whose peak memory is a target.
+constexpr int HdRandomJobs = 2;
 
 struct Options {
     int Runs = 11;
@@ -250,10 +252,13 @@ int Run(const Options& options) {
     const Measurement pillow =
         MeasurePillowHdLogo(std::max(3, fastRuns / 2), options.SourceDir, DefaultTitle,
                             font.empty() ? GLYPHMINT_BUILTIN_FONT_FILE : setup.FontsDir + font, cliOut, pillowWhy);
+    // Every worker holds buffers of its own, so a batch's peak grows with
+    // the workers; two, as on the two-core machine the target was set on,
+    // make the figure the same on any machine.
     const Measurement cliHdRandom =
         MeasureProgram(1, {cli, "render", "--title", DefaultTitle, "--seed", "2024", "--count", "10", "--fonts",
                            setup.FontsDir, "--palette", setup.PalettePath, "--scale", "8", "--scale", "4", "--scale",
-                           "1", "--out-dir", cliOut, "--force"});
+                           "1", "--out-dir", cliOut, "--force", "--jobs", std::to_string(HdRandomJobs)});
 
     std::printf("%-34s %10s %5s %18s %5s %8s   %s\n", "scenario", "fast", "runs", "straightforward", "runs", "ratio",
                 "peak RSS MB fast / straightforward");
@@ -349,8 +354,8 @@ int Run(const Options& options) {
         std::printf("glyphmint-cli render could not be run from %s (use --cli)\n", cli.c_str());
     }
     if (cliHdRandom.Ok) {
-        std::printf("glyphmint-cli render, HD Random (10 logos, 30 files): %.1f ms CPU, peak RSS %.1f MB\n",
-                    Median(cliHdRandom.CpuMs), cliHdRandom.PeakRssMb);
+        std::printf("glyphmint-cli render, HD Random (10 logos, 30 files, --jobs %d): %.1f ms CPU, peak RSS %.1f MB\n",
+                    HdRandomJobs, Median(cliHdRandom.CpuMs), cliHdRandom.PeakRssMb);
     }
     for (const DatasetRates* rates : {&dataset1, &dataset2}) {
         if (!rates->Ok) {
@@ -432,8 +437,8 @@ int Run(const Options& options) {
                 idle >= 0 ? Format("%.1f %%", idle) : "not measured",
                 idle >= 0 ? "redrawing and presenting an unchanged frame at the refresh rate" : idleWhy.c_str());
     const double batchPeak = std::max(hdRandom.Fast.PeakRssMb, cliHdRandom.PeakRssMb);
-    PrintTarget("HD Random batch peak memory under 64 MB", batchPeak < 64, Format("%.1f MB", batchPeak),
-                "the canvas and the scale-8 logo, 8 MB each");
+    PrintTarget("HD Random batch peak memory under 64 MB (--jobs 2)", batchPeak < 64, Format("%.1f MB", batchPeak),
+                "each worker's scale-8 logo and the encoder's filtered rows of it, 8 MB each");
     const double labelShare = dataset1.Ok ? 100.0 * dataset1.LabelMs / dataset1.ImageMs : 0;
     PrintTarget("dataset labels under 10 % of the image time at scale 1", dataset1.Ok && labelShare < 10,
                 dataset1.Ok ? Format("%.1f %%", labelShare) : "not run", "turning the geometry into JSON lines");

@@ -4,9 +4,10 @@
 // for the command the command line names.
 //
 // The subcommands that render call ReuseFreedMemory (platform/process_memory.h)
-// first: renders at several scales and batches free and allocate frame-sized
-// buffers over and over, and reusing the freed memory spares fresh pages.
-// The others start without it, as --version and --help do.
+// first: renders at several scales and batches free and allocate large
+// buffers over and over (the encoder's rows, word labels), and reusing the
+// freed memory spares fresh pages. The others start without it, as --version
+// and --help do.
 //
 // Exit statuses: 0 success; 1 the work failed (a file could not be read or
 // written); 2 the arguments were wrong. A command reports either by

@@ -72,7 +72,7 @@ JobRendererFactory CellRenderer(std::shared_ptr<const LogoAssets> assets, int32_
             UseFaces(request, job.NamedFont, job.Faces);
             request.Look = job.Look;
             request.Scale = exportScale;
-            const LogoImage image = RenderLogoImage(request, *assets, *scratch);
+            LogoImage image = RenderLogoImage(request, *assets, *scratch);
             JobOutcome outcome;
             outcome.FontFile = image.FontFile;
             outcome.FallbackFaces = image.FallbackFaces;
@@ -91,6 +91,8 @@ JobRendererFactory CellRenderer(std::shared_ptr<const LogoAssets> assets, int32_
                 }
             }
             shrunkCells[static_cast<size_t>(job.Number - 1)] = ResizeByAreaAverage(image.Pixels, width, height);
+            // The logo's memory makes the worker's next one.
+            scratch->Recycle(std::move(image.Pixels), image.PaintedArea);
             return outcome;
         };
     };

@@ -146,8 +146,8 @@ JobRendererFactory DatasetRenderer(const LogoAssets& assets, int32_t scale, bool
         return [shared, scratch, scale, strict, prefix](const BatchJob& job, FollowUpLane*) {
             JobOutcome outcome;
             PlannedJob planned{job.Number, job.Title, job.Settings, job.NamedFont, job.Faces, job.Look};
-            const DatasetImage made = RenderDatasetImage(planned, scale, *shared, *scratch);
-            const LogoImage& image = made.Image;
+            DatasetImage made = RenderDatasetImage(planned, scale, *shared, *scratch);
+            LogoImage& image = made.Image;
             outcome.FontFile = image.FontFile;
             outcome.FallbackFaces = image.FallbackFaces;
             // The runner tells each of these once a run.
@@ -173,7 +173,9 @@ JobRendererFactory DatasetRenderer(const LogoAssets& assets, int32_t scale, bool
                 outcome.Error = written.Error();
                 return outcome;
             }
-            outcome.Record = made.LabelLine;
+            outcome.Record = std::move(made.LabelLine);
+            // The image's memory makes the worker's next one.
+            scratch->Recycle(std::move(image.Pixels), image.PaintedArea);
             return outcome;
         };
     };

@@ -197,7 +197,7 @@ void RenderAgain(const ExportOptions& options, const std::vector<ImageLabel>& la
         request.FontFile = settings->FontFile;
         request.FallbackFaces = settings->FallbackFaces;
         request.Scale = label.Scale;
-        const MaskedImage masked = RenderWithWordMask(request, assets, scratch);
+        MaskedImage masked = RenderWithWordMask(request, assets, scratch);
         // Another font draws other pixels: a mask from it would not fit the image.
         if (masked.Image.FontFile != label.FontFile || masked.Image.FallbackFaces != settings->FallbackFaces) {
             FailWork(label.Image + " was drawn with " + FontName(label.FontFile, settings->FallbackFaces) + ", but " + assets.FontsDir +
@@ -210,6 +210,8 @@ void RenderAgain(const ExportOptions& options, const std::vector<ImageLabel>& la
             FailWork(label.Image + ": its title, settings and scale do not give the labelled image");
         }
         if (coco) coco->AddImage(fresh, masked);
+        // The image's memory makes the next one.
+        scratch.Recycle(std::move(masked.Image.Pixels), masked.Image.PaintedArea);
         if (!options.Masks) continue;
         const std::string path = dir + "masks/" + std::filesystem::path(label.Image).filename().string();
         const Result<std::vector<uint8_t>> bytes = WriteGreyPngMemory(masked.Mask);

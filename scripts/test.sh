@@ -80,7 +80,7 @@ cmake -S . -B build-tsan -DGLYPHMINT_TSAN=ON -DGLYPHMINT_BUILD_APP=OFF -DCMAKE_B
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" >/dev/null
 cmake --build build-tsan -j"$jobs" --target glyphmint_tests >/dev/null
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-  build-tsan/glyphmint_tests --gtest_filter='RenderThreads.*:RenderNotices.*:RenderObserver.*:Font.*'
+  build-tsan/glyphmint_tests --gtest_filter='RenderThreads.*:RenderScratch.*:RenderNotices.*:RenderObserver.*:Font.*'
 
 step "soak: 1000 renders, plain and under LeakSanitizer"
 for dir in build build-asan; do
