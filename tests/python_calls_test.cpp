@@ -141,6 +141,7 @@ TEST(PythonCalls, ShelfOpensAFolderOnceAndAgainWhenItChanges) {
     Assets assets;
     const auto first = assets.Shelf.Open(assets.Choice);
     EXPECT_EQ(assets.Shelf.Open(assets.Choice), first);
+    EXPECT_EQ(assets.Shelf.Loads(), 1);
     ASSERT_EQ(first->Fonts->TrueTypeNames().size(), size_t{2});
     // A face added: the folder's time moves on (set forward, since a copy
     // within the same clock tick may leave it as it was).
@@ -232,6 +233,7 @@ TEST(PythonCallsFork, AChildOpensItsOwnAssets) {
     Assets assets;
     DatasetSource source({3, 4, 1, {}, false, assets.Choice}, assets.Shelf);
     const DatasetItem parentItem = source.Item(2);
+    ASSERT_EQ(assets.Shelf.Loads(), 1);
     // Held, so that the child's own assets cannot take the freed address.
     const std::shared_ptr<const LogoAssets> parentAssets = assets.Shelf.Open(assets.Choice);
     int pipeFds[2];
@@ -239,14 +241,15 @@ TEST(PythonCallsFork, AChildOpensItsOwnAssets) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        // Status bits: 1 the shelf gave the parent's assets, 2 the item differs.
+        // Status bits: 1 the source rendered without loading, 2 the item
+        // differs, 4 the shelf gave the parent's assets.
         const DatasetItem item = source.Item(2);
+        const bool loaded = assets.Shelf.Loads() == 1;
         const std::shared_ptr<const LogoAssets> mine = assets.Shelf.Open(assets.Choice);
-        const char status = static_cast<char>((mine == parentAssets ? 1 : 0) |
-                                              (item.LabelLine != parentItem.LabelLine ||
-                                                       item.Pixels.Bytes != parentItem.Pixels.Bytes
-                                                   ? 2
-                                                   : 0));
+        const char status = static_cast<char>(
+            (loaded ? 0 : 1) |
+            (item.LabelLine != parentItem.LabelLine || item.Pixels.Bytes != parentItem.Pixels.Bytes ? 2 : 0) |
+            (mine == parentAssets ? 4 : 0));
         (void)!write(pipeFds[1], &status, 1);
         _exit(0);
     }
@@ -256,8 +259,10 @@ TEST(PythonCallsFork, AChildOpensItsOwnAssets) {
     close(pipeFds[0]);
     int exit = 0;
     waitpid(child, &exit, 0);
-    EXPECT_EQ(status & 1, 0) << "the child used the parent's assets";
+    EXPECT_EQ(status & 1, 0) << "the child's first item did not open its own assets";
     EXPECT_EQ(status & 2, 0) << "the child's item differs";
+    EXPECT_EQ(status & 4, 0) << "the child's shelf gave the parent's assets";
+    EXPECT_EQ(assets.Shelf.Loads(), 1);
 }
 
 } // namespace

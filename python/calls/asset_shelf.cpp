@@ -65,6 +65,7 @@ std::shared_ptr<const LogoAssets> AssetShelf::Open(const AssetChoice& choice) {
         // A forked child: what the parent opened is left to the parent.
         shelved_.clear();
         pid_ = getpid();
+        loads_ = 0;
     }
     const auto found = shelved_.find(key);
     if (found != shelved_.end() && found->second.Seen == seen) return found->second.Assets;
@@ -74,9 +75,15 @@ std::shared_ptr<const LogoAssets> AssetShelf::Open(const AssetChoice& choice) {
             access(paths.Palette.c_str(), R_OK) != 0 ? CallErrorKind::FileSystem : CallErrorKind::BadValue;
         throw CallError(kind, loaded.Error());
     }
+    ++loads_;
     auto assets = std::make_shared<const LogoAssets>(std::move(*loaded));
     shelved_[key] = Shelved{seen, assets};
     return assets;
+}
+
+int64_t AssetShelf::Loads() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return getpid() == pid_ ? loads_ : 0;
 }
 
 } // namespace glyphmint::python

@@ -52,6 +52,10 @@ public:
     // be read.
     std::shared_ptr<const LogoAssets> Open(const AssetChoice& choice);
 
+    // How many times this process has loaded assets here: the same
+    // choice again, unchanged, loads nothing.
+    int64_t Loads();
+
 private:
     // What tells a changed folder or sheet: modification time and size.
     struct Stamp {
@@ -66,6 +70,7 @@ private:
     InstalledPlace place_;
     std::mutex mutex_;
     pid_t pid_;
+    int64_t loads_ = 0;
     std::map<std::string, Shelved> shelved_; // by the three paths
 };
 
