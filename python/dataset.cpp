@@ -116,7 +116,7 @@ CLI finds them. ValueError for a bad seed, count (1 to 9999999), scale (1 to
         .def(py::init(&MakeDataset), py::arg("seed"), py::arg("count"), py::kw_only(), py::arg("scale") = 1,
              py::arg("titles") = py::none(), py::arg("random_style") = false, py::arg("fonts") = py::none(),
              py::arg("palette") = py::none(), py::arg("transform") = py::none())
-        .def("__len__", [](const PyDataset& d) { return d.Count; })
+        .def("__len__", [](const PyDataset& d) { return d.Count; }, "__len__() -> int\n\nThe number of images, `count`.")
         .def("__getitem__",
              [](PyDataset& d, py::object key) -> py::object {
                  if (py::isinstance<py::slice>(key)) {
@@ -134,7 +134,10 @@ CLI finds them. ValueError for a bad seed, count (1 to 9999999), scale (1 to
                  if (index < 0 || index >= d.Count) throw py::index_error("Dataset index out of range");
                  return ItemOf(d, index);
              },
-             py::arg("index"))
+             py::arg("index"), R"(__getitem__(index: int | slice) -> tuple[numpy.ndarray | Any, dict] | list
+
+data[i] is (pixels, label) of image i + 1 (negative i counts from the end;
+IndexError beyond it); data[a:b:c] is the list of those items.)")
         .def_property_readonly("seed", [](const PyDataset& d) { return d.Seed; }, "The batch seed.")
         .def_property_readonly("count", [](const PyDataset& d) { return d.Count; }, "The number of images.")
         .def_property_readonly("scale", [](const PyDataset& d) { return d.Scale; }, "The scale, 1 to 8.")
