@@ -6,8 +6,8 @@
 Prints, one a line: the items a second of CPU time on one core (this process
 held to one processor, every item of the dataset in turn, median of the
 runs), then the items a second (wall clock) of a whole pass of
-torch.utils.data.DataLoader with one and with two worker processes, or
-loader_unavailable and why.
+torch.utils.data.DataLoader with one and with two worker processes (after a
+first pass that starts them), or loader_unavailable and why.
 """
 import argparse
 import os
@@ -33,12 +33,18 @@ def item_rate(data, runs):
 
 
 def loader_rate(data, workers, runs):
+    """Items a second of whole passes once the workers are up: they persist
+    across passes, as in training for several epochs, so the first pass
+    (untimed) pays for starting them and opening their fonts."""
     from torch.utils.data import DataLoader
 
+    loader = DataLoader(data, batch_size=16, num_workers=workers, collate_fn=keep, persistent_workers=True)
+    for _ in loader:
+        pass
     times = []
     for _ in range(runs):
         start = time.perf_counter()
-        for _ in DataLoader(data, batch_size=16, num_workers=workers, collate_fn=keep):
+        for _ in loader:
             pass
         times.append(time.perf_counter() - start)
     return len(data) / statistics.median(times)

@@ -108,7 +108,7 @@ void PrintPythonRates(const PythonRates& rates) {
     std::printf("  glyphmint-cli dataset --jobs 1, one core:       %7.1f images/s (files written; Dataset %.2fx)\n",
                 rates.CliImagesPerSecond, rates.ItemsPerSecond / rates.CliImagesPerSecond);
     if (rates.LoaderOneWorker > 0 && rates.LoaderTwoWorkers > 0) {
-        std::printf("  DataLoader, 1 / 2 workers (wall clock):         %7.1f / %.1f items/s (%.2fx)\n",
+        std::printf("  DataLoader, 1 / 2 workers (wall clock, started): %6.1f / %.1f items/s (%.2fx)\n",
                     rates.LoaderOneWorker, rates.LoaderTwoWorkers, rates.LoaderTwoWorkers / rates.LoaderOneWorker);
     } else {
         std::printf("  DataLoader: not measured:%s\n", rates.Why.c_str());

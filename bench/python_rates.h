@@ -15,7 +15,7 @@ struct PythonRates {
     double ItemsPerSecond = 0;       // glyphmint.Dataset, CPU time, one core
     double CoreItemsPerSecond = 0;   // RenderDatasetImage alone, CPU time
     double CliImagesPerSecond = 0;   // glyphmint-cli dataset --jobs 1 on one core, wall clock, files written
-    double LoaderOneWorker = 0;      // DataLoader(num_workers=1), items a second, wall clock
+    double LoaderOneWorker = 0;      // DataLoader(num_workers=1), items a second, wall clock, workers started
     double LoaderTwoWorkers = 0;     // num_workers=2
     bool Ok = false;
     std::string Why; // when not Ok, or the DataLoader figures are missing
