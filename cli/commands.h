@@ -1,5 +1,7 @@
-// The subcommands of glyphmint-cli. Each Add*Command registers one
-// subcommand with its options and callback on the parent app.
+// The subcommands of glyphmint-cli. Each is a CommandDefinition
+// (cli/options.h): its name, the line the program's help shows for it, and
+// the function that adds its options and callback, which main() calls only
+// for the command the command line names.
 //
 // The subcommands that render call ReuseFreedMemory (platform/process_memory.h)
 // first: renders at several scales and batches free and allocate frame-sized
@@ -12,7 +14,6 @@
 // cli/options.h, its callback with OnRun.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,15 +32,15 @@
 
 namespace glyphmint::cli {
 
-void AddTitleCommand(CLI::App& app);
-void AddSettingsCommand(CLI::App& app);
-void AddRenderCommand(CLI::App& app);
-void AddInfoCommand(CLI::App& app);
-void AddSheetCommand(CLI::App& app);
-void AddVaryCommand(CLI::App& app);
-void AddDatasetCommand(CLI::App& app);
-void AddDatasetExportCommand(CLI::App& app);
-void AddFontsCommand(CLI::App& app);
+extern const CommandDefinition TitleCommand;
+extern const CommandDefinition SettingsCommand;
+extern const CommandDefinition RenderCommand;
+extern const CommandDefinition InfoCommand;
+extern const CommandDefinition SheetCommand;
+extern const CommandDefinition VaryCommand;
+extern const CommandDefinition DatasetCommand;
+extern const CommandDefinition DatasetExportCommand;
+extern const CommandDefinition FontsCommand;
 
 // Why a face a settings code named cannot be used: the fonts folder does
 // not hold its font, or neither the fonts folder nor the fallback folder

@@ -20,6 +20,7 @@
 // PNG) instead of drawing them again. The images are made by the batch
 // runner every batch command uses (render/batch_runner.h); the labels are
 // this command's own record of each job.
+#include <CLI/CLI.hpp>
 #include <unistd.h>
 
 #include <algorithm>
@@ -274,11 +275,8 @@ void Run(const DatasetOptions& options) {
     if (result.LeftOut > 0) FailStrict(result.LeftOut, "image");
 }
 
-} // namespace
-
-void AddDatasetCommand(CLI::App& app) {
+void DefineDatasetCommand(CLI::App* sub) {
     auto options = std::make_shared<DatasetOptions>();
-    CLI::App* sub = app.add_subcommand("dataset", "Make numbered logo images with labels of every word and character.");
     sub->footer(
         "Writes DIR/images/NNNNNNN.png and DIR/labels.jsonl: one JSON object a line per image, in image order,\n"
         "with the image's title, its drawn transcript (what is seen of the title), settings code, font and\n"
@@ -321,5 +319,10 @@ void AddDatasetCommand(CLI::App& app) {
         Run(*options);
     });
 }
+
+} // namespace
+
+const CommandDefinition DatasetCommand{"dataset", "Make numbered logo images with labels of every word and character.",
+                                       DefineDatasetCommand};
 
 } // namespace glyphmint::cli

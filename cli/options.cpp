@@ -1,5 +1,6 @@
 #include "cli/options.h"
 
+#include <CLI/CLI.hpp>
 #include <charconv>
 #include <filesystem>
 #include <iostream>
@@ -61,6 +62,17 @@ void CheckWholeNumber(const std::string& name, const std::string& text, int32_t 
 }
 
 } // namespace
+
+void AddCommand(CLI::App& app, const CommandDefinition& command) {
+    CLI::App* sub = app.add_subcommand(command.Name, command.Description);
+    // CLI11 calls this when it meets the command's name, before it reads the
+    // command's own arguments, so they meet the options defined here.
+    sub->preparse_callback([sub, define = command.Define, defined = false](size_t) mutable {
+        if (defined) return;
+        defined = true;
+        define(sub);
+    });
+}
 
 void BeforeRun(CLI::App& sub, std::function<void()> step) { Steps()[&sub].push_back(std::move(step)); }
 
