@@ -17,6 +17,8 @@
 //                                    only the peak memory of 1,000- and
 //                                    100,000-logo batches and datasets
 //                                    (tens of minutes on two cores)
+//   build/glyphmint-bench --python   only the Python module's dataset rates
+//                                    (bench/python_dataset.py)
 #include <CLI/CLI.hpp>
 #include <stdlib.h>
 #include <unistd.h>
@@ -31,6 +33,7 @@
 #include "bench/encoders.h"
 #include "bench/dataset_rates.h"
 #include "bench/measure.h"
+#include "bench/python_rates.h"
 #include "bench/scenarios.h"
 #include "platform/process_memory.h"
 #include "render/assets.h"
@@ -55,6 +58,7 @@ struct Options {
     bool Quick = false;
     bool BatchOnly = false;
     bool BatchMemory = false;
+    bool PythonOnly = false;
     int32_t LargeBatch = 100000;
     std::string SourceDir = GLYPHMINT_SOURCE_DIR;
     std::string Cli;
@@ -201,6 +205,21 @@ int RunBatchMemory(const Options& options, const std::string& cli, const std::st
     return 0;
 }
 
+// The Python module's targets: what Python adds to each dataset item, and
+// what a second DataLoader worker adds.
+void PrintPythonTargets(const PythonRates& python) {
+    const double overhead = python.Ok ? 100.0 * (python.CoreItemsPerSecond / python.ItemsPerSecond - 1) : 0;
+    PrintTarget("Python's per-item overhead under 10 % of the render", python.Ok && overhead < 10,
+                python.Ok ? Format("%.1f %%", overhead) : "not run",
+                python.Ok ? "converting the pixels and parsing the label line in Python" : python.Why.c_str());
+    const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+    const bool loaders = python.LoaderOneWorker > 0 && python.LoaderTwoWorkers > 0;
+    const double speedUp = loaders ? python.LoaderTwoWorkers / python.LoaderOneWorker : 0;
+    PrintTarget("DataLoader with 2 workers at least 1.7x one worker", loaders && (cores < 2 || speedUp >= 1.7),
+                loaders ? Format("%.2fx", speedUp) : "not run",
+                loaders ? "other load on the machine, or the main process unpickling the items" : python.Why.c_str());
+}
+
 int Run(const Options& options) {
     char scratch[] = "/tmp/glyphmint-bench-XXXXXX";
     if (!mkdtemp(scratch)) {
@@ -229,6 +248,15 @@ int Run(const Options& options) {
         const int status = RunBatchMemory(options, cli, setup.OutputDir);
         std::filesystem::remove_all(scratch);
         return status;
+    }
+    if (options.PythonOnly) {
+        const PythonRates python =
+            MeasurePythonRates(options.SourceDir, ThisProgramsFolder() + "/python", cli, setup.OutputDir, 3);
+        PrintPythonRates(python);
+        std::printf("\ntargets\n");
+        PrintPythonTargets(python);
+        std::filesystem::remove_all(scratch);
+        return 0;
     }
     const int batchStatus = RunBatchRates(options, cli, setup.OutputDir);
     if (options.BatchOnly || batchStatus != 0) {
@@ -334,6 +362,8 @@ int Run(const Options& options) {
     // Datasets: images a second on one core with their labels.
     const DatasetRates dataset1 = MeasureDatasetRates(setup, 1, 200, fastRuns);
     const DatasetRates dataset2 = MeasureDatasetRates(setup, 2, 100, fastRuns);
+    const PythonRates python = MeasurePythonRates(options.SourceDir, ThisProgramsFolder() + "/python", cli,
+                                                  setup.OutputDir, options.Quick ? 2 : 3);
     std::filesystem::remove_all(scratch);
 
     const double encodingMs = Median(encoding.CpuMs);
@@ -368,6 +398,7 @@ int Run(const Options& options) {
                     rates == &dataset1 ? 1 : 2, 1000.0 / perImage, perImage, rates->ImageMs / rates->Images,
                     rates->LabelMs / rates->Images, 100.0 * rates->LabelMs / rates->ImageMs);
     }
+    PrintPythonRates(python);
 
     if (startupFigures.Ok) {
         std::printf("start-up, each in turn in %d rounds: /bin/true %.2f ms CPU, glyphmint-cli --version %.2f ms "
@@ -442,6 +473,7 @@ int Run(const Options& options) {
     const double labelShare = dataset1.Ok ? 100.0 * dataset1.LabelMs / dataset1.ImageMs : 0;
     PrintTarget("dataset labels under 10 % of the image time at scale 1", dataset1.Ok && labelShare < 10,
                 dataset1.Ok ? Format("%.1f %%", labelShare) : "not run", "turning the geometry into JSON lines");
+    PrintPythonTargets(python);
     return 0;
 }
 
@@ -478,6 +510,8 @@ int main(int argc, char** argv) {
     app.add_flag("--batch", options.BatchOnly, "only the batch rates of glyphmint-cli render (--jobs 1 and all cores)");
     app.add_flag("--batch-memory", options.BatchMemory,
                  "only the peak memory of render and dataset batches of 1,000 and --large-batch logos at scale 1");
+    app.add_flag("--python", options.PythonOnly,
+                 "only the Python module's Dataset against glyphmint-cli dataset, and DataLoader with 1 and 2 workers");
     app.add_option("--large-batch", options.LargeBatch, "the large batch of --batch-memory (default 100000)")
         ->check(CLI::Range(1000, 10000000));
     app.add_option("--source", options.SourceDir, "folder holding fonts/ and colours.png (default: this source tree)");

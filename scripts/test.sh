@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test:
-#   1. the whole suite built with g++ (build/);
+#   1. the whole suite built with g++ (build/), the Python module's pytest
+#      suite included;
 #   2. the whole suite again under AddressSanitizer and
 #      UndefinedBehaviorSanitizer (build-asan/);
 #   3. the whole suite built with clang++ (build-clang/); its golden renders
 #      must come out as the g++ build's, from the same checked-in table;
 #   4. renders on two threads at once, and a few single-thread renders, under
-#      ThreadSanitizer (build-tsan/, the test program only);
+#      ThreadSanitizer (build-tsan/, the test program only), the Python
+#      module's C++ calls among them;
 #   5. a soak of 1000 renders, plain and under LeakSanitizer, with the peak
 #      memory of each;
 #   6. every libFuzzer target for FUZZ_SECONDS (default 45) from its kept
@@ -70,8 +72,10 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
 
 step "clang++ build and suite"
 # The release optimisation of build/, without its debug information.
+# The Python module is built and its pytest suite run in build/ alone.
 build_suite build-clang -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG"
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
+  -DGLYPHMINT_PYTHON=OFF -DGLYPHMINT_PYTHON_TESTS=OFF
 run_ctest build-clang
 run_golden build-clang
 
@@ -80,7 +84,7 @@ cmake -S . -B build-tsan -DGLYPHMINT_TSAN=ON -DGLYPHMINT_BUILD_APP=OFF -DCMAKE_B
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" >/dev/null
 cmake --build build-tsan -j"$jobs" --target glyphmint_tests >/dev/null
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-  build-tsan/glyphmint_tests --gtest_filter='RenderThreads.*:RenderScratch.*:RenderNotices.*:RenderObserver.*:Font.*'
+  build-tsan/glyphmint_tests --gtest_filter='RenderThreads.*:RenderScratch.*:RenderNotices.*:RenderObserver.*:Font.*:PythonCalls.*'
 
 step "soak: 1000 renders, plain and under LeakSanitizer"
 for dir in build build-asan; do

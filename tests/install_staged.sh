@@ -76,6 +76,17 @@ cmp -s "$scratch/default.png" "$scratch/named.png" || fail "the empty folder's l
     || fail "the installed CLI could not render three logos"
 [[ $(ls logos | wc -l) -eq 3 ]] || fail "expected 3 logos, found: $(ls logos)"
 [[ $(ls -A "$scratch/empty") == logos ]] || fail "the CLI left other files in the folder: $(ls -A)"
+# The installed Python module, where the tree builds it, finds the same
+# installed assets from the empty folder: its PNG is the CLI's, byte for byte.
+if [[ -d "$root/lib/python3/dist-packages/glyphmint" ]]; then
+    env -u GLYPHMINT_SOURCE_DIR PYTHONDONTWRITEBYTECODE=1 PYTHONPATH="$root/lib/python3/dist-packages" /usr/bin/python3 -c "
+import sys, glyphmint
+assert glyphmint.__file__.startswith('$root/'), glyphmint.__file__
+sys.stdout.buffer.write(glyphmint.render('Café Über', '$code', 1).png_bytes())" >"$scratch/python.png" \
+        2>"$scratch/python.err" || fail "the installed module failed: $(cat "$scratch/python.err")"
+    cmp -s "$scratch/default.png" "$scratch/python.png" || fail "the installed module's logo differs from the CLI's"
+    [[ $(ls -A "$scratch/empty") == logos ]] || fail "the module left files in the folder: $(ls -A)"
+fi
 # Read whole first: grep -q stops at the first match, and under pipefail a
 # help text still being written would then fail on the closed pipe.
 help=$("$root/bin/glyphmint-cli" render --help)
