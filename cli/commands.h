@@ -40,6 +40,7 @@ void AddVaryCommand(CLI::App& app);
 void AddDatasetCommand(CLI::App& app);
 void AddDatasetExportCommand(CLI::App& app);
 void AddFontsCommand(CLI::App& app);
+void AddServeCommand(CLI::App& app);
 
 // Why a face a settings code named cannot be used: the fonts folder does
 // not hold its font, or neither the fonts folder nor the fallback folder

@@ -119,6 +119,7 @@ int main(int argc, char** argv) {
     AddDatasetCommand(app);
     AddDatasetExportCommand(app);
     AddFontsCommand(app);
+    AddServeCommand(app);
 
     // Words fall back to the built-in font; a build without a usable one
     // could only make wrong logos.
