@@ -115,12 +115,15 @@ void ExplorerServer::AddRoutes() {
         }
         // Before anything else: a request for another name is a page of
         // another site that had its name point here.
+        if (!req.has_header("Host")) {
+            res.status = 400;
+            res.set_content(Dump({{"error", "the request has no Host header"}, {"header", "Host"}}), "application/json");
+            return httplib::Server::HandlerResponse::Handled;
+        }
         const std::string host = req.get_header_value("Host");
         if (!hosts_ || !hosts_->Allows(host)) {
-            json body = {{"error", host.empty() ? std::string("the request has no Host header")
-                                                : "the host name '" + host + "' is not served here; open the "
-                                                  "explorer by the address it printed, or allow the name with "
-                                                  "--allow-host"},
+            json body = {{"error", "the host name '" + host + "' is not served here; open the explorer by the "
+                                   "address it printed, or allow the name with --allow-host"},
                          {"header", "Host"}};
             res.status = 403;
             res.set_content(Dump(body), "application/json");
@@ -187,7 +190,10 @@ void ExplorerServer::AddRoutes() {
         SendFile(res, *file.Value, "application/zip", true);
     });
     http_.Get("/api/status", [this](const httplib::Request& req, httplib::Response& res) {
-        if (!req.params.empty()) return SendError(res, 400, "/api/status takes no parameters", req.params.begin()->first);
+        if (!req.params.empty()) {
+            const std::string& name = req.params.begin()->first;
+            return SendError(res, 400, name + " is not a parameter here; /api/status takes none", name);
+        }
         const RenderPoolStats renders = pool_.Stats();
         const TileCacheStats cache = cache_.Stats();
         const json body = {{"version", GLYPHMINT_VERSION},

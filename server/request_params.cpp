@@ -33,8 +33,8 @@ public:
             if (std::find(known_.begin(), known_.end(), name) == known_.end()) {
                 std::string list;
                 for (const std::string& k : known_) list += (list.empty() ? "" : ", ") + k;
-                Fail(Bad(name.empty() ? std::string("(unnamed)") : Quoted(name),
-                         "is not a parameter here; this endpoint takes " + list));
+                Fail({name.substr(0, 100),
+                      Quoted(name) + " is not a parameter here; this endpoint takes " + list});
             } else if (query_.count(name) > 1) {
                 Fail(Bad(name, "was given more than once"));
             }
