@@ -73,6 +73,10 @@ ExplorerServer::ExplorerServer(LogoService& service, const RenderPool& pool, con
     http_.set_keep_alive_timeout(limits_.KeepAliveSeconds);
     http_.set_keep_alive_max_count(static_cast<size_t>(limits_.KeepAliveRequests));
     http_.set_payload_max_length(MaxRequestBody);
+    // An answer goes out as a header write and a body write; with Nagle's
+    // algorithm the body waits for the client's delayed acknowledgement of
+    // the header, 40 ms on Linux, longer than most answers take.
+    http_.set_tcp_nodelay(true);
     // The listening socket is remembered so that its backlog can be raised
     // after the bind: the library listens with a backlog of 5, which drops
     // the connections of a burst of clients for a second at a time.
@@ -115,9 +119,21 @@ void ExplorerServer::AddRoutes() {
         }
         // Before anything else: a request for another name is a page of
         // another site that had its name point here.
-        if (!req.has_header("Host")) {
+        if (req.get_header_value_count("Host") != 1) {
             res.status = 400;
-            res.set_content(Dump({{"error", "the request has no Host header"}, {"header", "Host"}}), "application/json");
+            res.set_content(Dump({{"error", req.has_header("Host") ? "the request has more than one Host header"
+                                                                   : "the request has no Host header"},
+                                  {"header", "Host"}}),
+                            "application/json");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        // The library reads no body of a GET, so one that came along would
+        // be read as the next request on the connection: refused, and the
+        // connection closed.
+        if (req.has_header("Transfer-Encoding") ||
+            (req.has_header("Content-Length") && req.get_header_value("Content-Length") != "0")) {
+            res.set_header("Connection", "close");
+            SendError(res, 400, "the explorer takes no request body");
             return httplib::Server::HandlerResponse::Handled;
         }
         const std::string host = req.get_header_value("Host");

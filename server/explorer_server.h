@@ -23,8 +23,8 @@
 namespace glyphmint::serve {
 
 struct ServerLimits {
-    int32_t ConnectionThreads = 64;
-    int32_t WaitingConnections = 256;
+    int32_t ConnectionThreads = 256;
+    int32_t WaitingConnections = 1024;
     int32_t ReadTimeoutSeconds = 5;
     int32_t WriteTimeoutSeconds = 10;
     int32_t KeepAliveSeconds = 3;

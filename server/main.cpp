@@ -39,9 +39,9 @@ struct ServeOptions {
     std::string Palette;
     std::string FallbackDir;
     int32_t RenderThreads = 0; // 0: every core
-    int32_t Queue = 0;         // 0: eight renders a render thread
+    int32_t Queue = 0;         // 0: eight renders a render thread, and room for two grids
     int32_t CacheMegabytes = 256;
-    int32_t Connections = 64;
+    int32_t Connections = 256;
 };
 
 constexpr int WorkFailed = 1;
@@ -91,11 +91,11 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingDirectory);
     app.add_option("--render-threads", options.RenderThreads, "renders at once (default: one a core)")
         ->check(CLI::Range(1, 256));
-    app.add_option("--queue", options.Queue, "renders that may wait; more are refused with 503 (default: 8 a thread)")
+    app.add_option("--queue", options.Queue, "renders that may wait; more are refused with 503 (default: 8 a thread, at least 96)")
         ->check(CLI::Range(1, 100000));
     app.add_option("--cache-mb", options.CacheMegabytes, "megabytes of logo files kept (default 256)")
         ->check(CLI::Range(1, 65536));
-    app.add_option("--connections", options.Connections, "connections served at once (default 64)")
+    app.add_option("--connections", options.Connections, "connections served at once (default 256)")
         ->check(CLI::Range(1, 4096));
     app.footer(
         "Prints the address to open and serves until Ctrl+C (SIGINT) or SIGTERM; the requests under way then\n"
@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
     TileCache cache(cacheBudget);
     // Frames in flight: room for every thread's 2048 x 1024 render, and
     // always for the largest single frame.
-    RenderPool pool(renderThreads, options.Queue > 0 ? options.Queue : 8 * renderThreads,
+    RenderPool pool(renderThreads, options.Queue > 0 ? options.Queue : std::max(2 * MaxGridCount, 8 * renderThreads),
                     std::max<int64_t>(MaxFramePixels, int64_t{renderThreads} * 2048 * 1024));
     LogoService service(assets, pool, cache);
     ServerLimits limits;
