@@ -7,5 +7,5 @@ cd "$(dirname "$0")/.."
 # manual pages, icons, and the package's dependencies from the binaries
 bash scripts/setup.sh help2man imagemagick gzip dpkg-dev file
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target glyphmint glyphmint-cli glyphmint-install-files
+cmake --build build -j"$(nproc)" --target glyphmint glyphmint-cli glyphmint-serve glyphmint-install-files
 cpack --config build/CPackConfig.cmake -B build/package

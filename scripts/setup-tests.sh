@@ -25,5 +25,8 @@ packages=(
   python3-pil
   # the dataset test on a real single-node Slurm cluster
   munge slurmctld slurmd slurm-client
+  # the explorer's browser test: headless Chromium driven by Selenium (the
+  # load test's client is plain Python with python3-pil above)
+  chromium chromium-driver python3-selenium
 )
 bash "$(dirname "$0")/setup.sh" "${packages[@]}" "$@"

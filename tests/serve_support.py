@@ -34,7 +34,9 @@ class Server:
     then be 0."""
 
     def __init__(self, command, cwd=None, env=None):
-        self.command = list(command) + ["--port", "0"]
+        # Programs named by a relative path are found from here, whatever
+        # folder the server runs in.
+        self.command = [os.path.abspath(command[0])] + list(command[1:]) + ["--port", "0"]
         self.cwd = cwd
         self.env = env
         self.process = None
@@ -107,7 +109,7 @@ class Server:
 def cli_render(cli, title, code, scale, cwd=None):
     """The bytes `glyphmint-cli render --title T --settings CODE --scale S
     --output -` writes."""
-    done = subprocess.run([cli, "render", "--title", title, "--settings", code, "--scale", str(scale), "--output", "-"],
+    done = subprocess.run([os.path.abspath(cli), "render", "--title", title, "--settings", code, "--scale", str(scale), "--output", "-"],
                           cwd=cwd, capture_output=True)
     check(done.returncode == 0, f"the CLI failed on {title!r} {code}: {done.stderr.decode(errors='replace')}")
     return done.stdout
