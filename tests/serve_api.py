@@ -18,7 +18,7 @@ import zipfile
 
 from serve_support import Server, check, cli_render, cli_renders, run
 
-cli, serve = sys.argv[1], sys.argv[2]
+cli, serve = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 # An empty working folder: the server and the CLI then both take the assets
 # a binary of the build tree finds, and nothing may appear in it.
 work = tempfile.mkdtemp(prefix="serve-api-")

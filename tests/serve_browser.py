@@ -10,6 +10,7 @@ the same code, and saves a screenshot of the grid as docs/explorer.png.
 Usage: serve_browser.py <glyphmint-cli> <source dir>
 """
 
+import io
 import os
 import shutil
 import subprocess
@@ -18,6 +19,7 @@ import tempfile
 import time
 import urllib.parse
 
+from PIL import Image, ImageChops
 from selenium import webdriver
 from selenium.webdriver.chrome.options import Options
 from selenium.webdriver.chrome.service import Service
@@ -27,7 +29,7 @@ from selenium.webdriver.support.ui import Select
 
 from serve_support import Server, TestFailure, check, cli_render, run
 
-cli, source = sys.argv[1], sys.argv[2]
+cli, source = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 work = tempfile.mkdtemp(prefix="serve-browser-")
 downloads = tempfile.mkdtemp(prefix="serve-browser-downloads-")
 SEED = 20240
@@ -86,6 +88,22 @@ def font_field(code):
     return numbers.split(".")[2], faces.split("+")[0]
 
 
+def save_screenshot(chrome, path):
+    """The page's picture at `path`, unless the one there shows the same:
+    the software rasteriser's shading of a few pixels differs by a level
+    from run to run, which is no reason to change the file."""
+    data = chrome.get_screenshot_as_png()
+    shot = Image.open(io.BytesIO(data)).convert("RGB")
+    if os.path.exists(path):
+        kept = Image.open(path).convert("RGB")
+        if kept.size == shot.size:
+            difference = ImageChops.difference(kept, shot).getextrema()
+            if max(high for _, high in difference) <= 2:
+                return
+    with open(path, "wb") as file:
+        file.write(data)
+
+
 def main():
     done = subprocess.run([cli, "sheet", "--seed", str(SEED), "--count", "24", "--output",
                            os.path.join(downloads, "..", "serve-browser-sheet.png"), "--force"], cwd=work,
@@ -100,7 +118,15 @@ def main():
             grid = wait_for("24 tiles", lambda: tiles_loaded(chrome, 24))
             check([tuple(tile) for tile in grid] == sheet, f"the grid is not the sheet of seed {SEED}")
             check(state(chrome).get("seed") == str(SEED), f"the URL lost the seed: {chrome.current_url}")
-            chrome.save_screenshot(os.path.join(source, "docs", "explorer.png"))
+            # Loaded is not yet painted: the pictures decode off the main
+            # thread, and the screenshot waits for them and two frames.
+            chrome.execute_async_script("""
+                const done = arguments[arguments.length - 1];
+                Promise.all([...document.querySelectorAll('#grid img')].map((img) => img.decode()))
+                    .then(() => requestAnimationFrame(() => requestAnimationFrame(() => done(true))));
+            """)
+            time.sleep(0.5)  # the browser repaints shrunk pictures in better quality soon after
+            save_screenshot(chrome, os.path.join(source, "docs", "explorer.png"))
 
             # Keyboard: arrows move between tiles as laid out, Enter opens, Escape closes.
             tiles = chrome.find_elements(By.CSS_SELECTOR, "#grid .tile")
