@@ -453,7 +453,13 @@ $('scale').addEventListener('change', () => {
   show();
 });
 
-$('random-styles').addEventListener('change', () => $('new-grid').click());
+// The same seed with or without random styles: the same logos, the looks
+// added or taken away.
+$('random-styles').addEventListener('change', () => {
+  state = { ...state, styles: $('random-styles').checked ? 'random' : 'plain', vary: null, tile: null, look: null };
+  history.pushState(null, '', writeState(state));
+  show();
+});
 
 $('leave-vary').addEventListener('click', () => {
   state = { ...state, vary: null, seed: freshSeed(), tile: null, look: null };
