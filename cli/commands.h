@@ -42,6 +42,7 @@ extern const CommandDefinition VaryCommand;
 extern const CommandDefinition DatasetCommand;
 extern const CommandDefinition DatasetExportCommand;
 extern const CommandDefinition FontsCommand;
+extern const CommandDefinition ServeCommand;
 
 // Why a face a settings code named cannot be used: the fonts folder does
 // not hold its font, or neither the fonts folder nor the fallback folder

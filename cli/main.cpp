@@ -110,7 +110,7 @@ std::string Explain(const CLI::App& app, const CLI::App* command, const CLI::Par
 // nothing.
 constexpr const CommandDefinition* Commands[] = {
     &TitleCommand, &SettingsCommand, &RenderCommand,        &InfoCommand, &SheetCommand,
-    &VaryCommand,  &DatasetCommand,  &DatasetExportCommand, &FontsCommand};
+    &VaryCommand,  &DatasetCommand,  &DatasetExportCommand, &FontsCommand, &ServeCommand};
 
 // The commands a command line needs registered. One that starts with a
 // command's name needs that command alone, and a bare `--version` none,

@@ -9,5 +9,5 @@ cd "$(dirname "$0")/.."
 # pybind11 and Python's headers for the module
 bash scripts/setup.sh help2man imagemagick gzip dpkg-dev file pybind11-dev python3-dev
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target glyphmint glyphmint-cli glyphmint-install-files glyphmint-python
+cmake --build build -j"$(nproc)" --target glyphmint glyphmint-cli glyphmint-serve glyphmint-install-files glyphmint-python
 cpack --config build/CPackConfig.cmake -B build/package

@@ -23,7 +23,7 @@ DESTDIR="$stage" cmake --install "$build" --prefix "$prefix" >"$scratch/install.
 root="$stage$prefix"
 
 # The layout.
-for file in bin/glyphmint bin/glyphmint-cli libexec/glyphmint/glyphmint; do
+for file in bin/glyphmint bin/glyphmint-cli libexec/glyphmint/glyphmint libexec/glyphmint/glyphmint-serve; do
     [[ -x "$root/$file" ]] || fail "$file is not installed as a program"
 done
 cmp -s "$root/share/glyphmint/colours.png" "$src/colours.png" || fail "share/glyphmint/colours.png differs"
@@ -91,6 +91,26 @@ fi
 # help text still being written would then fail on the closed pipe.
 help=$("$root/bin/glyphmint-cli" render --help)
 grep -q 'share/glyphmint/fonts' <<<"$help" || fail "--help does not name the default fonts"
+
+# The installed explorer from the empty folder: `glyphmint-cli serve` runs
+# libexec/glyphmint/glyphmint-serve, which draws with the installed assets
+# the logo the installed CLI drew, and writes nothing into the folder.
+python3 - "$root/bin/glyphmint-cli" "$code" "$scratch/default.png" <<'PYTHON' || fail "the installed explorer failed"
+import http.client, re, signal, subprocess, sys, urllib.parse
+cli, code, reference = sys.argv[1:]
+server = subprocess.Popen([cli, "serve", "--port", "0"], stdout=subprocess.PIPE)
+try:
+    port = int(re.search(rb"http://127\.0\.0\.1:(\d+)/", server.stdout.readline()).group(1))
+    connection = http.client.HTTPConnection("127.0.0.1", port, timeout=60)
+    connection.request("GET", "/api/logo.png?" + urllib.parse.urlencode({"title": "Café Über", "code": code, "scale": 1}))
+    body = connection.getresponse().read()
+    sys.exit(0 if body == open(reference, "rb").read() else "the installed explorer's logo differs from the CLI's")
+finally:
+    server.send_signal(signal.SIGTERM)
+    if server.wait(timeout=60) != 0:
+        sys.exit("the installed explorer did not stop cleanly")
+PYTHON
+[[ $(ls -A "$scratch/empty") == logos ]] || fail "the explorer left files in the folder: $(ls -A)"
 
 # The launcher from a scratch home: a working folder under the XDG data
 # folder, Output/ leading to ~/Pictures/Glyphmint (no pictures folder is

@@ -25,7 +25,7 @@ deb="$scratch/glyphmint_${version}_$(dpkg --print-architecture).deb"
 [[ -f "$deb" ]] || fail "no $(basename "$deb"); cpack made: $(ls "$scratch")"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libsdl2-2.0-0 libpng16-16 libfreetype6 libstdc++6 libc6; do
+for library in libsdl2-2.0-0 libpng16-16 libfreetype6 libstdc++6 libc6 libcpp-httplib0.11 libzip4; do
     [[ ", $depends," == *", $library "* || ", $depends," == *", $library,"* ]] \
         || fail "Depends lacks $library: $depends"
 done
@@ -47,6 +47,7 @@ done <"$src/assets/fallback-fonts.txt"
 
 contents=$(dpkg-deb -c "$deb" | awk '{ print $6 }')
 for path in ./usr/bin/glyphmint ./usr/bin/glyphmint-cli ./usr/libexec/glyphmint/glyphmint \
+        ./usr/libexec/glyphmint/glyphmint-serve \
         ./usr/share/glyphmint/colours.png ./usr/share/glyphmint/fonts/LiberationMono-Bold.ttf \
         ./usr/share/glyphmint/fallback/NotoSansHebrew-Bold.ttf ./usr/share/glyphmint/fallback/NotoColorEmoji.ttf \
         ./usr/share/glyphmint/Istok-Bold.ttf ./usr/share/glyphmint/Istok-OFL.txt \
