@@ -141,7 +141,8 @@ JobRendererFactory DatasetRenderer(const LogoAssets& assets, int32_t scale, bool
     const std::string prefix = MessagePrefix();
     return [shared, scale, strict, prefix]() -> JobRenderer {
         auto scratch = std::make_shared<RenderScratch>();
-        return [shared, scratch, scale, strict, prefix](const BatchJob& job, FollowUpLane*) {
+        auto encoder = std::make_shared<LogoEncoder>();
+        return [shared, scratch, encoder, scale, strict, prefix](const BatchJob& job, FollowUpLane*) {
             JobOutcome outcome;
             LogoRequest request;
             request.Title = job.Title;
@@ -169,7 +170,7 @@ JobRendererFactory DatasetRenderer(const LogoAssets& assets, int32_t scale, bool
             // The run checked at its start that it may replace what it
             // finds (--force, --skip-existing), so an image made again
             // replaces the one an earlier run left.
-            const Status written = WriteLogoFile(job.Paths.front(), image.Pixels,
+            const Status written = WriteLogoFile(*encoder, job.Paths.front(), image.Pixels,
                                                  LogoTag{job.Title, job.Settings, image.FontFile, image.Look, image.FallbackFaces}, true);
             if (!written) {
                 outcome.Error = written.Error();

@@ -93,9 +93,25 @@ struct LogoTag {
 // render path does.
 enum class LogoEncoding { Fast, Plain };
 
+// What encoding keeps from one file to the next: a command, batch worker or
+// server that saves many logos keeps one (one a thread), so that each file
+// after the first reuses the compressors and the buffers of filtered rows
+// and compressed data, pages already in memory, instead of allocating them
+// afresh. Its buffers keep the size of the largest logo it encoded until it
+// goes. The desktop program keeps none: a render's temporary memory is gone
+// by the time the render returns.
+struct LogoEncoder {
+    PngEncoder Png;
+};
+
 // The one door for the bytes of a logo file (and of any other image the
 // program writes, such as a contact sheet, which has no tag): `pixels` in
-// `format`, carrying `tag`'s text chunks when there is one.
+// `format`, carrying `tag`'s text chunks when there is one. The bytes are
+// the same whichever encoder makes them.
+Result<std::vector<uint8_t>> EncodeLogoFile(LogoEncoder& encoder, const Pixmap& pixels,
+                                            const std::optional<LogoTag>& tag, ImageFormat format = ImageFormat::Png,
+                                            LogoEncoding encoding = LogoEncoding::Fast);
+// The same through an encoder of its own, gone on return.
 Result<std::vector<uint8_t>> EncodeLogoFile(const Pixmap& pixels, const std::optional<LogoTag>& tag,
                                             ImageFormat format = ImageFormat::Png,
                                             LogoEncoding encoding = LogoEncoding::Fast);
@@ -108,6 +124,8 @@ Status WriteLogoBytes(const std::string& path, const std::vector<uint8_t>& bytes
 
 // EncodeLogoFile, then WriteLogoBytes; the message of an encoding failure
 // names the path.
+Status WriteLogoFile(LogoEncoder& encoder, const std::string& path, const Pixmap& pixels, const LogoTag& tag,
+                     bool replace, LogoEncoding encoding = LogoEncoding::Fast);
 Status WriteLogoFile(const std::string& path, const Pixmap& pixels, const LogoTag& tag, bool replace,
                      LogoEncoding encoding = LogoEncoding::Fast);
 
