@@ -34,11 +34,17 @@ uint64_t AbsoluteSum(const uint8_t* __restrict bytes, size_t count) {
 } // namespace
 
 bool RowIsClear(const uint32_t* __restrict row, size_t width) {
-    // No early exit: the whole row in one vectorised pass is quicker than a
-    // branch a word, and most rows a logo has are either clear or drawn
-    // near their middle.
+    // A block at a time, each in one vectorised pass: a drawn row is told
+    // from its first drawn block on, without a branch a pixel.
+    constexpr size_t Block = 64;
+    size_t x = 0;
+    for (; x + Block <= width; x += Block) {
+        uint32_t any = 0;
+        for (size_t i = 0; i < Block; ++i) any |= row[x + i];
+        if (any != 0) return false;
+    }
     uint32_t any = 0;
-    for (size_t x = 0; x < width; ++x) any |= row[x];
+    for (; x < width; ++x) any |= row[x];
     return any == 0;
 }
 
