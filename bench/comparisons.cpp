@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <sstream>
+#include <utility>
 
 #include "bench/encoders.h"
 
@@ -24,6 +25,23 @@ Measurement MeasurePillowHdLogo(int runs, const std::string& sourceDir, const st
         return {};
     }
     return MeasureProgram(runs, argv);
+}
+
+StartupFigures MeasureStartup(int rounds, const std::string& cli) {
+    std::vector<Measurement> runs =
+        MeasureProgramsInTurn(rounds, {{"/bin/true"}, {cli, "--version"}, {cli, "title", "--seed", "1"}});
+    StartupFigures figures;
+    if (runs.size() != 3) return figures;
+    figures.EmptyProcess = std::move(runs[0]);
+    figures.Version = std::move(runs[1]);
+    figures.Title = std::move(runs[2]);
+    figures.Ok = figures.EmptyProcess.Ok && figures.Version.Ok && figures.Title.Ok;
+    const double floor = Median(figures.EmptyProcess.CpuMs);
+    if (figures.Ok && floor > 0) {
+        figures.VersionRatio = Median(figures.Version.CpuMs) / floor;
+        figures.TitleRatio = Median(figures.Title.CpuMs) / floor;
+    }
+    return figures;
 }
 
 double MeasureDesktopIdle(const std::string& program, const std::string& sourceDir, int seconds, std::string& why) {

@@ -241,11 +241,10 @@ int Run(const Options& options) {
                                   setup.FontsDir, "--palette", setup.PalettePath, "--scale", "8", "--scale", "4",
                                   "--scale", "1", "--out-dir", cliOut, "--force"});
     // What a glyphmint-cli process costs before it renders anything, and
-    // with the cheapest work there is.
-    const Measurement cliStartup = MeasureProgram(fastRuns, {cli, "--version"});
-    const Measurement cliTitle = MeasureProgram(fastRuns, {cli, "title", "--seed", "1"});
-    // What any process costs here: the floor under the two above.
-    const Measurement emptyProcess = MeasureProgram(fastRuns, {"/bin/true"});
+    // with the cheapest work there is, against what any process costs here.
+    // Each is about a millisecond, so many rounds make the medians steady.
+    const int startupRounds = options.Quick ? 200 : 500;
+    const StartupFigures startupFigures = MeasureStartup(startupRounds, cli);
     // The comparable job in Pillow, with the same font file.
     std::string pillowWhy;
     const Measurement pillow =
@@ -349,10 +348,6 @@ int Run(const Options& options) {
     } else {
         std::printf("glyphmint-cli render could not be run from %s (use --cli)\n", cli.c_str());
     }
-    if (cliStartup.Ok) {
-        std::printf("glyphmint-cli --version (process start-up alone): %.1f ms CPU median of %zu\n",
-                    Median(cliStartup.CpuMs), cliStartup.CpuMs.size());
-    }
     if (cliHdRandom.Ok) {
         std::printf("glyphmint-cli render, HD Random (10 logos, 30 files): %.1f ms CPU, peak RSS %.1f MB\n",
                     Median(cliHdRandom.CpuMs), cliHdRandom.PeakRssMb);
@@ -369,9 +364,13 @@ int Run(const Options& options) {
                     rates->LabelMs / rates->Images, 100.0 * rates->LabelMs / rates->ImageMs);
     }
 
-    if (cliTitle.Ok) {
-        std::printf("glyphmint-cli title --seed 1: %.1f ms CPU median of %zu (/bin/true: %.1f ms)\n",
-                    Median(cliTitle.CpuMs), cliTitle.CpuMs.size(), Median(emptyProcess.CpuMs));
+    if (startupFigures.Ok) {
+        std::printf("start-up, each in turn in %d rounds: /bin/true %.2f ms CPU, glyphmint-cli --version %.2f ms "
+                    "(%.2fx), title --seed 1 %.2f ms (%.2fx); medians\n",
+                    startupRounds, Median(startupFigures.EmptyProcess.CpuMs), Median(startupFigures.Version.CpuMs),
+                    startupFigures.VersionRatio, Median(startupFigures.Title.CpuMs), startupFigures.TitleRatio);
+    } else {
+        std::printf("start-up: /bin/true, glyphmint-cli --version or title could not be run (use --cli)\n");
     }
     const double pillowMs = Median(pillow.CpuMs);
     if (pillow.Ok) {
@@ -396,7 +395,7 @@ int Run(const Options& options) {
 
     std::printf("\ntargets\n");
     const double cliCpu = Median(cliHdLogo.CpuMs);
-    const double startup = Median(cliStartup.CpuMs);
+    const double startup = Median(startupFigures.Version.CpuMs);
     const double inProcessRest = Median(hdLogo.Fast.CpuMs) - encodingMs;
     PrintTarget("HD Logo as a glyphmint-cli process under 50 ms CPU", cliHdLogo.Ok && cliCpu < 50,
                 cliHdLogo.Ok ? Format("%.1f ms", cliCpu) : "not run",
@@ -406,11 +405,18 @@ int Run(const Options& options) {
                 pillow.Ok ? Format("%.1fx", pillowRatio) : "not run",
                 pillow.Ok ? Format("glyphmint-cli's %.1f ms against Pillow's %.1f ms", cliCpu, pillowMs).c_str()
                           : pillowWhy.c_str());
-    const double titleMs = Median(cliTitle.CpuMs);
-    PrintTarget("glyphmint-cli --version and title under 3 ms CPU each",
-                cliStartup.Ok && cliTitle.Ok && startup < 3 && titleMs < 3,
-                Format("%.1f and %.1f ms", startup, titleMs),
-                Format("starting a process at all: /bin/true takes %.1f ms here", Median(emptyProcess.CpuMs)).c_str());
+    const double emptyMs = Median(startupFigures.EmptyProcess.CpuMs);
+    PrintTarget("glyphmint-cli --version and title within 2x of /bin/true",
+                startupFigures.Ok && startupFigures.VersionRatio <= 2 && startupFigures.TitleRatio <= 2,
+                startupFigures.Ok
+                    ? Format("%.2fx and %.2fx ", startupFigures.VersionRatio, startupFigures.TitleRatio) +
+                          Format("(%.2f and %.2f ms ", startup, Median(startupFigures.Title.CpuMs)) +
+                          Format("against %.2f ms)", emptyMs)
+                    : "not run",
+                Format("what runs before main() (the loader, static constructors) and CLI11's set-up; "
+                       "/bin/true takes %.2f ms here",
+                       emptyMs)
+                    .c_str());
     PrintTarget("  everything but PNG encoding below the encoding", cliHdLogo.Ok && cliCpu - encodingMs < encodingMs,
                 Format("%.1f < %.1f ms", cliCpu - encodingMs, encodingMs),
                 Format("process start-up (%.1f ms) and first touches of fresh memory; inside the process "

@@ -1,5 +1,6 @@
 #include "cli/contact_sheet.h"
 
+#include <CLI/CLI.hpp>
 #include <unistd.h>
 
 #include <cstdio>

@@ -21,6 +21,7 @@
 // other bytes is an error unless --force, and one with the same bytes is
 // left as it is, so running an export again is harmless. A failed export
 // removes the files it made.
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -252,11 +253,8 @@ void Run(const ExportOptions& options) {
     made.Keep();
 }
 
-} // namespace
-
-void AddDatasetExportCommand(CLI::App& app) {
+void DefineDatasetExportCommand(CLI::App* sub) {
     auto options = std::make_shared<ExportOptions>();
-    CLI::App* sub = app.add_subcommand("dataset-export", "Write a dataset's labels in a standard format.");
     sub->footer(
         "Reads DIR/labels.jsonl (written by 'glyphmint-cli dataset') and writes\n"
         "  coco:        a COCO detection file, DIR/coco.json: category 1 'word' (each space-separated word that\n"
@@ -298,5 +296,10 @@ void AddDatasetExportCommand(CLI::App& app) {
         Run(*options);
     });
 }
+
+} // namespace
+
+const CommandDefinition DatasetExportCommand{"dataset-export", "Write a dataset's labels in a standard format.",
+                                             DefineDatasetExportCommand};
 
 } // namespace glyphmint::cli

@@ -176,7 +176,7 @@ JobRendererFactory LogoFileRenderer(const LogoAssets& assets, const std::string&
                 // The later sizes draw the style the first one drew, so
                 // that the one code the job gives holds for all its files.
                 request.Look = image.Look;
-                files->Tags[s] = LogoTag{job.Title, job.Settings, image.FontFile, image.Look, image.FallbackFaces};
+                files->Tags[s] = TagFor(job.Title, job.Settings, image);
                 files->Pixels[s] = std::move(image.Pixels);
                 if (lane != nullptr) {
                     lane->Post([files, s] {

@@ -7,6 +7,7 @@
 // standard output) is cell i: number, title, settings code (ending in the
 // font's name) and font file, tab-separated; the title and code are all
 // that is needed to render that cell again.
+#include <CLI/CLI.hpp>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -59,11 +60,8 @@ void Run(const SheetOptions& options) {
     WriteContactSheet(cells, options.Sheet);
 }
 
-} // namespace
-
-void AddSheetCommand(CLI::App& app) {
+void DefineSheetCommand(CLI::App* sub) {
     auto options = std::make_shared<SheetOptions>();
-    CLI::App* sub = app.add_subcommand("sheet", "Render many random logos into one contact sheet PNG.");
     sub->footer(
         "Each logo gets fresh random settings and, without --title, a random title. The sheet shows every logo\n"
         "over a checkerboard (its transparent parts show through) above its number, title and settings code.\n"
@@ -96,5 +94,10 @@ void AddSheetCommand(CLI::App& app) {
         Run(*options);
     });
 }
+
+} // namespace
+
+const CommandDefinition SheetCommand{"sheet", "Render many random logos into one contact sheet PNG.",
+                                     DefineSheetCommand};
 
 } // namespace glyphmint::cli

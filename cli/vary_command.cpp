@@ -6,6 +6,7 @@
 // drawn as logo v of a random batch of --seed would be. With a titles list every title gets the same
 // N+1 settings in a row. The logos go into a contact sheet with its list, or
 // with --out-dir into files, like those of 'render', with the batch options.
+#include <CLI/CLI.hpp>
 #include <unistd.h>
 
 #include <algorithm>
@@ -136,11 +137,8 @@ void Run(const VaryOptions& options, const CLI::App& sub) {
     if (result.LeftOut > 0) FailStrict(result.LeftOut, "logo");
 }
 
-} // namespace
-
-void AddVaryCommand(CLI::App& app) {
+void DefineVaryCommand(CLI::App* sub) {
     auto options = std::make_shared<VaryOptions>();
-    CLI::App* sub = app.add_subcommand("vary", "Variations of a logo: some parts of its settings drawn afresh.");
     sub->footer(
         "PARTS is a comma list of font, palette, colours, layout, layers, shadow and gaps, or 'all', or\n"
         "'all-but:PARTS'. Every variation keeps the settings code's other fields as they are and draws the\n"
@@ -171,5 +169,10 @@ void AddVaryCommand(CLI::App& app) {
         Run(*options, *sub);
     });
 }
+
+} // namespace
+
+const CommandDefinition VaryCommand{"vary", "Variations of a logo: some parts of its settings drawn afresh.",
+                                    DefineVaryCommand};
 
 } // namespace glyphmint::cli

@@ -2,13 +2,49 @@
 
 #include <utility>
 
+#include "render/font_catalogue.h"
 #include "render/renderer.h"
+#include "state/logo_code.h"
 #include "state/variation.h"
 #include "text/title.h"
 
 namespace glyphmint {
 
 RandomGenerator StyleRandomFor(uint32_t seed) { return DrawGenerator(seed, 1, DrawStream::Style); }
+
+FaceChoices ChooseFaces(const FaceOptions& options, bool codeGiven, std::vector<std::string> named) {
+    FaceChoices faces;
+    if (!options.NoFallback) faces.FallbackFaces = std::move(named);
+    faces.FallbackSearch = !options.NoFallback && (options.Fallback || !codeGiven);
+    faces.CoveringFonts = options.CoveringFonts;
+    return faces;
+}
+
+void UseFaces(LogoRequest& request, const std::string& namedFont, const FaceChoices& faces) {
+    request.FontFile = namedFont;
+    request.FallbackFaces = faces.FallbackFaces;
+    request.FallbackSearch = faces.FallbackSearch;
+    request.CoveringFonts = faces.CoveringFonts;
+}
+
+LogoRequest RequestForJob(const PlannedJob& job, int32_t scale) {
+    LogoRequest request;
+    request.Title = job.Title;
+    request.Settings = job.Settings;
+    request.Scale = scale;
+    request.Look = job.Look;
+    UseFaces(request, job.NamedFont, job.Faces);
+    return request;
+}
+
+std::string PlannedCode(const PlannedJob& job, const FontCatalogue& fonts) {
+    LogoCode code;
+    code.Settings = job.Settings;
+    code.FontFile = fonts.Choose(job.Settings[FontIndex], job.NamedFont);
+    code.FallbackFaces = job.Faces.FallbackFaces;
+    code.Look = job.Look;
+    return FormatLogoCode(code);
+}
 
 JobPlan::JobPlan(JobPlanChoices choices) : choices_(std::move(choices)) {}
 

@@ -46,6 +46,19 @@ struct FaceChoices {
     bool operator==(const FaceChoices&) const = default;
 };
 
+// What a user asked of the faces: search every face even for a code's
+// logo (Fallback), never search and drop a code's faces (NoFallback), let a
+// font that lacks characters give way (CoveringFonts).
+struct FaceOptions {
+    bool Fallback = false;
+    bool NoFallback = false;
+    bool CoveringFonts = false;
+};
+// The faces of a batch's jobs. A code draws what it drew before: the faces
+// it named (`named`) and no search unless asked for; drawn settings
+// (`codeGiven` false) have no logo to keep and may use any face.
+FaceChoices ChooseFaces(const FaceOptions& options, bool codeGiven, std::vector<std::string> named);
+
 struct JobPlanChoices {
     uint32_t Seed = 0;
     // InRuns: logos a title (for variations, the variations after the
@@ -77,6 +90,22 @@ struct PlannedJob {
     FaceChoices Faces;
     Style Look;
 };
+
+struct LogoRequest;
+class FontCatalogue;
+
+// `request` set to draw with the font `namedFont` ("" picks by the index)
+// and `faces`.
+void UseFaces(LogoRequest& request, const std::string& namedFont, const FaceChoices& faces);
+// The render request of a planned job at `scale` (path Fast, no owner map).
+LogoRequest RequestForJob(const PlannedJob& job, int32_t scale);
+
+// The code of a planned job before it is rendered: its settings, the font
+// it names or, when it names none, the one `fonts` picks by the settings'
+// index (none when the folder has no font), its named fallback faces and its
+// style. It draws the job's logo from any folder holding those faces. The
+// render may still add faces it found by searching, and DrawnCode names them.
+std::string PlannedCode(const PlannedJob& job, const FontCatalogue& fonts);
 
 class JobPlan {
 public:

@@ -4,6 +4,7 @@
 
 #include "platform/clock.h"
 #include "render/logo_memory.h"
+#include "render/renderer.h"
 
 namespace glyphmint {
 
@@ -148,5 +149,9 @@ std::string StartupStampFrom(const std::string& date, const std::string& time) {
 }
 
 std::string MakeStartupStamp() { return StartupStampFrom(FormatLocalTime("%d %b %Y"), FormatLocalTime("%H:%M:%S")); }
+
+LogoTag TagFor(const std::u16string& title, const SettingsVector& settings, const LogoImage& image) {
+    return LogoTag{title, settings, image.FontFile, image.Look, image.FallbackFaces};
+}
 
 } // namespace glyphmint

@@ -162,4 +162,9 @@ std::string StartupStampFrom(const std::string& date, const std::string& time);
 // The same from the local date and time now.
 std::string MakeStartupStamp();
 
+struct LogoImage;
+// The tag of the file of a logo of `title` and `settings` drawn as `image`:
+// the font, the faces and the style the render used.
+LogoTag TagFor(const std::u16string& title, const SettingsVector& settings, const LogoImage& image);
+
 } // namespace glyphmint

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package made from the build tree: its name, what it holds, what
 # it depends on (the runtime libraries, found by dpkg-shlibdeps, the dlopened
-# shaping libraries and the font packages), what it recommends (the fallback
+# libraries and the font packages), what it recommends (the fallback
 # font packages), and that lintian finds no errors in it.
 #
 # Usage: package_deb.sh <build dir> <source dir>
@@ -31,8 +31,9 @@ while read -r package _; do
     [[ ", $depends," == *", $package,"* ]] || fail "Depends lacks the font package $package: $depends"
 done <"$src/assets/fonts.txt"
 
-# Shaping is opened with dlopen, out of the library scan's sight.
-for library in libharfbuzz0b libfribidi0; do
+# Shaping is opened with dlopen, out of the library scan's sight, and so are
+# the libraries glyphmint-cli opens on first use: named by hand.
+for library in libharfbuzz0b libfribidi0 libfreetype6 libpng16-16 libdeflate0 libutf8proc2; do
     [[ ", $depends," == *", $library,"* ]] || fail "Depends lacks $library: $depends"
 done
 recommends=$(dpkg-deb -f "$deb" Recommends)
@@ -56,6 +57,12 @@ dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/glyphmint/copyright >"$
 grep -qF 'SIL OPEN FONT LICENSE Version 1.1' "$scratch/copyright" || fail "the copyright file lacks the font's licence"
 tail -n "$(wc -l <"$src/assets/Istok-OFL.txt")" "$scratch/copyright" | cmp -s - "$src/assets/Istok-OFL.txt" \
     || fail "the copyright file does not end with assets/Istok-OFL.txt"
+# The packaged glyphmint-cli starts without the libraries it opens on first use.
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/bin/glyphmint-cli >"$scratch/glyphmint-cli"
+needed=$(readelf -d "$scratch/glyphmint-cli" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' ')
+for library in libfreetype libpng16 libdeflate libutf8proc; do
+    [[ " $needed" != *" $library"* ]] || fail "the packaged glyphmint-cli loads $library at start: $needed"
+done
 # The fonts are relative links into the font packages' folders.
 link=$(dpkg-deb -c "$deb" | awk '$6 == "./usr/share/glyphmint/fonts/LiberationMono-Bold.ttf" { print $8 }')
 [[ "$link" == ../../fonts/truetype/liberation/LiberationMono-Bold.ttf ]] || fail "odd font link: $link"
