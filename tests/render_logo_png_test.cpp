@@ -38,13 +38,25 @@ TEST(LogoPng, RandomLogosAtEveryScaleDecodeToTheStraightforwardPixelsNoLargerTha
     rng.SeedRandom(8086);
     ScratchDir dir;
     std::string pngcheck = "pngcheck -q";
-    // The choices the encoder bench tried besides the one saved logos use.
-    PngWriteOptions upSix = LogoPngOptions(); // what 0.1.0 wrote
-    upSix.ClearRowsApart = false;
-    PngWriteOptions leastSum = LogoPngOptions();
-    leastSum.RowFilter = PngRowFilter::LeastSum;
-    PngWriteOptions sparse = LogoPngOptions();
-    sparse.SparseRowsLevel = 3;
+    // Saved logos' choice, what 0.1.0 wrote, and the other choices the
+    // encoder bench tried (its level sweep takes the path of level 4).
+    const auto variant = [](PngRowFilter filter, bool apart, int level, int sparse) {
+        PngWriteOptions options = LogoPngOptions();
+        options.RowFilter = filter;
+        options.ClearRowsApart = apart;
+        options.LibdeflateLevel = level;
+        options.SparseRowsLevel = sparse;
+        return options;
+    };
+    const PngWriteOptions variants[] = {
+        LogoPngOptions(),
+        variant(PngRowFilter::Up, false, 6, 0), // 0.1.0's
+        variant(PngRowFilter::UpNoneOnClearRows, false, 6, 0),
+        variant(PngRowFilter::LeastSum, false, 6, 0),
+        variant(PngRowFilter::Up, true, 4, 0),
+        variant(PngRowFilter::LeastSum, true, 6, 0),
+        variant(PngRowFilter::Up, true, 6, 3),
+    };
     PngEncoder encoder; // as a batch keeps one
     const int logos = testing::ByEffort(1, 3, 12);
     for (int logo = 0; logo < logos; ++logo) {
@@ -65,9 +77,8 @@ TEST(LogoPng, RandomLogosAtEveryScaleDecodeToTheStraightforwardPixelsNoLargerTha
                 << error;
             ASSERT_EQ(expected, image.Pixels);
 
-            // Saved logos' choice first, then 0.1.0's and the other tried ones.
             std::vector<size_t> sizes;
-            for (PngWriteOptions options : {LogoPngOptions(), upSix, leastSum, sparse}) {
+            for (PngWriteOptions options : variants) {
                 options.Texts = texts;
                 std::vector<uint8_t> bytes;
                 ASSERT_TRUE(testing::Unpack(encoder.Write(image.Pixels, options), bytes, error)) << error;
