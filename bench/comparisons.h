@@ -38,7 +38,9 @@ StartupFigures MeasureStartup(int rounds, const std::string& cli);
 // negative number with `why` set when it could not be measured.
 double MeasureDesktopIdle(const std::string& program, const std::string& sourceDir, int seconds, std::string& why);
 
-// One row a logo: size, zlib's and libdeflate's median time and bytes.
-void PrintEncoderRows(const std::vector<Pixmap>& logos, int level, int runs);
+// One row a logo: its size; the median time and bytes of zlib 5 (Up), of
+// 0.1.0's encoder (Up, libdeflate 6) and of saved logos' encoder; saved
+// logos' time and size as a fraction of 0.1.0's.
+void PrintEncoderRows(const std::vector<Pixmap>& logos, int runs);
 
 } // namespace glyphmint::bench

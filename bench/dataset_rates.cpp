@@ -47,10 +47,12 @@ DatasetRates MeasureDatasetRates(const BenchSetup& setup, int32_t scale, int32_t
 
     const Measurement imageTimes = MeasureInChild(runs, [&] {
         RenderScratch scratch;
+        LogoEncoder encoder; // as each dataset worker keeps one
         return TimeCpu([&] {
             for (const LogoRequest& request : requests) {
                 const LogoImage image = RenderLogoImage(request, assets, scratch);
-                (void)EncodeLogoFile(image.Pixels, LogoTag{request.Title, request.Settings, image.FontFile, Style{}});
+                (void)EncodeLogoFile(encoder, image.Pixels,
+                                     LogoTag{request.Title, request.Settings, image.FontFile, Style{}});
             }
         });
     });

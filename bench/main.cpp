@@ -10,8 +10,8 @@
 //                                    takes a few)
 //   build/glyphmint-bench --quick    fewer runs, no straightforward batch
 //   build/glyphmint-bench --encoder-levels N
-//                                    only the libdeflate levels against zlib
-//                                    on N random logos
+//                                    only the PNG encoders' variants, on the
+//                                    HD Logo's files and N random logos
 //   build/glyphmint-bench --batch    only the batch rates (--jobs 1 and all cores)
 //   build/glyphmint-bench --batch-memory
 //                                    only the peak memory of 1,000- and
@@ -63,7 +63,7 @@ struct Options {
     std::string SourceDir = GLYPHMINT_SOURCE_DIR;
     std::string Cli;
     int EncoderLevelLogos = 0;
-    std::vector<int> EncoderLevels = {1, 9};
+    std::vector<int> EncoderLevels = {4, 7};
 };
 
 struct Row {
@@ -425,8 +425,9 @@ int Run(const Options& options) {
     } else {
         std::printf("desktop program idle: not measured: %s\n", idleWhy.c_str());
     }
-    std::printf("\nPNG encoders on the HD Logo's logos (Up filter), median of %d:\n", fastRuns);
-    PrintEncoderRows(RenderHdLogoPixmaps(setup), LogoLibdeflateLevel, fastRuns);
+    std::printf("\nPNG encoders on the HD Logo's logos, median of %d (time and size: saved logos' against 0.1.0's):\n",
+                fastRuns);
+    PrintEncoderRows(RenderHdLogoPixmaps(setup), fastRuns);
 
     std::printf("\ntargets\n");
     const double cliCpu = Median(cliHdLogo.CpuMs);
@@ -481,15 +482,22 @@ int RunEncoderLevels(const Options& options) {
     BenchSetup setup;
     setup.FontsDir = options.SourceDir + "/fonts/";
     setup.PalettePath = options.SourceDir + "/colours.png";
+    setup.FallbackDir = options.SourceDir + "/fallback/";
+    setup.Title = Utf8ToUtf16(DefaultTitle);
     setup.SettingsCode = DefaultSettings;
-    const std::vector<Pixmap> logos = RenderRandomLogos(setup, options.EncoderLevelLogos, 2024);
-    const int chosen =
-        PrintLevelTable(logos, options.EncoderLevels.front(), options.EncoderLevels.back(), options.Quick ? 1 : 3);
-    if (chosen == 0) {
-        std::printf("no level is both no larger and at most half the time\n");
-    } else {
-        std::printf("fastest level that is both: %d\n", chosen);
-    }
+    const int runs = options.Quick ? 1 : 3;
+    const std::vector<EncoderVariant> variants =
+        EncoderVariants(options.EncoderLevels.front(), options.EncoderLevels.back());
+    std::printf("PNG encoders, %d runs each, the variants in turn; CPU ms in total, time and size as fractions\n"
+                "of 0.1.0's (Up, libdeflate 6); larger: files larger than 0.1.0's, largest: the largest ratio\n",
+                runs);
+    std::printf("\nthe HD Logo's three files:\n");
+    const std::string hdChosen = PrintVariantTable(RenderHdLogoPixmaps(setup), variants, runs);
+    std::printf("\n%d logos of random settings, each at scales 1, 4 and 8:\n", options.EncoderLevelLogos);
+    const std::string randomChosen =
+        PrintVariantTable(RenderRandomLogos(setup, options.EncoderLevelLogos, 2024), variants, runs);
+    std::printf("\nfastest with no file larger than 0.1.0's: %s on the HD Logo, %s on the random logos\n",
+                hdChosen.c_str(), randomChosen.c_str());
     return 0;
 }
 
@@ -517,10 +525,11 @@ int main(int argc, char** argv) {
     app.add_option("--source", options.SourceDir, "folder holding fonts/ and colours.png (default: this source tree)");
     app.add_option("--cli", options.Cli, "glyphmint-cli to time (default: the one beside this program)");
     app.add_option("--encoder-levels", options.EncoderLevelLogos,
-                   "only compare libdeflate levels with zlib on N random logos at scales 1, 4 and 8")
+                   "only compare the PNG encoders' variants on the HD Logo's files and on N random logos at scales "
+                   "1, 4 and 8")
         ->check(CLI::Range(1, 1000));
-    app.add_option("--levels", options.EncoderLevels, "first and last libdeflate level of --encoder-levels "
-                                                      "(default 1 9)")
+    app.add_option("--levels", options.EncoderLevels, "first and last libdeflate level --encoder-levels tries with "
+                                                      "transparent rows apart (default 4 7)")
         ->expected(2)
         ->check(CLI::Range(1, 12));
     CLI11_PARSE(app, argc, argv);

@@ -143,7 +143,8 @@ JobRendererFactory DatasetRenderer(const LogoAssets& assets, int32_t scale, bool
     const std::string prefix = MessagePrefix();
     return [shared, scale, strict, prefix]() -> JobRenderer {
         auto scratch = std::make_shared<RenderScratch>();
-        return [shared, scratch, scale, strict, prefix](const BatchJob& job, FollowUpLane*) {
+        auto encoder = std::make_shared<LogoEncoder>();
+        return [shared, scratch, encoder, scale, strict, prefix](const BatchJob& job, FollowUpLane*) {
             JobOutcome outcome;
             PlannedJob planned{job.Number, job.Title, job.Settings, job.NamedFont, job.Faces, job.Look};
             DatasetImage made = RenderDatasetImage(planned, scale, *shared, *scratch);
@@ -168,7 +169,7 @@ JobRendererFactory DatasetRenderer(const LogoAssets& assets, int32_t scale, bool
             // finds (--force, --skip-existing), so an image made again
             // replaces the one an earlier run left.
             const Status written =
-                WriteLogoFile(job.Paths.front(), image.Pixels, TagFor(job.Title, job.Settings, image), true);
+                WriteLogoFile(*encoder, job.Paths.front(), image.Pixels, TagFor(job.Title, job.Settings, image), true);
             if (!written) {
                 outcome.Error = written.Error();
                 return outcome;

@@ -182,11 +182,13 @@ GLYPHMINT_DEFER(Png, void, png_write_end, (png_structrp png, png_inforp info), (
 // libdeflate: the fast PNG writer's compression and checksums.
 GLYPHMINT_DEFER(Deflate, libdeflate_compressor*, libdeflate_alloc_compressor, (int level), (level))
 GLYPHMINT_DEFER(Deflate, void, libdeflate_free_compressor, (libdeflate_compressor * compressor), (compressor))
-GLYPHMINT_DEFER(Deflate, size_t, libdeflate_zlib_compress,
+GLYPHMINT_DEFER(Deflate, size_t, libdeflate_deflate_compress,
                 (libdeflate_compressor * compressor, const void* in, size_t inBytes, void* out, size_t outBytes),
                 (compressor, in, inBytes, out, outBytes))
-GLYPHMINT_DEFER(Deflate, size_t, libdeflate_zlib_compress_bound, (libdeflate_compressor * compressor, size_t inBytes),
-                (compressor, inBytes))
+GLYPHMINT_DEFER(Deflate, size_t, libdeflate_deflate_compress_bound,
+                (libdeflate_compressor * compressor, size_t inBytes), (compressor, inBytes))
+GLYPHMINT_DEFER(Deflate, uint32_t, libdeflate_adler32, (uint32_t adler, const void* buffer, size_t length),
+                (adler, buffer, length))
 GLYPHMINT_DEFER(Deflate, uint32_t, libdeflate_crc32, (uint32_t crc, const void* buffer, size_t length),
                 (crc, buffer, length))
 

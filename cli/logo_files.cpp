@@ -92,7 +92,10 @@ struct PendingFiles {
           Scratch(std::move(scratch)) {}
 
     void Encode(size_t s) {
-        Result<std::vector<uint8_t>> encoded = EncodeLogoFile(Pixels[s], Tags[s]);
+        // Sizes are encoded on a worker's lane or by the thread that writes
+        // the files; each such thread keeps its encoder for the whole run.
+        thread_local LogoEncoder encoder;
+        Result<std::vector<uint8_t>> encoded = EncodeLogoFile(encoder, Pixels[s], Tags[s]);
         if (encoded) {
             Bytes[s] = std::move(encoded).Value();
         } else {
