@@ -42,16 +42,10 @@ void Run(const SheetOptions& options) {
 
     // The plan of a render batch of the same seed and titles, so a sheet
     // holds the logos that batch renders.
-    JobPlanChoices choices;
-    choices.Seed = seed;
-    choices.Count = options.Count;
-    choices.Titles = listedTitles;
-    choices.GeneratedTitles = !options.FixedTitle;
-    choices.FixedTitle = Utf8ToUtf16(options.Title);
-    choices.Faces = ChooseFaces(options.Sheet.Faces, false, {});
-    choices.RandomStyle = options.RandomStyle;
-    if (options.RandomStyle) choices.Palette = LoadCommandPalette(options.Sheet.Palette);
-    const JobPlan plan(std::move(choices));
+    const JobPlan plan(RandomLogoPlanChoices(
+        seed, options.Count, listedTitles, !options.FixedTitle, Utf8ToUtf16(options.Title), Style{},
+        options.RandomStyle, options.Sheet.Faces,
+        options.RandomStyle ? LoadCommandPalette(options.Sheet.Palette) : PaletteTable{}));
     std::vector<SheetCell> cells;
     for (int32_t number = 1; number <= total; ++number) {
         PlannedJob job = plan.Job(number);

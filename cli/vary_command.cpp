@@ -78,18 +78,9 @@ void Run(const VaryOptions& options, const CLI::App& sub) {
     // varied, draw v of its styles (the canvas,
     // being what the logo is for, stays the code's). A font the code named
     // stays that font unless the font is varied.
-    JobPlanChoices choices;
-    choices.Seed = seed;
-    choices.Count = options.Count;
-    choices.Titles = titles;
-    choices.FixedSettings = original.Settings;
-    choices.NamedFont = original.FontFile;
-    choices.Faces = ChooseFaces(options.Sheet.Faces, true, original.FallbackFaces);
-    choices.FixedStyle = original.Look;
-    choices.Vary = true;
-    choices.Parts = parts;
-    if ((parts & VaryStyle) != 0) choices.Palette = LoadCommandPalette(options.Sheet.Palette);
-    const JobPlan plan(std::move(choices));
+    const JobPlan plan(VariationPlanChoices(
+        seed, options.Count, titles, original, parts, options.Sheet.Faces,
+        (parts & VaryStyle) != 0 ? LoadCommandPalette(options.Sheet.Palette) : PaletteTable{}));
     const int32_t total = BatchSize(titles.size(), options.Count + 1);
 
     if (!toFiles) {

@@ -37,6 +37,49 @@ LogoRequest RequestForJob(const PlannedJob& job, int32_t scale) {
     return request;
 }
 
+JobPlanChoices RandomLogoPlanChoices(uint32_t seed, int32_t count, std::vector<std::u16string> titles,
+                                     bool generatedTitles, std::u16string fixedTitle, const Style& look,
+                                     bool randomStyle, const FaceOptions& faces, const PaletteTable& palette) {
+    JobPlanChoices choices;
+    choices.Seed = seed;
+    choices.Count = count;
+    choices.Titles = std::move(titles);
+    choices.GeneratedTitles = generatedTitles;
+    choices.FixedTitle = std::move(fixedTitle);
+    choices.Faces = ChooseFaces(faces, false, {});
+    choices.FixedStyle = look;
+    choices.RandomStyle = randomStyle;
+    choices.Palette = palette;
+    return choices;
+}
+
+JobPlanChoices VariationPlanChoices(uint32_t seed, int32_t count, std::vector<std::u16string> titles,
+                                    const LogoCode& code, uint32_t parts, const FaceOptions& faces,
+                                    const PaletteTable& palette) {
+    JobPlanChoices choices;
+    choices.Seed = seed;
+    choices.Count = count;
+    choices.Titles = std::move(titles);
+    choices.FixedSettings = code.Settings;
+    choices.NamedFont = code.FontFile;
+    choices.Faces = ChooseFaces(faces, true, code.FallbackFaces);
+    choices.FixedStyle = code.Look;
+    choices.Vary = true;
+    choices.Parts = parts;
+    choices.Palette = palette;
+    return choices;
+}
+
+PlannedJob CodeJob(std::u16string title, const LogoCode& code, const FaceOptions& faces) {
+    JobPlanChoices choices;
+    choices.FixedTitle = std::move(title);
+    choices.FixedSettings = code.Settings;
+    choices.NamedFont = code.FontFile;
+    choices.Faces = ChooseFaces(faces, true, code.FallbackFaces);
+    choices.FixedStyle = code.Look;
+    return JobPlan(std::move(choices)).Job(1);
+}
+
 std::string PlannedCode(const PlannedJob& job, const FontCatalogue& fonts) {
     LogoCode code;
     code.Settings = job.Settings;

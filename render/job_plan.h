@@ -17,6 +17,7 @@
 
 #include "render/assets.h"
 #include "state/batch_seeds.h"
+#include "state/logo_code.h"
 #include "state/random.h"
 #include "state/settings.h"
 #include "state/style.h"
@@ -106,6 +107,28 @@ LogoRequest RequestForJob(const PlannedJob& job, int32_t scale);
 // style. It draws the job's logo from any folder holding those faces. The
 // render may still add faces it found by searching, and DrawnCode names them.
 std::string PlannedCode(const PlannedJob& job, const FontCatalogue& fonts);
+
+// The plans every front end asks for, so that the CLI, the Python module
+// and the explorer's server give the same logos for the same inputs.
+//
+// Random logos (`render --random-title`, `sheet`, the explorer's grid):
+// logo n has the settings of draw n of `seed`, a title from `titles` (a run
+// of `count` logos a title), else generated for draw n when
+// `generatedTitles`, else `fixedTitle`; a random style of its own with
+// `randomStyle`, else `look`, and the faces of drawn settings.
+JobPlanChoices RandomLogoPlanChoices(uint32_t seed, int32_t count, std::vector<std::u16string> titles,
+                                     bool generatedTitles, std::u16string fixedTitle, const Style& look,
+                                     bool randomStyle, const FaceOptions& faces, const PaletteTable& palette);
+// Variations (`vary`): for each of `titles`, job 1 is the logo of `code` and
+// job v + 1 its variation v of `parts` (state/variation.h), `count`
+// variations a title; the code's faces are kept, searching further only as
+// `faces` asks.
+JobPlanChoices VariationPlanChoices(uint32_t seed, int32_t count, std::vector<std::u16string> titles,
+                                    const LogoCode& code, uint32_t parts, const FaceOptions& faces,
+                                    const PaletteTable& palette);
+// The one job of `title` drawn with exactly `code` (`render --settings`): the
+// faces it names, searching further only as `faces` asks.
+PlannedJob CodeJob(std::u16string title, const LogoCode& code, const FaceOptions& faces = {});
 
 class JobPlan {
 public:

@@ -106,33 +106,31 @@ Served<std::vector<LogoService::Rendered>> LogoService::RenderJobs(const std::ve
     return served;
 }
 
-Served<GridReply> LogoService::Grid(const GridQuery& query) {
-    // The plan of `sheet --seed S --count N [--title T] [--random-style]`.
-    JobPlanChoices choices;
-    choices.Seed = query.Seed.value_or(FreshSeed());
-    choices.Count = query.Count;
-    choices.GeneratedTitles = query.GeneratedTitles;
-    choices.FixedTitle = query.Title;
-    choices.Faces = ChooseFaces({}, false, {});
-    choices.FixedStyle = query.Look;
-    choices.RandomStyle = query.Styles == StyleMode::Random;
-    choices.Palette = assets_.Palette;
-    const JobPlan plan(choices);
-    std::vector<PlannedJob> jobs;
-    for (int32_t number = 1; number <= query.Count; ++number) jobs.push_back(plan.Job(number));
-
+Served<GridReply> LogoService::RenderGrid(const std::vector<PlannedJob>& jobs, int32_t scale, uint32_t seed) {
     Served<GridReply> served;
-    Served<std::vector<Rendered>> rendered = RenderJobs(jobs, query.Scale);
+    Served<std::vector<Rendered>> rendered = RenderJobs(jobs, scale);
     if (!rendered.Ok()) {
         served.Error = rendered.Error;
         return served;
     }
     GridReply reply;
-    reply.Seed = choices.Seed;
-    reply.Scale = query.Scale;
+    reply.Seed = seed;
+    reply.Scale = scale;
     for (Rendered& tile : *rendered.Value) reply.Tiles.push_back(std::move(tile.Info));
     served.Value = std::move(reply);
     return served;
+}
+
+Served<GridReply> LogoService::Grid(const GridQuery& query) {
+    // The plan of `sheet --seed S --count N [--title T] [--random-style]`.
+    const JobPlanChoices choices =
+        RandomLogoPlanChoices(query.Seed.value_or(FreshSeed()), query.Count, {}, query.GeneratedTitles, query.Title,
+                              query.Look, query.Styles == StyleMode::Random, {}, assets_.Palette);
+    const JobPlan plan(choices);
+    std::vector<PlannedJob> jobs;
+    for (int32_t number = 1; number <= query.Count; ++number) jobs.push_back(plan.Job(number));
+
+    return RenderGrid(jobs, query.Scale, choices.Seed);
 }
 
 Served<GridReply> LogoService::Vary(const VaryQuery& query) {
@@ -143,32 +141,13 @@ Served<GridReply> LogoService::Vary(const VaryQuery& query) {
     }
     // The plan of `vary --title T --settings CODE --vary PARTS --seed S
     // --count N`: logo 1 is the original, logo v + 1 its variation v.
-    JobPlanChoices choices;
-    choices.Seed = query.Seed.value_or(FreshSeed());
-    choices.Count = query.Count;
-    choices.Titles = {query.Title};
-    choices.FixedSettings = query.Code.Settings;
-    choices.NamedFont = query.Code.FontFile;
-    choices.Faces = ChooseFaces({}, true, query.Code.FallbackFaces);
-    choices.FixedStyle = query.Code.Look;
-    choices.Vary = true;
-    choices.Parts = query.Parts;
-    choices.Palette = assets_.Palette;
+    const JobPlanChoices choices = VariationPlanChoices(query.Seed.value_or(FreshSeed()), query.Count, {query.Title},
+                                                       query.Code, query.Parts, {}, assets_.Palette);
     const JobPlan plan(choices);
     std::vector<PlannedJob> jobs;
     for (int32_t number = 2; number <= query.Count + 1; ++number) jobs.push_back(plan.Job(number));
 
-    Served<std::vector<Rendered>> rendered = RenderJobs(jobs, query.Scale);
-    if (!rendered.Ok()) {
-        served.Error = rendered.Error;
-        return served;
-    }
-    GridReply reply;
-    reply.Seed = choices.Seed;
-    reply.Scale = query.Scale;
-    for (Rendered& tile : *rendered.Value) reply.Tiles.push_back(std::move(tile.Info));
-    served.Value = std::move(reply);
-    return served;
+    return RenderGrid(jobs, query.Scale, choices.Seed);
 }
 
 Served<PlannedJob> LogoService::JobForCode(const std::u16string& title, const LogoCode& code) {
@@ -187,14 +166,7 @@ Served<PlannedJob> LogoService::JobForCode(const std::u16string& title, const Lo
             return served;
         }
     }
-    PlannedJob job;
-    job.Number = 1;
-    job.Title = title;
-    job.Settings = code.Settings;
-    job.NamedFont = code.FontFile;
-    job.Faces = ChooseFaces({}, true, code.FallbackFaces);
-    job.Look = code.Look;
-    served.Value = std::move(job);
+    served.Value = CodeJob(title, code);
     return served;
 }
 

@@ -89,6 +89,8 @@ private:
     // Renders `jobs` at `scale` on the pool, keeping each file in the cache
     // under its drawn code; all or nothing.
     Served<std::vector<Rendered>> RenderJobs(const std::vector<PlannedJob>& jobs, int32_t scale);
+    // The jobs rendered as the tiles of a grid of `seed`.
+    Served<GridReply> RenderGrid(const std::vector<PlannedJob>& jobs, int32_t scale, uint32_t seed);
     // The job that draws a code as `render --settings` does, or why the
     // code cannot be drawn here (a face the folders do not hold).
     Served<PlannedJob> JobForCode(const std::u16string& title, const LogoCode& code);

@@ -77,18 +77,8 @@ std::vector<std::string> VaryCodes(const VaryChoices& choices, const LogoAssets&
 
     // The plan of `glyphmint-cli vary` for one title: job 1 the original,
     // job v + 1 its variation v.
-    JobPlanChoices plan;
-    plan.Seed = choices.Seed;
-    plan.Count = count;
-    plan.Titles = {std::move(*title)};
-    plan.FixedSettings = original.Settings;
-    plan.NamedFont = original.FontFile;
-    plan.Faces = ChooseFaces(FaceOptions{}, true, original.FallbackFaces);
-    plan.FixedStyle = original.Look;
-    plan.Vary = true;
-    plan.Parts = *parts;
-    plan.Palette = assets.Palette;
-    const JobPlan jobs(std::move(plan));
+    const JobPlan jobs(
+        VariationPlanChoices(choices.Seed, count, {std::move(*title)}, original, *parts, FaceOptions{}, assets.Palette));
 
     // Assets loaded by LoadLogoAssets carry the folder's catalogue; others
     // get one for these codes.

@@ -33,13 +33,7 @@ RenderedLogo RenderCode(const LogoAssets& assets, std::string_view titleUtf8, st
     }
     // The one job of `render --settings CODE`: a code draws with the faces
     // it names, and only those.
-    JobPlanChoices choices;
-    choices.FixedTitle = std::move(*title);
-    choices.FixedSettings = parsed.Settings;
-    choices.NamedFont = parsed.FontFile;
-    choices.Faces = ChooseFaces(FaceOptions{}, true, parsed.FallbackFaces);
-    choices.FixedStyle = parsed.Look;
-    const PlannedJob job = JobPlan(std::move(choices)).Job(1);
+    const PlannedJob job = CodeJob(std::move(*title), parsed);
 
     const LogoRequest request = RequestForJob(job, scale);
     const LogoImage image = RenderLogoImage(request, assets, ThreadScratch());
