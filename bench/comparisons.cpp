@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <sstream>
+#include <utility>
 
 #include "bench/encoders.h"
 
@@ -24,6 +25,23 @@ Measurement MeasurePillowHdLogo(int runs, const std::string& sourceDir, const st
         return {};
     }
     return MeasureProgram(runs, argv);
+}
+
+StartupFigures MeasureStartup(int rounds, const std::string& cli) {
+    std::vector<Measurement> runs =
+        MeasureProgramsInTurn(rounds, {{"/bin/true"}, {cli, "--version"}, {cli, "title", "--seed", "1"}});
+    StartupFigures figures;
+    if (runs.size() != 3) return figures;
+    figures.EmptyProcess = std::move(runs[0]);
+    figures.Version = std::move(runs[1]);
+    figures.Title = std::move(runs[2]);
+    figures.Ok = figures.EmptyProcess.Ok && figures.Version.Ok && figures.Title.Ok;
+    const double floor = Median(figures.EmptyProcess.CpuMs);
+    if (figures.Ok && floor > 0) {
+        figures.VersionRatio = Median(figures.Version.CpuMs) / floor;
+        figures.TitleRatio = Median(figures.Title.CpuMs) / floor;
+    }
+    return figures;
 }
 
 double MeasureDesktopIdle(const std::string& program, const std::string& sourceDir, int seconds, std::string& why) {
@@ -51,17 +69,17 @@ double MeasureDesktopIdle(const std::string& program, const std::string& sourceD
     return percent;
 }
 
-void PrintEncoderRows(const std::vector<Pixmap>& logos, int level, int runs) {
-    std::printf("%-12s %10s %12s %14s %12s %10s %10s\n", "logo", "zlib 5 ms", "zlib bytes",
-                "libdeflate ms", "bytes", "time", "size");
+void PrintEncoderRows(const std::vector<Pixmap>& logos, int runs) {
+    std::printf("%-12s %10s %10s %12s %10s %10s %10s %8s %8s\n", "logo", "zlib 5 ms", "bytes", "0.1.0 ms", "bytes",
+                "saved ms", "bytes", "time", "size");
     for (const Pixmap& logo : logos) {
-        const EncoderFigures figures = CompareEncoders(logo, level, runs);
+        const EncoderFigures figures = CompareEncoders(logo, runs);
         char size[32];
         std::snprintf(size, sizeof size, "%d x %d", logo.Width, logo.Height);
-        std::printf("%-12s %10.2f %12zu %14.2f %12zu %9.2fx %9.3fx\n", size, figures.ZlibMs, figures.ZlibBytes,
-                    figures.LibdeflateMs, figures.LibdeflateBytes,
-                    figures.LibdeflateMs > 0 ? figures.LibdeflateMs / figures.ZlibMs : 0.0,
-                    static_cast<double>(figures.LibdeflateBytes) / static_cast<double>(figures.ZlibBytes));
+        std::printf("%-12s %10.2f %10zu %12.2f %10zu %10.2f %10zu %7.2fx %7.3fx\n", size, figures.ZlibMs,
+                    figures.ZlibBytes, figures.BeforeMs, figures.BeforeBytes, figures.SavedMs, figures.SavedBytes,
+                    figures.BeforeMs > 0 ? figures.SavedMs / figures.BeforeMs : 0.0,
+                    static_cast<double>(figures.SavedBytes) / static_cast<double>(figures.BeforeBytes));
     }
 }
 

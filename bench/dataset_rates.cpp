@@ -53,12 +53,14 @@ DatasetRates MeasureDatasetRates(const BenchSetup& setup, int32_t scale, int32_t
         // As a worker of 'glyphmint-cli dataset --jobs 1' keeps them.
         RenderScratch scratch;
         scratch.KeepFonts(BatchWorkerFontLimits(images, 1));
+        LogoEncoder encoder; // as each dataset worker keeps one
         encodeMs = 0;
         return TimeCpu([&] {
             for (const LogoRequest& request : requests) {
                 const LogoImage image = RenderLogoImage(request, assets, scratch);
                 const double start = ProcessCpuMs();
-                (void)EncodeLogoFile(image.Pixels, LogoTag{request.Title, request.Settings, image.FontFile, Style{}});
+                (void)EncodeLogoFile(encoder, image.Pixels,
+                                     LogoTag{request.Title, request.Settings, image.FontFile, Style{}});
                 encodeMs += ProcessCpuMs() - start;
             }
         });
@@ -70,7 +72,13 @@ DatasetRates MeasureDatasetRates(const BenchSetup& setup, int32_t scale, int32_t
         if (rendered.empty()) {
             RenderScratch scratch;
             scratch.KeepFonts(BatchWorkerFontLimits(images, 1));
-            for (const LogoRequest& request : requests) rendered.push_back(RenderLogoImage(request, assets, scratch));
+            for (const LogoRequest& request : requests) {
+                LogoImage image = RenderLogoImage(request, assets, scratch);
+                // A label needs the frame's size, not its pixels: thousands
+                // of frames would take hundreds of megabytes.
+                decltype(image.Pixels.Pixels)().swap(image.Pixels.Pixels);
+                rendered.push_back(std::move(image));
+            }
         }
         size_t bytes = 0;
         const double ms = TimeCpu([&] {

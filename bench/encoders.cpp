@@ -1,11 +1,12 @@
 #include "bench/encoders.h"
 
+#include <png.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "bench/measure.h"
-#include "platform/png_io.h"
 #include "render/output.h"
 #include "state/settings.h"
 #include "text/title.h"
@@ -14,8 +15,8 @@ namespace glyphmint::bench {
 
 namespace {
 
-size_t EncodedSize(const Pixmap& image, const PngWriteOptions& options) {
-    const Result<std::vector<uint8_t>> bytes = WritePngMemory(image, options);
+size_t EncodedSize(PngEncoder& encoder, const Pixmap& image, const PngWriteOptions& options) {
+    const Result<std::vector<uint8_t>> bytes = encoder.Write(image, options);
     if (!bytes) {
         std::fprintf(stderr, "glyphmint-bench: encoding failed: %s\n", bytes.Error().c_str());
         return 0;
@@ -23,35 +24,42 @@ size_t EncodedSize(const Pixmap& image, const PngWriteOptions& options) {
     return bytes->size();
 }
 
-double MedianEncodeMs(const Pixmap& image, const PngWriteOptions& options, int runs) {
-    std::vector<double> times;
-    for (int run = 0; run < runs; ++run) times.push_back(TimeCpu([&] { EncodedSize(image, options); }));
-    return Median(times);
-}
-
-PngWriteOptions ZlibOptions() {
+PngWriteOptions ZlibUpOptions() {
     PngWriteOptions options;
-    options.Filters = LogoPngOptions().Filters;
-    options.Deflater = PngDeflater::Zlib;
+    options.Filters = PNG_FILTER_UP;
     return options;
 }
 
-PngWriteOptions LibdeflateOptions(int level) {
+// What 0.1.0 saved: every row Up, libdeflate 6 in one call.
+PngWriteOptions BeforeOptions() {
     PngWriteOptions options;
     options.Deflater = PngDeflater::Libdeflate;
+    options.LibdeflateLevel = 6;
+    options.RowFilter = PngRowFilter::Up;
+    return options;
+}
+
+PngWriteOptions Libdeflate(PngRowFilter filter, bool clearRowsApart, int level, int sparseLevel = 0) {
+    PngWriteOptions options = BeforeOptions();
+    options.RowFilter = filter;
+    options.ClearRowsApart = clearRowsApart;
     options.LibdeflateLevel = level;
+    options.SparseRowsLevel = sparseLevel;
     return options;
 }
 
 } // namespace
 
-EncoderFigures CompareEncoders(const Pixmap& image, int level, int runs) {
-    EncoderFigures figures;
-    figures.ZlibBytes = EncodedSize(image, ZlibOptions());
-    figures.LibdeflateBytes = EncodedSize(image, LibdeflateOptions(level));
-    figures.ZlibMs = MedianEncodeMs(image, ZlibOptions(), runs);
-    figures.LibdeflateMs = MedianEncodeMs(image, LibdeflateOptions(level), runs);
-    return figures;
+EncoderFigures CompareEncoders(const Pixmap& image, int runs) {
+    const PngWriteOptions options[3] = {ZlibUpOptions(), BeforeOptions(), LogoPngOptions()};
+    PngEncoder encoder;
+    size_t bytes[3];
+    std::vector<double> times[3];
+    for (int i = 0; i < 3; ++i) bytes[i] = EncodedSize(encoder, image, options[i]);
+    for (int run = 0; run < runs; ++run) {
+        for (int i = 0; i < 3; ++i) times[i].push_back(TimeCpu([&] { EncodedSize(encoder, image, options[i]); }));
+    }
+    return {Median(times[0]), Median(times[1]), Median(times[2]), bytes[0], bytes[1], bytes[2]};
 }
 
 std::vector<Pixmap> RenderRandomLogos(const BenchSetup& setup, int count, uint32_t seed) {
@@ -72,65 +80,87 @@ std::vector<Pixmap> RenderRandomLogos(const BenchSetup& setup, int count, uint32
     return logos;
 }
 
-int PrintLevelTable(const std::vector<Pixmap>& logos, int firstLevel, int lastLevel, int runs) {
-    std::vector<double> zlibMs;
-    std::vector<size_t> zlibBytes;
-    for (const Pixmap& logo : logos) zlibBytes.push_back(EncodedSize(logo, ZlibOptions()));
-    zlibMs.resize(logos.size());
-    std::printf("libdeflate level against zlib level 5 (Up filter) over %zu logos, %d runs each;\n"
-                "sizes and times as fractions of zlib's, the time total over the logos of a width (or all)\n",
-                logos.size(), runs);
-    std::printf("%5s %6s %7s %10s %12s %10s %12s  %s\n", "level", "width", "larger", "size max", "size median",
-                "time max", "time total", "no larger, at most half the time");
+std::vector<EncoderVariant> EncoderVariants(int firstLevel, int lastLevel) {
+    PngWriteOptions straightforward;
+    std::vector<EncoderVariant> variants = {
+        {"zlib 5, libpng's filters (straightforward path)", straightforward},
+        {"zlib 5, Up", ZlibUpOptions()},
+        {"Up, libdeflate 6 (0.1.0)", BeforeOptions(), true},
+        {"Up, None on clear rows, libdeflate 6", Libdeflate(PngRowFilter::UpNoneOnClearRows, false, 6)},
+        {"least sum, libdeflate 6", Libdeflate(PngRowFilter::LeastSum, false, 6)},
+    };
+    for (int level = firstLevel; level <= lastLevel; ++level) {
+        variants.push_back({"clear rows apart, Up, libdeflate " + std::to_string(level),
+                            Libdeflate(PngRowFilter::Up, true, level)});
+    }
+    variants.push_back({"clear rows apart, least sum, libdeflate 6", Libdeflate(PngRowFilter::LeastSum, true, 6)});
+    variants.push_back({"clear rows apart, sparse rows 3, else 6", Libdeflate(PngRowFilter::Up, true, 6, 3)});
+    variants.push_back({"clear rows apart, sparse rows 5, else 6", Libdeflate(PngRowFilter::Up, true, 6, 5)});
+    return variants;
+}
+
+std::string PrintVariantTable(const std::vector<Pixmap>& logos, const std::vector<EncoderVariant>& variants, int runs) {
+    const size_t before =
+        static_cast<size_t>(std::find_if(variants.begin(), variants.end(), [](const EncoderVariant& v) { return v.Before; }) -
+                            variants.begin());
+    // Sizes first (each encode also warms the kept encoder), then the times
+    // logo by logo, every variant in turn, starting at a different one each
+    // run.
+    PngEncoder encoder;
+    std::vector<std::vector<size_t>> bytes(variants.size(), std::vector<size_t>(logos.size()));
+    std::vector<std::vector<double>> ms(variants.size(), std::vector<double>(logos.size()));
+    for (size_t i = 0; i < logos.size(); ++i) {
+        std::vector<std::vector<double>> runTimes(variants.size());
+        for (size_t v = 0; v < variants.size(); ++v) bytes[v][i] = EncodedSize(encoder, logos[i], variants[v].Options);
+        for (int run = 0; run < runs; ++run) {
+            for (size_t k = 0; k < variants.size(); ++k) {
+                const size_t v = (k + static_cast<size_t>(run)) % variants.size();
+                runTimes[v].push_back(TimeCpu([&] { EncodedSize(encoder, logos[i], variants[v].Options); }));
+            }
+        }
+        for (size_t v = 0; v < variants.size(); ++v) ms[v][i] = Median(runTimes[v]);
+    }
     std::vector<int32_t> widths;
     for (const Pixmap& logo : logos) {
         if (std::find(widths.begin(), widths.end(), logo.Width) == widths.end()) widths.push_back(logo.Width);
     }
     std::sort(widths.begin(), widths.end());
-    int chosen = 0;
-    for (int level = firstLevel; level <= lastLevel; ++level) {
-        std::vector<size_t> bytes;
-        std::vector<double> ms;
-        for (size_t i = 0; i < logos.size(); ++i) {
-            bytes.push_back(EncodedSize(logos[i], LibdeflateOptions(level)));
-            // The two encoders in turn, run by run, so that a change in the
-            // machine's load falls on both.
-            std::vector<double> deflateRuns;
-            std::vector<double> zlibRuns;
-            for (int run = 0; run < runs; ++run) {
-                deflateRuns.push_back(TimeCpu([&] { EncodedSize(logos[i], LibdeflateOptions(level)); }));
-                zlibRuns.push_back(TimeCpu([&] { EncodedSize(logos[i], ZlibOptions()); }));
-            }
-            ms.push_back(Median(deflateRuns));
-            zlibMs[i] = Median(zlibRuns);
-        }
-        // Each width on its own, then all logos: every file no larger, and
-        // the time of the whole table at most half of zlib's.
-        bool levelPasses = true;
-        widths.push_back(0);
+    if (widths.size() > 1) widths.push_back(0); // all logos
+
+    std::printf("%-46s %6s %5s %10s %6s %11s %6s %7s %8s\n", "variant", "width", "files", "ms", "time", "bytes",
+                "size", "larger", "largest");
+    std::string chosen;
+    double chosenMs = 0;
+    for (size_t v = 0; v < variants.size(); ++v) {
         for (const int32_t width : widths) {
-            std::vector<double> sizeRatios;
-            double largestTime = 0;
             double total = 0;
-            double zlibTotal = 0;
+            double beforeTotal = 0;
+            size_t totalBytes = 0;
+            size_t beforeBytes = 0;
+            int files = 0;
+            int larger = 0;
+            double largest = 0;
             for (size_t i = 0; i < logos.size(); ++i) {
                 if (width != 0 && logos[i].Width != width) continue;
-                sizeRatios.push_back(static_cast<double>(bytes[i]) / static_cast<double>(zlibBytes[i]));
-                if (zlibMs[i] > 0) largestTime = std::max(largestTime, ms[i] / zlibMs[i]);
-                total += ms[i];
-                zlibTotal += zlibMs[i];
+                ++files;
+                total += ms[v][i];
+                beforeTotal += ms[before][i];
+                totalBytes += bytes[v][i];
+                beforeBytes += bytes[before][i];
+                const double ratio = static_cast<double>(bytes[v][i]) / static_cast<double>(bytes[before][i]);
+                larger += ratio > 1.0;
+                largest = std::max(largest, ratio);
             }
-            const double largest = *std::max_element(sizeRatios.begin(), sizeRatios.end());
-            const auto larger = std::count_if(sizeRatios.begin(), sizeRatios.end(), [](double r) { return r > 1.0; });
-            const double totalRatio = zlibTotal > 0 ? total / zlibTotal : 0;
-            const bool passes = largest <= 1.0 && totalRatio <= 0.5;
-            if (width == 0) levelPasses = passes;
-            std::printf("%5d %6s %7td %10.4f %12.4f %10.3f %12.3f  %s\n", level,
-                        width == 0 ? "all" : std::to_string(width).c_str(), larger, largest, Median(sizeRatios), largestTime,
-                        totalRatio, passes ? "yes" : "no");
+            std::printf("%-46s %6s %5d %10.2f %5.3fx %11zu %5.3fx %7d %8.4f\n",
+                        width == widths.front() ? variants[v].Name.c_str() : "",
+                        width == 0 ? "all" : std::to_string(width).c_str(), files, total,
+                        beforeTotal > 0 ? total / beforeTotal : 0.0, totalBytes,
+                        static_cast<double>(totalBytes) / static_cast<double>(beforeBytes), larger, largest);
+            if (width == widths.back() && larger == 0 && (chosen.empty() || total < chosenMs)) {
+                chosen = variants[v].Name;
+                chosenMs = total;
+            }
         }
-        widths.pop_back();
-        if (levelPasses && chosen == 0) chosen = level;
     }
     return chosen;
 }

@@ -10,13 +10,15 @@
 //                                    takes a few)
 //   build/glyphmint-bench --quick    fewer runs, no straightforward batch
 //   build/glyphmint-bench --encoder-levels N
-//                                    only the libdeflate levels against zlib
-//                                    on N random logos
+//                                    only the PNG encoders' variants, on the
+//                                    HD Logo's files and N random logos
 //   build/glyphmint-bench --batch    only the batch rates (--jobs 1 and all cores)
 //   build/glyphmint-bench --batch-memory
 //                                    only the peak memory of 1,000- and
 //                                    100,000-logo batches and datasets
 //                                    (tens of minutes on two cores)
+//   build/glyphmint-bench --python   only the Python module's dataset rates
+//                                    (bench/python_dataset.py)
 #include <CLI/CLI.hpp>
 #include <stdlib.h>
 #include <unistd.h>
@@ -31,6 +33,7 @@
 #include "bench/encoders.h"
 #include "bench/dataset_rates.h"
 #include "bench/measure.h"
+#include "bench/python_rates.h"
 #include "bench/scenarios.h"
 #include "platform/process_memory.h"
 #include "render/assets.h"
@@ -46,6 +49,8 @@ constexpr const char* DefaultSettings = "2.4.3.5.8812003.4410927.733021.11100000
 // A title in five scripts and an emoji: fallback faces, right-to-left order
 // and shaping, with the default settings (whose font lacks most of it).
 constexpr const char* ShapedTitle = "Café Ωmega 東京 😀 שלום";
+// The workers of the HD Random batch whose peak memory is a target.
+constexpr int HdRandomJobs = 2;
 
 struct Options {
     int Runs = 11;
@@ -53,11 +58,12 @@ struct Options {
     bool Quick = false;
     bool BatchOnly = false;
     bool BatchMemory = false;
+    bool PythonOnly = false;
     int32_t LargeBatch = 100000;
     std::string SourceDir = GLYPHMINT_SOURCE_DIR;
     std::string Cli;
     int EncoderLevelLogos = 0;
-    std::vector<int> EncoderLevels = {1, 9};
+    std::vector<int> EncoderLevels = {4, 7};
 };
 
 struct Row {
@@ -201,6 +207,21 @@ int RunBatchMemory(const Options& options, const std::string& cli, const std::st
     return 0;
 }
 
+// The Python module's targets: what Python adds to each dataset item, and
+// what a second DataLoader worker adds.
+void PrintPythonTargets(const PythonRates& python) {
+    const double overhead = python.Ok ? 100.0 * (python.CoreItemsPerSecond / python.ItemsPerSecond - 1) : 0;
+    PrintTarget("Python's per-item overhead under 10 % of the render", python.Ok && overhead < 10,
+                python.Ok ? Format("%.1f %%", overhead) : "not run",
+                python.Ok ? "converting the pixels and parsing the label line in Python" : python.Why.c_str());
+    const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+    const bool loaders = python.LoaderOneWorker > 0 && python.LoaderTwoWorkers > 0;
+    const double speedUp = loaders ? python.LoaderTwoWorkers / python.LoaderOneWorker : 0;
+    PrintTarget("DataLoader with 2 workers at least 1.7x one worker", loaders && (cores < 2 || speedUp >= 1.7),
+                loaders ? Format("%.2fx", speedUp) : "not run",
+                loaders ? "other load on the machine, or the main process unpickling the items" : python.Why.c_str());
+}
+
 int Run(const Options& options) {
     char scratch[] = "/tmp/glyphmint-bench-XXXXXX";
     if (!mkdtemp(scratch)) {
@@ -230,6 +251,15 @@ int Run(const Options& options) {
         std::filesystem::remove_all(scratch);
         return status;
     }
+    if (options.PythonOnly) {
+        const PythonRates python =
+            MeasurePythonRates(options.SourceDir, ThisProgramsFolder() + "/python", cli, setup.OutputDir, 3);
+        PrintPythonRates(python);
+        std::printf("\ntargets\n");
+        PrintPythonTargets(python);
+        std::filesystem::remove_all(scratch);
+        return 0;
+    }
     const int batchStatus = RunBatchRates(options, cli, setup.OutputDir);
     if (options.BatchOnly || batchStatus != 0) {
         std::filesystem::remove_all(scratch);
@@ -243,20 +273,22 @@ int Run(const Options& options) {
                                   setup.FontsDir, "--palette", setup.PalettePath, "--scale", "8", "--scale", "4",
                                   "--scale", "1", "--out-dir", cliOut, "--force"});
     // What a glyphmint-cli process costs before it renders anything, and
-    // with the cheapest work there is.
-    const Measurement cliStartup = MeasureProgram(fastRuns, {cli, "--version"});
-    const Measurement cliTitle = MeasureProgram(fastRuns, {cli, "title", "--seed", "1"});
-    // What any process costs here: the floor under the two above.
-    const Measurement emptyProcess = MeasureProgram(fastRuns, {"/bin/true"});
+    // with the cheapest work there is, against what any process costs here.
+    // Each is about a millisecond, so many rounds make the medians steady.
+    const int startupRounds = options.Quick ? 200 : 500;
+    const StartupFigures startupFigures = MeasureStartup(startupRounds, cli);
     // The comparable job in Pillow, with the same font file.
     std::string pillowWhy;
     const Measurement pillow =
         MeasurePillowHdLogo(std::max(3, fastRuns / 2), options.SourceDir, DefaultTitle,
                             font.empty() ? GLYPHMINT_BUILTIN_FONT_FILE : setup.FontsDir + font, cliOut, pillowWhy);
+    // Every worker holds buffers of its own, so a batch's peak grows with
+    // the workers; two, as on the two-core machine the target was set on,
+    // make the figure the same on any machine.
     const Measurement cliHdRandom =
         MeasureProgram(1, {cli, "render", "--title", DefaultTitle, "--seed", "2024", "--count", "10", "--fonts",
                            setup.FontsDir, "--palette", setup.PalettePath, "--scale", "8", "--scale", "4", "--scale",
-                           "1", "--out-dir", cliOut, "--force"});
+                           "1", "--out-dir", cliOut, "--force", "--jobs", std::to_string(HdRandomJobs)});
 
     std::printf("%-34s %10s %5s %18s %5s %8s   %s\n", "scenario", "fast", "runs", "straightforward", "runs", "ratio",
                 "peak RSS MB fast / straightforward");
@@ -332,6 +364,8 @@ int Run(const Options& options) {
     // Datasets: images a second on one core with their labels.
     const DatasetRates dataset1 = MeasureDatasetRates(setup, 1, 2000, std::max(3, fastRuns / 2));
     const DatasetRates dataset2 = MeasureDatasetRates(setup, 2, 500, std::max(3, fastRuns / 2));
+    const PythonRates python = MeasurePythonRates(options.SourceDir, ThisProgramsFolder() + "/python", cli,
+                                                  setup.OutputDir, options.Quick ? 2 : 3);
     std::filesystem::remove_all(scratch);
 
     const double encodingMs = Median(encoding.CpuMs);
@@ -351,20 +385,21 @@ int Run(const Options& options) {
     } else {
         std::printf("glyphmint-cli render could not be run from %s (use --cli)\n", cli.c_str());
     }
-    if (cliStartup.Ok) {
-        std::printf("glyphmint-cli --version (process start-up alone): %.1f ms CPU median of %zu\n",
-                    Median(cliStartup.CpuMs), cliStartup.CpuMs.size());
-    }
     if (cliHdRandom.Ok) {
-        std::printf("glyphmint-cli render, HD Random (10 logos, 30 files): %.1f ms CPU, peak RSS %.1f MB\n",
-                    Median(cliHdRandom.CpuMs), cliHdRandom.PeakRssMb);
+        std::printf("glyphmint-cli render, HD Random (10 logos, 30 files, --jobs %d): %.1f ms CPU, peak RSS %.1f MB\n",
+                    HdRandomJobs, Median(cliHdRandom.CpuMs), cliHdRandom.PeakRssMb);
     }
     PrintDatasetRates(dataset1, 1);
     PrintDatasetRates(dataset2, 2);
+    PrintPythonRates(python);
 
-    if (cliTitle.Ok) {
-        std::printf("glyphmint-cli title --seed 1: %.1f ms CPU median of %zu (/bin/true: %.1f ms)\n",
-                    Median(cliTitle.CpuMs), cliTitle.CpuMs.size(), Median(emptyProcess.CpuMs));
+    if (startupFigures.Ok) {
+        std::printf("start-up, each in turn in %d rounds: /bin/true %.2f ms CPU, glyphmint-cli --version %.2f ms "
+                    "(%.2fx), title --seed 1 %.2f ms (%.2fx); medians\n",
+                    startupRounds, Median(startupFigures.EmptyProcess.CpuMs), Median(startupFigures.Version.CpuMs),
+                    startupFigures.VersionRatio, Median(startupFigures.Title.CpuMs), startupFigures.TitleRatio);
+    } else {
+        std::printf("start-up: /bin/true, glyphmint-cli --version or title could not be run (use --cli)\n");
     }
     const double pillowMs = Median(pillow.CpuMs);
     if (pillow.Ok) {
@@ -383,12 +418,13 @@ int Run(const Options& options) {
     } else {
         std::printf("desktop program idle: not measured: %s\n", idleWhy.c_str());
     }
-    std::printf("\nPNG encoders on the HD Logo's logos (Up filter), median of %d:\n", fastRuns);
-    PrintEncoderRows(RenderHdLogoPixmaps(setup), LogoLibdeflateLevel, fastRuns);
+    std::printf("\nPNG encoders on the HD Logo's logos, median of %d (time and size: saved logos' against 0.1.0's):\n",
+                fastRuns);
+    PrintEncoderRows(RenderHdLogoPixmaps(setup), fastRuns);
 
     std::printf("\ntargets\n");
     const double cliCpu = Median(cliHdLogo.CpuMs);
-    const double startup = Median(cliStartup.CpuMs);
+    const double startup = Median(startupFigures.Version.CpuMs);
     const double inProcessRest = Median(hdLogo.Fast.CpuMs) - encodingMs;
     PrintTarget("HD Logo as a glyphmint-cli process under 50 ms CPU", cliHdLogo.Ok && cliCpu < 50,
                 cliHdLogo.Ok ? Format("%.1f ms", cliCpu) : "not run",
@@ -398,11 +434,18 @@ int Run(const Options& options) {
                 pillow.Ok ? Format("%.1fx", pillowRatio) : "not run",
                 pillow.Ok ? Format("glyphmint-cli's %.1f ms against Pillow's %.1f ms", cliCpu, pillowMs).c_str()
                           : pillowWhy.c_str());
-    const double titleMs = Median(cliTitle.CpuMs);
-    PrintTarget("glyphmint-cli --version and title under 3 ms CPU each",
-                cliStartup.Ok && cliTitle.Ok && startup < 3 && titleMs < 3,
-                Format("%.1f and %.1f ms", startup, titleMs),
-                Format("starting a process at all: /bin/true takes %.1f ms here", Median(emptyProcess.CpuMs)).c_str());
+    const double emptyMs = Median(startupFigures.EmptyProcess.CpuMs);
+    PrintTarget("glyphmint-cli --version and title within 2x of /bin/true",
+                startupFigures.Ok && startupFigures.VersionRatio <= 2 && startupFigures.TitleRatio <= 2,
+                startupFigures.Ok
+                    ? Format("%.2fx and %.2fx ", startupFigures.VersionRatio, startupFigures.TitleRatio) +
+                          Format("(%.2f and %.2f ms ", startup, Median(startupFigures.Title.CpuMs)) +
+                          Format("against %.2f ms)", emptyMs)
+                    : "not run",
+                Format("what runs before main() (the loader, static constructors) and CLI11's set-up; "
+                       "/bin/true takes %.2f ms here",
+                       emptyMs)
+                    .c_str());
     PrintTarget("  everything but PNG encoding below the encoding", cliHdLogo.Ok && cliCpu - encodingMs < encodingMs,
                 Format("%.1f < %.1f ms", cliCpu - encodingMs, encodingMs),
                 Format("process start-up (%.1f ms) and first touches of fresh memory; inside the process "
@@ -419,8 +462,8 @@ int Run(const Options& options) {
                 idle >= 0 ? Format("%.1f %%", idle) : "not measured",
                 idle >= 0 ? "redrawing and presenting an unchanged frame at the refresh rate" : idleWhy.c_str());
     const double batchPeak = std::max(hdRandom.Fast.PeakRssMb, cliHdRandom.PeakRssMb);
-    PrintTarget("HD Random batch peak memory under 64 MB", batchPeak < 64, Format("%.1f MB", batchPeak),
-                "the canvas and the scale-8 logo, 8 MB each");
+    PrintTarget("HD Random batch peak memory under 64 MB (--jobs 2)", batchPeak < 64, Format("%.1f MB", batchPeak),
+                "each worker's scale-8 logo and the encoder's filtered rows of it, 8 MB each");
     const double datasetRatio = dataset1.PerSecond() / EarlierDatasetRate;
     PrintTarget("dataset at scale 1 at least 2x 361 images/s per core", dataset1.Ok && datasetRatio >= 2,
                 dataset1.Ok ? Format("%.2fx (%.0f/s)", datasetRatio, dataset1.PerSecond()) : "not run",
@@ -430,6 +473,7 @@ int Run(const Options& options) {
     const double labelShare = dataset1.Ok ? 100.0 * dataset1.LabelMs / dataset1.ImageMs : 0;
     PrintTarget("dataset labels under 10 % of the image time at scale 1", dataset1.Ok && labelShare < 10,
                 dataset1.Ok ? Format("%.1f %%", labelShare) : "not run", "turning the geometry into JSON lines");
+    PrintPythonTargets(python);
     return 0;
 }
 
@@ -437,15 +481,22 @@ int RunEncoderLevels(const Options& options) {
     BenchSetup setup;
     setup.FontsDir = options.SourceDir + "/fonts/";
     setup.PalettePath = options.SourceDir + "/colours.png";
+    setup.FallbackDir = options.SourceDir + "/fallback/";
+    setup.Title = Utf8ToUtf16(DefaultTitle);
     setup.SettingsCode = DefaultSettings;
-    const std::vector<Pixmap> logos = RenderRandomLogos(setup, options.EncoderLevelLogos, 2024);
-    const int chosen =
-        PrintLevelTable(logos, options.EncoderLevels.front(), options.EncoderLevels.back(), options.Quick ? 1 : 3);
-    if (chosen == 0) {
-        std::printf("no level is both no larger and at most half the time\n");
-    } else {
-        std::printf("fastest level that is both: %d\n", chosen);
-    }
+    const int runs = options.Quick ? 1 : 3;
+    const std::vector<EncoderVariant> variants =
+        EncoderVariants(options.EncoderLevels.front(), options.EncoderLevels.back());
+    std::printf("PNG encoders, %d runs each, the variants in turn; CPU ms in total, time and size as fractions\n"
+                "of 0.1.0's (Up, libdeflate 6); larger: files larger than 0.1.0's, largest: the largest ratio\n",
+                runs);
+    std::printf("\nthe HD Logo's three files:\n");
+    const std::string hdChosen = PrintVariantTable(RenderHdLogoPixmaps(setup), variants, runs);
+    std::printf("\n%d logos of random settings, each at scales 1, 4 and 8:\n", options.EncoderLevelLogos);
+    const std::string randomChosen =
+        PrintVariantTable(RenderRandomLogos(setup, options.EncoderLevelLogos, 2024), variants, runs);
+    std::printf("\nfastest with no file larger than 0.1.0's: %s on the HD Logo, %s on the random logos\n",
+                hdChosen.c_str(), randomChosen.c_str());
     return 0;
 }
 
@@ -466,15 +517,18 @@ int main(int argc, char** argv) {
     app.add_flag("--batch", options.BatchOnly, "only the batch rates of glyphmint-cli render (--jobs 1 and all cores)");
     app.add_flag("--batch-memory", options.BatchMemory,
                  "only the peak memory of render and dataset batches of 1,000 and --large-batch logos at scale 1");
+    app.add_flag("--python", options.PythonOnly,
+                 "only the Python module's Dataset against glyphmint-cli dataset, and DataLoader with 1 and 2 workers");
     app.add_option("--large-batch", options.LargeBatch, "the large batch of --batch-memory (default 100000)")
         ->check(CLI::Range(1000, 10000000));
     app.add_option("--source", options.SourceDir, "folder holding fonts/ and colours.png (default: this source tree)");
     app.add_option("--cli", options.Cli, "glyphmint-cli to time (default: the one beside this program)");
     app.add_option("--encoder-levels", options.EncoderLevelLogos,
-                   "only compare libdeflate levels with zlib on N random logos at scales 1, 4 and 8")
+                   "only compare the PNG encoders' variants on the HD Logo's files and on N random logos at scales "
+                   "1, 4 and 8")
         ->check(CLI::Range(1, 1000));
-    app.add_option("--levels", options.EncoderLevels, "first and last libdeflate level of --encoder-levels "
-                                                      "(default 1 9)")
+    app.add_option("--levels", options.EncoderLevels, "first and last libdeflate level --encoder-levels tries with "
+                                                      "transparent rows apart (default 4 7)")
         ->expected(2)
         ->check(CLI::Range(1, 12));
     CLI11_PARSE(app, argc, argv);

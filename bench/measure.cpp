@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +11,8 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+
+extern char** environ;
 
 namespace glyphmint::bench {
 
@@ -131,6 +134,39 @@ Measurement MeasureProgram(int runs, const std::vector<std::string>& argv, bool 
         result.PeakRssMb = std::max(result.PeakRssMb, Megabytes(usage.ru_maxrss));
     }
     return result;
+}
+
+std::vector<Measurement> MeasureProgramsInTurn(int rounds, const std::vector<std::vector<std::string>>& programs) {
+    std::vector<Measurement> results(programs.size());
+    std::vector<std::vector<char*>> args(programs.size());
+    for (size_t i = 0; i < programs.size(); ++i) {
+        for (const std::string& arg : programs[i]) args[i].push_back(const_cast<char*>(arg.c_str()));
+        args[i].push_back(nullptr);
+        results[i].Ok = true;
+    }
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0) return {};
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    constexpr int UntimedRounds = 3;
+    std::fflush(nullptr);
+    for (int round = -UntimedRounds; round < rounds; ++round) {
+        for (size_t i = 0; i < programs.size(); ++i) {
+            if (!results[i].Ok) continue;
+            pid_t child = 0;
+            int status = 0;
+            rusage usage{};
+            if (posix_spawn(&child, args[i][0], &actions, nullptr, args[i].data(), environ) != 0 ||
+                wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+                results[i].Ok = false;
+                continue;
+            }
+            if (round < 0) continue;
+            results[i].CpuMs.push_back(Milliseconds(usage.ru_utime) + Milliseconds(usage.ru_stime));
+            results[i].PeakRssMb = std::max(results[i].PeakRssMb, Megabytes(usage.ru_maxrss));
+        }
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    return results;
 }
 
 } // namespace glyphmint::bench

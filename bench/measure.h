@@ -43,4 +43,13 @@ Measurement MeasureInChild(int runs, const std::function<double()>& work);
 // processor this process may use, with every thread it starts.
 Measurement MeasureProgram(int runs, const std::vector<std::string>& argv, bool oneCore = false);
 
+// CPU time (user + system) of each of `programs`, each run `rounds` times
+// in turn: a round runs every program once, so that other load on the
+// machine falls on all of them alike and their medians compare. They are
+// started with posix_spawn, which copies nothing of this process, so a run's
+// CPU is the program's own from exec to exit. A few untimed rounds first
+// bring the files into the page cache. Output is discarded; a program that
+// fails makes its measurement not Ok.
+std::vector<Measurement> MeasureProgramsInTurn(int rounds, const std::vector<std::vector<std::string>>& programs);
+
 } // namespace glyphmint::bench

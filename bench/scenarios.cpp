@@ -85,8 +85,10 @@ std::vector<Pixmap> RenderHdLogoPixmaps(const BenchSetup& setup) {
 }
 
 void EncodeLogos(const std::vector<Pixmap>& logos) {
+    // One encoder for the files of a job, as glyphmint-cli keeps one.
+    PngEncoder encoder;
     for (const Pixmap& logo : logos) {
-        (void)WritePngMemory(logo, LogoPngOptions());
+        (void)encoder.Write(logo, LogoPngOptions());
     }
 }
 

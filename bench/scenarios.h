@@ -43,7 +43,8 @@ void RenderHdRandom(BenchState& state, RenderScratch& scratch);
 
 // The three logos of an HD Logo sequence, rendered without saving.
 std::vector<Pixmap> RenderHdLogoPixmaps(const BenchSetup& setup);
-// Encodes logos as saving does, into memory (no file system).
+// Encodes logos as glyphmint-cli saves them, one encoder kept across them,
+// into memory (no file system).
 void EncodeLogos(const std::vector<Pixmap>& logos);
 
 } // namespace glyphmint::bench

@@ -3,7 +3,6 @@
 // (render/batch_runner.h).
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <cstdint>
 #include <functional>
 #include <string>

@@ -5,6 +5,8 @@
 
 #include "cli/commands.h"
 #include "platform/files.h"
+#include "platform/font.h"
+#include "render/asset_paths.h"
 
 namespace glyphmint::cli {
 
@@ -16,11 +18,13 @@ PaletteTable LoadCommandPalette(const std::string& palettePath) {
 
 LogoAssets LoadCommandAssets(const std::string& fontsDir, const std::string& palettePath,
                              const std::string& fallbackDir) {
-    LogoAssets assets;
-    assets.FontsDir = WithSlash(fontsDir);
-    assets.FallbackDir = WithSlash(fallbackDir);
-    assets.Palette = LoadCommandPalette(palettePath);
-    return WithFontCatalogue(std::move(assets));
+    // Words fall back to the built-in font; a build without a usable one
+    // could only make wrong logos. Checked here, by the commands that draw,
+    // so that the others never load a face.
+    if (const Status builtIn = Font::BuiltInStatus(); !builtIn) FailWork(builtIn.Error());
+    Result<LogoAssets> assets = LoadLogoAssets({fontsDir, fallbackDir, palettePath});
+    if (!assets) FailWork(assets.Error());
+    return std::move(*assets);
 }
 
 bool MakeFolder(const std::string& dir) {

@@ -1,10 +1,13 @@
-// The subcommands of glyphmint-cli. Each Add*Command registers one
-// subcommand with its options and callback on the parent app.
+// The subcommands of glyphmint-cli. Each is a CommandDefinition
+// (cli/options.h): its name, the line the program's help shows for it, and
+// the function that adds its options and callback, which main() calls only
+// for the command the command line names.
 //
 // The subcommands that render call ReuseFreedMemory (platform/process_memory.h)
-// first: renders at several scales and batches free and allocate frame-sized
-// buffers over and over, and reusing the freed memory spares fresh pages.
-// The others start without it, as --version and --help do.
+// first: renders at several scales and batches free and allocate large
+// buffers over and over (the encoder's rows, word labels), and reusing the
+// freed memory spares fresh pages. The others start without it, as --version
+// and --help do.
 //
 // Exit statuses: 0 success; 1 the work failed (a file could not be read or
 // written); 2 the arguments were wrong. A command reports either by
@@ -12,32 +15,34 @@
 // cli/options.h, its callback with OnRun.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "cli/options.h"
 #include "cli/report.h"
+#include "platform/files.h"
 #include "platform/process_memory.h"
 #include "render/job_plan.h"
 #include "render/losses.h"
 #include "render/renderer.h"
 #include "state/random.h"
+#include "state/logo_code.h"
 #include "state/settings.h"
 #include "state/style.h"
 
 namespace glyphmint::cli {
 
-void AddTitleCommand(CLI::App& app);
-void AddSettingsCommand(CLI::App& app);
-void AddRenderCommand(CLI::App& app);
-void AddInfoCommand(CLI::App& app);
-void AddSheetCommand(CLI::App& app);
-void AddVaryCommand(CLI::App& app);
-void AddDatasetCommand(CLI::App& app);
-void AddDatasetExportCommand(CLI::App& app);
-void AddFontsCommand(CLI::App& app);
+extern const CommandDefinition TitleCommand;
+extern const CommandDefinition SettingsCommand;
+extern const CommandDefinition RenderCommand;
+extern const CommandDefinition InfoCommand;
+extern const CommandDefinition SheetCommand;
+extern const CommandDefinition VaryCommand;
+extern const CommandDefinition DatasetCommand;
+extern const CommandDefinition DatasetExportCommand;
+extern const CommandDefinition FontsCommand;
+extern const CommandDefinition ServeCommand;
 
 // Why a face a settings code named cannot be used: the fonts folder does
 // not hold its font, or neither the fonts folder nor the fallback folder
@@ -49,22 +54,9 @@ std::string MissingNamedFont(const std::string& fontsDir, const std::string& fal
 // A settings code from the command line, with the faces and the style
 // suffix it may carry: CODE[@Font.ttf[+Fallback.ttf...]][~style]. A usage
 // error naming `option` when either part does not parse.
-struct StyledCode {
-    SettingsVector Settings;
-    std::string FontFile; // the name after '@', "" without one
-    std::vector<std::string> FallbackFaces; // the names after it, joined by '+'
-    Style Look;
-    bool HasStyle = false; // the text carried a '~'
-};
+using StyledCode = LogoCode;
 StyledCode ParseStyledCode(const std::string& text, const std::string& option);
 
-// What the face options make of a command's faces (cli/options.h):
-// `codeGiven` says a settings code or a remembered logo gave the settings,
-// `named` the fallback faces it named.
-FaceChoices ChooseFaces(const FaceArguments& arguments, bool codeGiven, std::vector<std::string> named);
-// `request` set to draw with the font `namedFont` ("" picks by the index)
-// and `faces`.
-void UseFaces(LogoRequest& request, const std::string& namedFont, const FaceChoices& faces);
 
 // The palette sheet loaded and the fonts folder listed once for every
 // render of the command, beside the fallback folder; a palette that cannot
@@ -77,10 +69,6 @@ PaletteTable LoadCommandPalette(const std::string& palettePath);
 // Creates the folder `dir` and its parents where missing; one that cannot be
 // made ends the command (status 1, naming it). True when it was made now.
 bool MakeFolder(const std::string& dir);
-
-// A folder from the command line as the start of file paths: '/' added
-// where it is missing, "./" for "".
-std::string WithSlash(std::string dir);
 
 // A title as UTF-8 for one tab-separated report line: control characters
 // (tabs and line breaks among them) become spaces.

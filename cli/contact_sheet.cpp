@@ -1,5 +1,6 @@
 #include "cli/contact_sheet.h"
 
+#include <CLI/CLI.hpp>
 #include <unistd.h>
 
 #include <cstdio>
@@ -75,7 +76,7 @@ JobRendererFactory CellRenderer(std::shared_ptr<const LogoAssets> assets, int32_
             UseFaces(request, job.NamedFont, job.Faces);
             request.Look = job.Look;
             request.Scale = exportScale;
-            const LogoImage image = RenderLogoImage(request, *assets, *scratch);
+            LogoImage image = RenderLogoImage(request, *assets, *scratch);
             JobOutcome outcome;
             outcome.FontFile = image.FontFile;
             outcome.FallbackFaces = image.FallbackFaces;
@@ -94,6 +95,8 @@ JobRendererFactory CellRenderer(std::shared_ptr<const LogoAssets> assets, int32_
                 }
             }
             shrunkCells[static_cast<size_t>(job.Number - 1)] = ResizeByAreaAverage(image.Pixels, width, height);
+            // The logo's memory makes the worker's next one.
+            scratch->Recycle(std::move(image.Pixels), image.PaintedArea);
             return outcome;
         };
     };

@@ -20,6 +20,7 @@
 // PNG) instead of drawing them again. The images are made by the batch
 // runner every batch command uses (render/batch_runner.h); the labels are
 // this command's own record of each job.
+#include <CLI/CLI.hpp>
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,6 +36,7 @@
 
 #include "cli/batch.h"
 #include "cli/commands.h"
+#include "dataset/dataset_image.h"
 #include "dataset/image_labels.h"
 #include "dataset/labels.h"
 #include "platform/files.h"
@@ -146,22 +148,19 @@ JobRendererFactory DatasetRenderer(const LogoAssets& assets, int32_t scale, bool
         auto scratch = std::make_shared<RenderScratch>();
         // The worker's fonts stay from one image to the next.
         scratch->KeepFonts(kept);
-        return [shared, scratch, scale, strict, prefix](const BatchJob& job, FollowUpLane*) {
+        auto encoder = std::make_shared<LogoEncoder>();
+        return [shared, scratch, encoder, scale, strict, prefix](const BatchJob& job, FollowUpLane*) {
             JobOutcome outcome;
-            LogoRequest request;
-            request.Title = job.Title;
-            request.Settings = job.Settings;
-            request.Scale = scale;
-            request.Look = job.Look;
-            UseFaces(request, job.NamedFont, job.Faces);
-            const LogoImage image = RenderLogoImage(request, *shared, *scratch);
+            PlannedJob planned{job.Number, job.Title, job.Settings, job.NamedFont, job.Faces, job.Look};
+            DatasetImage made = RenderDatasetImage(planned, scale, *shared, *scratch);
+            LogoImage& image = made.Image;
             outcome.FontFile = image.FontFile;
             outcome.FallbackFaces = image.FallbackFaces;
             // The runner tells each of these once a run.
             for (const FontNotice& notice : image.Notices) {
                 outcome.Notices.push_back(prefix + "warning: " + DescribeFontNotice(notice));
             }
-            const LogoLosses losses = LossesOf(image, request.FallbackSearch);
+            const LogoLosses& losses = made.Losses;
             if (losses.Any()) {
                 outcome.LossReports.push_back(prefix + LogoLossLine(strict, job.Number, job.Title, scale, losses,
                                                                     image.FontFile, "image"));
@@ -174,14 +173,15 @@ JobRendererFactory DatasetRenderer(const LogoAssets& assets, int32_t scale, bool
             // The run checked at its start that it may replace what it
             // finds (--force, --skip-existing), so an image made again
             // replaces the one an earlier run left.
-            const Status written = WriteLogoFile(job.Paths.front(), image.Pixels,
-                                                 LogoTag{job.Title, job.Settings, image.FontFile, image.Look, image.FallbackFaces}, true);
+            const Status written =
+                WriteLogoFile(*encoder, job.Paths.front(), image.Pixels, TagFor(job.Title, job.Settings, image), true);
             if (!written) {
                 outcome.Error = written.Error();
                 return outcome;
             }
-            outcome.Record =
-                FormatLabelLine(MakeImageLabel(job.Number, job.Title, job.Settings, scale, image));
+            outcome.Record = std::move(made.LabelLine);
+            // The image's memory makes the worker's next one.
+            scratch->Recycle(std::move(image.Pixels), image.PaintedArea);
             return outcome;
         };
     };
@@ -242,16 +242,8 @@ void Run(const DatasetOptions& options) {
     // list's title round again; styles come from a stream of their own, so
     // without --random-style the images are those of a plain dataset of
     // the seed.
-    JobPlanChoices choices;
-    choices.Seed = seed;
-    choices.Count = options.Count;
-    choices.Order = TitleOrder::RoundRobin;
-    choices.Titles = titleList;
-    choices.GeneratedTitles = true;
-    choices.RandomStyle = options.RandomStyle;
-    choices.Faces = ChooseFaces(options.Faces, false, {});
-    choices.Palette = assets.Palette;
-    const JobPlan plan(std::move(choices));
+    const JobPlan plan(
+        DatasetPlanChoices(seed, options.Count, titleList, options.RandomStyle, options.Faces, assets.Palette));
     const auto makeJob = [&](int32_t number) {
         BatchJob job = ToBatchJob(plan.Job(number), {options.Scale});
         job.Paths = {dir + DatasetImagePath(number)};
@@ -295,11 +287,8 @@ void Run(const DatasetOptions& options) {
     if (result.LeftOut > 0) FailStrict(result.LeftOut, "image");
 }
 
-} // namespace
-
-void AddDatasetCommand(CLI::App& app) {
+void DefineDatasetCommand(CLI::App* sub) {
     auto options = std::make_shared<DatasetOptions>();
-    CLI::App* sub = app.add_subcommand("dataset", "Make numbered logo images with labels of every word and character.");
     sub->footer(
         "Writes DIR/images/NNNNNNN.png and DIR/labels.jsonl: one JSON object a line per image, in image order,\n"
         "with the image's title, its drawn transcript (what is seen of the title), settings code, font and\n"
@@ -342,5 +331,10 @@ void AddDatasetCommand(CLI::App& app) {
         Run(*options);
     });
 }
+
+} // namespace
+
+const CommandDefinition DatasetCommand{"dataset", "Make numbered logo images with labels of every word and character.",
+                                       DefineDatasetCommand};
 
 } // namespace glyphmint::cli

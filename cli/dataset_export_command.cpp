@@ -21,6 +21,7 @@
 // other bytes is an error unless --force, and one with the same bytes is
 // left as it is, so running an export again is harmless. A failed export
 // removes the files it made.
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -198,7 +199,7 @@ void RenderAgain(const ExportOptions& options, const std::vector<ImageLabel>& la
         request.FontFile = settings->FontFile;
         request.FallbackFaces = settings->FallbackFaces;
         request.Scale = label.Scale;
-        const MaskedImage masked = RenderWithWordMask(request, assets, scratch);
+        MaskedImage masked = RenderWithWordMask(request, assets, scratch);
         // Another font draws other pixels: a mask from it would not fit the image.
         if (masked.Image.FontFile != label.FontFile || masked.Image.FallbackFaces != settings->FallbackFaces) {
             FailWork(label.Image + " was drawn with " + FontName(label.FontFile, settings->FallbackFaces) + ", but " + assets.FontsDir +
@@ -211,6 +212,8 @@ void RenderAgain(const ExportOptions& options, const std::vector<ImageLabel>& la
             FailWork(label.Image + ": its title, settings and scale do not give the labelled image");
         }
         if (coco) coco->AddImage(fresh, masked);
+        // The image's memory makes the next one.
+        scratch.Recycle(std::move(masked.Image.Pixels), masked.Image.PaintedArea);
         if (!options.Masks) continue;
         const std::string path = dir + "masks/" + std::filesystem::path(label.Image).filename().string();
         const Result<std::vector<uint8_t>> bytes = WriteGreyPngMemory(masked.Mask);
@@ -254,11 +257,8 @@ void Run(const ExportOptions& options) {
     made.Keep();
 }
 
-} // namespace
-
-void AddDatasetExportCommand(CLI::App& app) {
+void DefineDatasetExportCommand(CLI::App* sub) {
     auto options = std::make_shared<ExportOptions>();
-    CLI::App* sub = app.add_subcommand("dataset-export", "Write a dataset's labels in a standard format.");
     sub->footer(
         "Reads DIR/labels.jsonl (written by 'glyphmint-cli dataset') and writes\n"
         "  coco:        a COCO detection file, DIR/coco.json: category 1 'word' (each space-separated word that\n"
@@ -300,5 +300,10 @@ void AddDatasetExportCommand(CLI::App& app) {
         Run(*options);
     });
 }
+
+} // namespace
+
+const CommandDefinition DatasetExportCommand{"dataset-export", "Write a dataset's labels in a standard format.",
+                                             DefineDatasetExportCommand};
 
 } // namespace glyphmint::cli

@@ -3,6 +3,7 @@
 // them in, each with its index; then the fallback faces in the order a
 // character is looked for in them. --covering keeps only the faces that have
 // every character of a text, to find one that draws a title whole.
+#include <CLI/CLI.hpp>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -104,11 +105,8 @@ void Run(const FontsOptions& options) {
     }
 }
 
-} // namespace
-
-void AddFontsCommand(CLI::App& app) {
+void DefineFontsCommand(CLI::App* sub) {
     auto options = std::make_shared<FontsOptions>();
-    CLI::App* sub = app.add_subcommand("fonts", "List the fonts and fallback faces logos are drawn in.");
     sub->footer(
         "One line a face on standard output. The fonts of the fonts folder come first, in the order the\n"
         "settings' font index counts them (the folder's listing order, which differs between file systems):\n"
@@ -136,5 +134,10 @@ void AddFontsCommand(CLI::App& app) {
         Run(*options);
     });
 }
+
+} // namespace
+
+const CommandDefinition FontsCommand{"fonts", "List the fonts and fallback faces logos are drawn in.",
+                                     DefineFontsCommand};
 
 } // namespace glyphmint::cli

@@ -2,6 +2,7 @@
 // stdout: path, title, settings code and font file, tab-separated; a file
 // that remembers nothing (one saved by the desktop program, say) or cannot be
 // read is named on standard error, and the exit status is then 1.
+#include <CLI/CLI.hpp>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -22,11 +23,8 @@ std::string FontColumn(const std::optional<std::string>& fontFile) {
     return PrintableTitle(Utf8ToUtf16(*fontFile));
 }
 
-} // namespace
-
-void AddInfoCommand(CLI::App& app) {
+void DefineInfoCommand(CLI::App* sub) {
     auto files = std::make_shared<std::vector<std::string>>();
-    CLI::App* sub = app.add_subcommand("info", "Show the title and settings code that logo PNGs remember.");
     sub->footer(
         "For each file one line goes to standard output: path<TAB>title<TAB>settings code<TAB>font file.\n"
         "Logos written by 'glyphmint-cli render' remember these; make one again with\n"
@@ -54,5 +52,10 @@ void AddInfoCommand(CLI::App& app) {
         }
     });
 }
+
+} // namespace
+
+const CommandDefinition InfoCommand{"info", "Show the title and settings code that logo PNGs remember.",
+                                    DefineInfoCommand};
 
 } // namespace glyphmint::cli

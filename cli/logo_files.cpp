@@ -77,24 +77,32 @@ bool LeftByThisJob(const std::string& path, const BatchJob& job) {
 // worker touch different sizes, and the vectors never change length.
 struct PendingFiles {
     std::vector<Pixmap> Pixels;
+    std::vector<PixelRect> Painted; // outside which each size's pixels are 0
     std::vector<LogoTag> Tags;
     std::vector<std::vector<uint8_t>> Bytes;
     std::vector<std::string> Errors; // "" when encoded
     std::vector<uint8_t> Encoded; // not vector<bool>: its bits share bytes
     std::atomic<bool> Abandoned{false}; // --strict left the job out: nothing to encode
+    // The worker's scratch, which takes each size's memory back for the
+    // next logo once it is encoded.
+    std::shared_ptr<RenderScratch> Scratch;
 
-    explicit PendingFiles(size_t sizes)
-        : Pixels(sizes), Tags(sizes), Bytes(sizes), Errors(sizes), Encoded(sizes, 0) {}
+    PendingFiles(size_t sizes, std::shared_ptr<RenderScratch> scratch)
+        : Pixels(sizes), Painted(sizes), Tags(sizes), Bytes(sizes), Errors(sizes), Encoded(sizes, 0),
+          Scratch(std::move(scratch)) {}
 
     void Encode(size_t s) {
-        Result<std::vector<uint8_t>> encoded = EncodeLogoFile(Pixels[s], Tags[s]);
+        // Sizes are encoded on a worker's lane or by the thread that writes
+        // the files; each such thread keeps its encoder for the whole run.
+        thread_local LogoEncoder encoder;
+        Result<std::vector<uint8_t>> encoded = EncodeLogoFile(encoder, Pixels[s], Tags[s]);
         if (encoded) {
             Bytes[s] = std::move(encoded).Value();
         } else {
             Errors[s] = encoded.Error();
         }
         Encoded[s] = 1;
-        Pixels[s] = Pixmap(); // its memory goes back before the next size is encoded
+        Scratch->Recycle(std::move(Pixels[s]), Painted[s]);
     }
 };
 
@@ -139,7 +147,7 @@ JobRendererFactory LogoFileRenderer(const LogoAssets& assets, const std::string&
     const FontCacheLimits kept = BatchWorkerFontLimits(jobs, workers);
     return [shared, command, writing, kept]() -> JobRenderer {
         // Renders only read the assets; each worker has a scratch of its
-        // own, whose fonts stay from one logo to the next.
+        // own, whose frames are reused and whose fonts stay from logo to logo.
         auto scratch = std::make_shared<RenderScratch>();
         scratch->KeepFonts(kept);
         return [shared, scratch, command, writing](const BatchJob& job, FollowUpLane* lane) {
@@ -150,9 +158,10 @@ JobRendererFactory LogoFileRenderer(const LogoAssets& assets, const std::string&
             UseFaces(request, job.NamedFont, job.Faces);
             request.Look = job.Look;
             // Every scale is rendered before any file is written, so that
-            // --strict can leave out the whole logo; with a lane each size
-            // is encoded there while the next renders.
-            auto files = std::make_shared<PendingFiles>(job.Scales.size());
+            // --strict can leave out the whole logo. Each size is encoded
+            // as soon as it is drawn, on the lane while the next renders or
+            // else here, so that its memory makes the next size.
+            auto files = std::make_shared<PendingFiles>(job.Scales.size(), scratch);
             bool lost = false;
             for (size_t s = 0; s < job.Scales.size(); ++s) {
                 request.Scale = job.Scales[s];
@@ -176,12 +185,19 @@ JobRendererFactory LogoFileRenderer(const LogoAssets& assets, const std::string&
                 // The later sizes draw the style the first one drew, so
                 // that the one code the job gives holds for all its files.
                 request.Look = image.Look;
-                files->Tags[s] = LogoTag{job.Title, job.Settings, image.FontFile, image.Look, image.FallbackFaces};
+                files->Tags[s] = TagFor(job.Title, job.Settings, image);
                 files->Pixels[s] = std::move(image.Pixels);
+                files->Painted[s] = image.PaintedArea;
                 if (lane != nullptr) {
                     lane->Post([files, s] {
-                        if (!files->Abandoned) files->Encode(s);
+                        if (files->Abandoned) {
+                            files->Scratch->Recycle(std::move(files->Pixels[s]), files->Painted[s]);
+                        } else {
+                            files->Encode(s);
+                        }
                     });
+                } else {
+                    files->Encode(s);
                 }
             }
             if (lost && writing.Strict) {

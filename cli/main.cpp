@@ -4,13 +4,12 @@
 // Every error of every command ends up here, on one path: a command throws
 // a CommandFailure (cli/report.h), and what CLI11 itself rejects is put into
 // the same words before it is reported.
+#include <CLI/CLI.hpp>
 #include <algorithm>
-#include <iostream>
 #include <string>
 #include <vector>
 
 #include "cli/commands.h"
-#include "platform/font.h"
 
 namespace {
 
@@ -104,28 +103,38 @@ std::string Explain(const CLI::App& app, const CLI::App* command, const CLI::Par
     return error.what();
 }
 
+// The commands in the order the help lists them. A command whose work needs
+// libraries that no other command does (the browser explorer's HTTP server,
+// say) belongs here too, with a callback that execs a program of its own
+// which holds that work, so that what it loads costs the other commands
+// nothing.
+constexpr const CommandDefinition* Commands[] = {
+    &TitleCommand, &SettingsCommand, &RenderCommand,        &InfoCommand, &SheetCommand,
+    &VaryCommand,  &DatasetCommand,  &DatasetExportCommand, &FontsCommand, &ServeCommand};
+
+// The commands a command line needs registered. One that starts with a
+// command's name needs that command alone, and a bare `--version` none,
+// since CLI11 answers it before it looks for a command; anything else (help,
+// a misspelt command, no command) may list or suggest them all. Registering
+// a command costs CLI11 its own help option and bookkeeping, which was a
+// quarter of what `title` cost in the program.
+std::vector<const CommandDefinition*> CommandsToRegister(int argc, char** argv) {
+    const std::string first = argc > 1 ? argv[1] : "";
+    if (argc == 2 && first == "--version") return {};
+    for (const CommandDefinition* command : Commands) {
+        if (first == command->Name) return {command};
+    }
+    return {std::begin(Commands), std::end(Commands)};
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Glyphmint: random title logos from the command line.", "glyphmint-cli"};
     app.set_version_flag("--version", std::string("glyphmint-cli ") + GLYPHMINT_VERSION);
     app.require_subcommand(1);
-    AddTitleCommand(app);
-    AddSettingsCommand(app);
-    AddRenderCommand(app);
-    AddInfoCommand(app);
-    AddSheetCommand(app);
-    AddVaryCommand(app);
-    AddDatasetCommand(app);
-    AddDatasetExportCommand(app);
-    AddFontsCommand(app);
+    for (const CommandDefinition* command : CommandsToRegister(argc, argv)) AddCommand(app, *command);
 
-    // Words fall back to the built-in font; a build without a usable one
-    // could only make wrong logos.
-    if (const glyphmint::Status builtIn = glyphmint::Font::BuiltInStatus(); !builtIn) {
-        std::cerr << "glyphmint-cli: " << builtIn.Error() << "\n";
-        return WorkFailed;
-    }
     // The command a failure is told under: the one named on the command line,
     // even when its own arguments were what failed.
     auto command = [&app]() -> const CLI::App* {

@@ -1,5 +1,6 @@
 #include "cli/options.h"
 
+#include <CLI/CLI.hpp>
 #include <charconv>
 #include <filesystem>
 #include <iostream>
@@ -11,6 +12,7 @@
 #include "cli/report.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "render/asset_paths.h"
 #include "text/title_list.h"
 #include "text/unicode.h"
 
@@ -36,17 +38,12 @@ CLI::Validator Checked(std::function<void(const std::string&)> check) {
         "");
 }
 
-// The folder holding the installed fonts/ and colours.png, or "" when there
-// is none.
-std::string InstalledAssetsDir() {
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return "";
-    const std::filesystem::path exeDir = exe.parent_path();
-    const std::filesystem::path installed = exeDir.parent_path() / "share" / "glyphmint";
-    if (std::filesystem::is_directory(installed, ec)) return installed.string() + "/";
-    if (std::filesystem::equivalent(exeDir, GLYPHMINT_BUILD_DIR, ec)) return std::string(GLYPHMINT_SOURCE_DIR) + "/";
-    return "";
+// The assets a command uses when none are named: the current folder's, or
+// those installed beside bin/, or the source folder's for a binary in the
+// build tree.
+AssetPaths CommandAssetPaths() {
+    return DefaultAssetPaths(
+        InstalledAssetsDir({ProgramDir(), "../share/glyphmint", GLYPHMINT_BUILD_DIR, GLYPHMINT_SOURCE_DIR}));
 }
 
 bool Repeatable(const CLI::Option& option) { return option.get_items_expected_max() > 1; }
@@ -65,6 +62,17 @@ void CheckWholeNumber(const std::string& name, const std::string& text, int32_t 
 }
 
 } // namespace
+
+void AddCommand(CLI::App& app, const CommandDefinition& command) {
+    CLI::App* sub = app.add_subcommand(command.Name, command.Description);
+    // CLI11 calls this when it meets the command's name, before it reads the
+    // command's own arguments, so they meet the options defined here.
+    sub->preparse_callback([sub, define = command.Define, defined = false](size_t) mutable {
+        if (defined) return;
+        defined = true;
+        define(sub);
+    });
+}
 
 void BeforeRun(CLI::App& sub, std::function<void()> step) { Steps()[&sub].push_back(std::move(step)); }
 
@@ -181,16 +189,6 @@ CLI::Option* AddScaleOption(CLI::App& sub, std::vector<int32_t>& scales, int32_t
         ->check(Checked([max](const std::string& text) { CheckWholeNumber("--scale", text, 1, max); }));
 }
 
-namespace {
-
-// The folder `name` of the current folder when it has one, else of the
-// installed assets (`installed`, "" when there are none).
-std::string FolderOrInstalled(const std::string& name, const std::string& installed) {
-    return IsDirectory(name) || installed.empty() ? name + "/" : installed + name + "/";
-}
-
-} // namespace
-
 void AddFontFolderOptions(CLI::App& sub, std::string& fontsDir, std::string& fallbackDir) {
     // A misspelt folder must not quietly give other logos.
     sub.add_option("--fonts", fontsDir,
@@ -212,9 +210,9 @@ void AddFontFolderOptions(CLI::App& sub, std::string& fontsDir, std::string& fal
     BeforeRun(sub, [&sub, &fontsDir, &fallbackDir] {
         const bool fontsGiven = Given(sub, "--fonts") > 0, fallbackGiven = Given(sub, "--fallback-fonts") > 0;
         if (fontsGiven && fallbackGiven) return;
-        const std::string installed = InstalledAssetsDir();
-        if (!fontsGiven) fontsDir = FolderOrInstalled("fonts", installed);
-        if (!fallbackGiven) fallbackDir = FolderOrInstalled("fallback", installed);
+        const AssetPaths defaults = CommandAssetPaths();
+        if (!fontsGiven) fontsDir = defaults.FontsDir;
+        if (!fallbackGiven) fallbackDir = defaults.FallbackDir;
     });
 }
 
@@ -245,10 +243,7 @@ void AddAssetOptions(CLI::App& sub, std::string& fontsDir, std::string& palette,
     // commands, --version and --help need no file system probes.
     BeforeRun(sub, [&sub, &palette] {
         if (Given(sub, "--palette") > 0) return;
-        const std::string installed = InstalledAssetsDir();
-        std::error_code ec;
-        palette = std::filesystem::exists("colours.png", ec) || installed.empty() ? "colours.png"
-                                                                                   : installed + "colours.png";
+        palette = CommandAssetPaths().Palette;
     });
 }
 

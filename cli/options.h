@@ -8,13 +8,35 @@
 // got 1.5") through the reporter (cli/report.h).
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "render/job_plan.h"
+
+// CLI11's types by name alone: only the files that define commands or
+// parse include <CLI/CLI.hpp>, since every file that includes it builds
+// CLI11's validator objects again at start-up.
+namespace CLI {
+class App;
+class Option;
+} // namespace CLI
+
 namespace glyphmint::cli {
+
+// A command of the program: `Define` adds its options and, with OnRun, its
+// callback to `sub`, the subcommand registered under `Name`.
+struct CommandDefinition {
+    const char* Name;
+    const char* Description; // the line the program's help shows for it
+    void (*Define)(CLI::App* sub);
+};
+
+// Registers `command` by its name and description, and calls its Define
+// only when the command line names it: setting up every command's options
+// and help texts took more CPU than all the rest of `--version` or `title`.
+void AddCommand(CLI::App& app, const CommandDefinition& command);
 
 // Installs `run` as the command's callback. Before it runs, the command's
 // name becomes the reporter's, an option given more than once that is not
@@ -77,11 +99,7 @@ void AddAssetOptions(CLI::App& sub, std::string& fontsDir, std::string& palette,
 // a given code (or a remembered logo) draws with the faces it names, and
 // searches further only with --fallback; --no-fallback also drops the faces
 // a code named. The first two cannot go together.
-struct FaceArguments {
-    bool Fallback = false;
-    bool NoFallback = false;
-    bool CoveringFonts = false;
-};
+using FaceArguments = FaceOptions;
 void AddFaceOptions(CLI::App& sub, FaceArguments& faces);
 
 // --output: one file to write, `what` says which; '-' is standard output.

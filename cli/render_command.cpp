@@ -13,6 +13,7 @@
 // Every file remembers its title, settings code and font file in PNG text
 // chunks (render/logo_memory.h), and --from makes the logo a file remembers
 // again, at any scale.
+#include <CLI/CLI.hpp>
 #include <unistd.h>
 
 #include <algorithm>
@@ -79,7 +80,7 @@ void RenderToStandardOutput(const PlannedJob& job, int32_t scale, const RenderOp
         Tell(LogoLossLine(strict, 1, title, scale, losses, image.FontFile));
         if (strict) FailStrict(1, "logo");
     }
-    const Result<std::vector<uint8_t>> bytes = EncodeLogoFile(image.Pixels, LogoTag{title, settings, image.FontFile, image.Look, image.FallbackFaces});
+    const Result<std::vector<uint8_t>> bytes = EncodeLogoFile(image.Pixels, TagFor(title, settings, image));
     if (!bytes) FailWork("standard output: " + bytes.Error());
     WriteStandardOutput(bytes->data(), bytes->size());
     std::cerr << "-\t" << PrintableTitle(title) << "\t"
@@ -243,11 +244,8 @@ void Run(const RenderOptions& options, const CLI::App& sub) {
     if (result.LeftOut > 0) FailStrict(result.LeftOut, "logo");
 }
 
-} // namespace
-
-void AddRenderCommand(CLI::App& app) {
+void DefineRenderCommand(CLI::App* sub) {
     auto options = std::make_shared<RenderOptions>();
-    CLI::App* sub = app.add_subcommand("render", "Render logos into PNG files.");
     sub->footer(
         "Each logo is rendered at every --scale from the same settings. Without --output or --out-dir the files go\n"
         "into the Output/ folder of the current folder (which must exist), named like the desktop program's:\n"
@@ -310,5 +308,9 @@ void AddRenderCommand(CLI::App& app) {
         Run(*options, *sub);
     });
 }
+
+} // namespace
+
+const CommandDefinition RenderCommand{"render", "Render logos into PNG files.", DefineRenderCommand};
 
 } // namespace glyphmint::cli

@@ -1,5 +1,6 @@
 // glyphmint-cli settings: the settings code of the random settings drawn
 // after seeding from a clock reading.
+#include <CLI/CLI.hpp>
 #include <iostream>
 #include <memory>
 
@@ -8,9 +9,10 @@
 
 namespace glyphmint::cli {
 
-void AddSettingsCommand(CLI::App& app) {
+namespace {
+
+void DefineSettingsCommand(CLI::App* sub) {
     auto seed = std::make_shared<std::string>();
-    CLI::App* sub = app.add_subcommand("settings", "Print the settings code of random settings for a seed.");
     AddSeedOption(*sub, *seed, "clock reading N (unsigned 32-bit) the generator draws the settings from");
     OnRun(*sub, [seed] {
         RandomGenerator rng;
@@ -20,5 +22,10 @@ void AddSettingsCommand(CLI::App& app) {
         std::cout << FormatSettingsCode(settings) << "\n";
     });
 }
+
+} // namespace
+
+const CommandDefinition SettingsCommand{"settings", "Print the settings code of random settings for a seed.",
+                                        DefineSettingsCommand};
 
 } // namespace glyphmint::cli

@@ -7,6 +7,7 @@
 // standard output) is cell i: number, title, settings code (ending in the
 // font's name) and font file, tab-separated; the title and code are all
 // that is needed to render that cell again.
+#include <CLI/CLI.hpp>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -41,16 +42,10 @@ void Run(const SheetOptions& options) {
 
     // The plan of a render batch of the same seed and titles, so a sheet
     // holds the logos that batch renders.
-    JobPlanChoices choices;
-    choices.Seed = seed;
-    choices.Count = options.Count;
-    choices.Titles = listedTitles;
-    choices.GeneratedTitles = !options.FixedTitle;
-    choices.FixedTitle = Utf8ToUtf16(options.Title);
-    choices.Faces = ChooseFaces(options.Sheet.Faces, false, {});
-    choices.RandomStyle = options.RandomStyle;
-    if (options.RandomStyle) choices.Palette = LoadCommandPalette(options.Sheet.Palette);
-    const JobPlan plan(std::move(choices));
+    const JobPlan plan(RandomLogoPlanChoices(
+        seed, options.Count, listedTitles, !options.FixedTitle, Utf8ToUtf16(options.Title), Style{},
+        options.RandomStyle, options.Sheet.Faces,
+        options.RandomStyle ? LoadCommandPalette(options.Sheet.Palette) : PaletteTable{}));
     std::vector<SheetCell> cells;
     for (int32_t number = 1; number <= total; ++number) {
         PlannedJob job = plan.Job(number);
@@ -59,11 +54,8 @@ void Run(const SheetOptions& options) {
     WriteContactSheet(cells, options.Sheet);
 }
 
-} // namespace
-
-void AddSheetCommand(CLI::App& app) {
+void DefineSheetCommand(CLI::App* sub) {
     auto options = std::make_shared<SheetOptions>();
-    CLI::App* sub = app.add_subcommand("sheet", "Render many random logos into one contact sheet PNG.");
     sub->footer(
         "Each logo gets fresh random settings and, without --title, a random title. The sheet shows every logo\n"
         "over a checkerboard (its transparent parts show through) above its number, title and settings code.\n"
@@ -96,5 +88,10 @@ void AddSheetCommand(CLI::App& app) {
         Run(*options);
     });
 }
+
+} // namespace
+
+const CommandDefinition SheetCommand{"sheet", "Render many random logos into one contact sheet PNG.",
+                                     DefineSheetCommand};
 
 } // namespace glyphmint::cli

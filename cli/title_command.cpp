@@ -1,5 +1,6 @@
 // glyphmint-cli title: the titles the generator makes for given clock
 // readings, so a title seen once can be had again.
+#include <CLI/CLI.hpp>
 #include <iostream>
 #include <memory>
 
@@ -10,13 +11,14 @@
 
 namespace glyphmint::cli {
 
-void AddTitleCommand(CLI::App& app) {
+namespace {
+
+void DefineTitleCommand(CLI::App* sub) {
     struct Options {
         std::string Seed;
         int32_t Count = 1;
     };
     auto options = std::make_shared<Options>();
-    CLI::App* sub = app.add_subcommand("title", "Print the title generated for a millisecond-clock reading.");
     AddSeedOption(*sub, options->Seed, "clock reading N (unsigned 32-bit) the generator makes the title from");
     AddCountOption(*sub, options->Count, 1000000, "titles, for the readings N, N+1, ..., one a line", "1");
     OnRun(*sub, [options] {
@@ -29,5 +31,10 @@ void AddTitleCommand(CLI::App& app) {
         }
     });
 }
+
+} // namespace
+
+const CommandDefinition TitleCommand{"title", "Print the title generated for a millisecond-clock reading.",
+                                     DefineTitleCommand};
 
 } // namespace glyphmint::cli

@@ -6,6 +6,7 @@
 // drawn as logo v of a random batch of --seed would be. With a titles list every title gets the same
 // N+1 settings in a row. The logos go into a contact sheet with its list, or
 // with --out-dir into files, like those of 'render', with the batch options.
+#include <CLI/CLI.hpp>
 #include <unistd.h>
 
 #include <algorithm>
@@ -77,18 +78,9 @@ void Run(const VaryOptions& options, const CLI::App& sub) {
     // varied, draw v of its styles (the canvas,
     // being what the logo is for, stays the code's). A font the code named
     // stays that font unless the font is varied.
-    JobPlanChoices choices;
-    choices.Seed = seed;
-    choices.Count = options.Count;
-    choices.Titles = titles;
-    choices.FixedSettings = original.Settings;
-    choices.NamedFont = original.FontFile;
-    choices.Faces = ChooseFaces(options.Sheet.Faces, true, original.FallbackFaces);
-    choices.FixedStyle = original.Look;
-    choices.Vary = true;
-    choices.Parts = parts;
-    if ((parts & VaryStyle) != 0) choices.Palette = LoadCommandPalette(options.Sheet.Palette);
-    const JobPlan plan(std::move(choices));
+    const JobPlan plan(VariationPlanChoices(
+        seed, options.Count, titles, original, parts, options.Sheet.Faces,
+        (parts & VaryStyle) != 0 ? LoadCommandPalette(options.Sheet.Palette) : PaletteTable{}));
     const int32_t total = BatchSize(titles.size(), options.Count + 1);
 
     if (!toFiles) {
@@ -137,11 +129,8 @@ void Run(const VaryOptions& options, const CLI::App& sub) {
     if (result.LeftOut > 0) FailStrict(result.LeftOut, "logo");
 }
 
-} // namespace
-
-void AddVaryCommand(CLI::App& app) {
+void DefineVaryCommand(CLI::App* sub) {
     auto options = std::make_shared<VaryOptions>();
-    CLI::App* sub = app.add_subcommand("vary", "Variations of a logo: some parts of its settings drawn afresh.");
     sub->footer(
         "PARTS is a comma list of font, palette, colours, layout, layers, shadow and gaps, or 'all', or\n"
         "'all-but:PARTS'. Every variation keeps the settings code's other fields as they are and draws the\n"
@@ -172,5 +161,10 @@ void AddVaryCommand(CLI::App& app) {
         Run(*options, *sub);
     });
 }
+
+} // namespace
+
+const CommandDefinition VaryCommand{"vary", "Variations of a logo: some parts of its settings drawn afresh.",
+                                    DefineVaryCommand};
 
 } // namespace glyphmint::cli

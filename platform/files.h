@@ -42,6 +42,9 @@ private:
 // followed).
 bool FileExists(const std::string& path);
 bool IsDirectory(const std::string& path);
+// A folder as the start of file paths: '/' added where it is missing, "./"
+// for "".
+std::string WithSlash(std::string dir);
 // The whole content of a regular file; fails when it cannot be opened or
 // read, or is a folder or other special file.
 Result<std::vector<uint8_t>> ReadRegularFileBytes(const std::string& path);

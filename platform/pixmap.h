@@ -5,16 +5,24 @@
 // 0 is transparent black. A value type: copies copy the pixels, == compares
 // size and every pixel.
 //
-// Frame-sized pixmaps are megabytes that are written once right after they
-// are allocated. Touching fresh memory page by page can cost far more than
-// writing it (about 15 us per 4 KB page on virtual machines, 30 ms for a
-// 2048 x 1024 frame), so large pixel buffers are backed in one go, with
-// large pages where the system offers them, before they are filled.
+// Frame-sized pixmaps are megabytes, and touching fresh memory page by page
+// can cost far more than writing it (about 15 us per 4 KB page on virtual
+// machines, 30 ms for a 2048 x 1024 frame). So blocks of FreshZeroBytes and
+// more are mapped from the system on their own, aligned for large pages and
+// asked for them: such a block is zero when it is made, so a pixmap of 0s
+// costs no clearing, and its pages go back to the system when it is freed.
+// Smaller blocks come from the heap. Reshape gives a pixmap another size in
+// the memory it has and writes nothing, for buffers reused from one image
+// to the next whose every pixel is written before it is read; the
+// constructors fill.
 #pragma once
 
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace glyphmint {
@@ -24,10 +32,63 @@ namespace glyphmint {
 // a hint; small buffers and systems without such calls are left alone.
 void BackLargeBuffer(void* data, size_t bytes);
 
+// Blocks of this many bytes and more are mapped on their own and start as 0.
+constexpr size_t FreshZeroBytes = 2u * 1024u * 1024u;
+
+// The allocator of pixel buffers: see above. Elements it constructs without
+// a value are left as the memory holds them (default-initialised), so that
+// resizing a buffer writes nothing. With `MapLarge` false every block comes
+// from the heap, where a freed block is soon reused with its pages: for
+// scratch buffers made and dropped again and again.
+void* AllocatePixelBlock(size_t bytes);
+void FreePixelBlock(void* block, size_t bytes) noexcept;
+
+template <typename T, bool MapLarge = true>
+struct PixelAllocator {
+    using value_type = T;
+    template <typename U>
+    struct rebind {
+        using other = PixelAllocator<U, MapLarge>;
+    };
+    PixelAllocator() = default;
+    template <typename U>
+    PixelAllocator(const PixelAllocator<U, MapLarge>&) noexcept {}
+
+    T* allocate(size_t n) {
+        if constexpr (MapLarge) return static_cast<T*>(AllocatePixelBlock(n * sizeof(T)));
+        return static_cast<T*>(::operator new(n * sizeof(T)));
+    }
+    void deallocate(T* p, size_t n) noexcept {
+        if constexpr (MapLarge) {
+            FreePixelBlock(p, n * sizeof(T));
+        } else {
+            ::operator delete(p);
+        }
+    }
+    template <typename U>
+    void construct(U* p) noexcept {
+        // Plain words keep the bytes the block holds: nothing is written.
+        if constexpr (!std::is_trivially_default_constructible_v<U>) ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+    template <typename U>
+    bool operator==(const PixelAllocator<U, MapLarge>&) const noexcept {
+        return true;
+    }
+};
+
+// A heap buffer whose resizing leaves the new elements unwritten: for
+// scratch memory every element of which is written before it is read.
+template <typename T>
+using UninitialisedVector = std::vector<T, PixelAllocator<T, false>>;
+
 struct Pixmap {
     int32_t Width = 0;
     int32_t Height = 0;
-    std::vector<uint32_t> Pixels; // Width * Height words, row-major
+    std::vector<uint32_t, PixelAllocator<uint32_t>> Pixels; // Width * Height words, row-major
 
     Pixmap() = default;
     // Width x height pixels of `fill`; a size of 0 or less gives no pixels.
@@ -52,10 +113,17 @@ struct Pixmap {
     }
     uint32_t* Row(int32_t y) { return Pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(Width); }
     const uint32_t* Row(int32_t y) const { return Pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(Width); }
+    // A new size (0 or less: no pixels) in the memory the pixmap has, which
+    // grows only when it holds too few words. The pixels are not written:
+    // the words the memory held stay, laid out in the new rows, and words
+    // beyond what it ever held are unspecified (0 in a fresh large block).
+    void Reshape(int32_t width, int32_t height);
+    // How many pixels the memory holds without growing.
+    size_t Capacity() const { return Pixels.capacity(); }
     // Frees the memory, not just the size.
     void Release() {
         Width = Height = 0;
-        std::vector<uint32_t>().swap(Pixels);
+        decltype(Pixels)().swap(Pixels);
     }
 
     bool operator==(const Pixmap&) const = default;

@@ -5,6 +5,7 @@
 
 #include <png.h>
 
+#include <bit>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -113,8 +114,23 @@ bool PrepareTexts(const std::vector<PngText>& texts, std::vector<PreparedText>& 
 // The prepared texts in libpng's form, pointing into `prepared`.
 std::vector<png_text> LibpngTexts(std::vector<PreparedText>& prepared);
 
-// The fast writer: every row filtered Up and compressed by libdeflate.
-bool EncodeWithLibdeflate(const Pixmap& image, const std::vector<PreparedText>& texts, int level,
-                          std::vector<uint8_t>& out, std::string& error);
+// ---- The libdeflate writer ----
+
+// The writer's compressors and buffers (png_fast_write.cpp).
+LibdeflateState* NewLibdeflateState();
+
+// Rows filtered as `options` says and compressed by libdeflate, the file
+// laid out around them; false with `error` set on failure.
+bool EncodeWithLibdeflate(LibdeflateState& state, const Pixmap& image, const std::vector<PreparedText>& texts,
+                          const PngWriteOptions& options, std::vector<uint8_t>& out, std::string& error);
+
+// Row filters (png_filters.cpp). A row of `count` bytes, the R, G, B, A
+// bytes of its pixels; `above` is the row above, null for zeros.
+bool RowIsClear(const uint32_t* row, size_t width); // every pixel all zero
+void ToRgbaBytes(const uint32_t* argb, size_t width, uint32_t* rgba);
+void FilterUp(const uint8_t* now, const uint8_t* above, size_t count, uint8_t* out);
+// The filter type byte and the filtered row (count + 1 bytes at `out`) of
+// the least-sum choice; `scratch` holds 3 * count bytes.
+void FilterLeastSum(const uint8_t* now, const uint8_t* above, size_t count, uint8_t* scratch, uint8_t* out);
 
 } // namespace glyphmint::png_detail

@@ -11,7 +11,7 @@
 // premultiplied), not interlaced, rows top to bottom, with no chunk beyond
 // IHDR, IDAT and IEND unless text chunks are asked for (they come right after
 // IHDR). The image data is compressed either by libpng's zlib stream at level
-// 5 or, when asked, by libdeflate in one call over the Up-filtered rows; the
+// 5 or, when asked, by libdeflate over rows this writer filters itself; the
 // files differ only in their IDAT chunks. A file is written under a temporary
 // name beside the target and renamed over it only when complete, so a failed
 // write leaves no partial file behind.
@@ -19,11 +19,14 @@
 // All functions report failure through their Result, with a message; none
 // throws or prints. The code is split by task: png_read.cpp decodes,
 // png_write.cpp encodes through libpng, png_fast_write.cpp is the libdeflate
-// writer and png_text.cpp reads and prepares text chunks.
+// writer (platform/deflate_runs.h the blocks it writes itself),
+// png_filters.cpp its row filters and png_text.cpp reads and prepares text
+// chunks.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,10 +50,23 @@ constexpr int PngDefaultFilters = -1;
 enum class PngDeflater {
     // libpng's zlib stream at level 5, row filters as Filters says.
     Zlib,
-    // Every row filtered Up, the whole image data compressed by libdeflate
-    // in one call at LibdeflateLevel (Filters is not used). Rather faster
-    // than zlib for files no larger; see render/output.h for the level.
+    // Rows filtered as RowFilter says and compressed by libdeflate at
+    // LibdeflateLevel (Filters is not used). Rather faster than zlib for
+    // files no larger; see render/output.h for the choices saved logos use.
     Libdeflate,
+};
+
+// How the libdeflate writer filters each row.
+enum class PngRowFilter {
+    // Up on every row.
+    Up,
+    // Up, but None on the fully transparent rows (all bytes zero), which
+    // then hold nothing but zeros.
+    UpNoneOnClearRows,
+    // Of None, Sub, Up and Paeth the one whose bytes, read as signed, have
+    // the least sum of absolute values (the usual heuristic; the first of
+    // those in that order on a tie, so None on a transparent row).
+    LeastSum,
 };
 
 struct PngWriteOptions {
@@ -60,7 +76,24 @@ struct PngWriteOptions {
     int Filters = PngDefaultFilters;
     PngDeflater Deflater = PngDeflater::Zlib;
     int LibdeflateLevel = 6; // 1 (fastest) to 12 (smallest)
+    // The rest is for the libdeflate writer only.
+    PngRowFilter RowFilter = PngRowFilter::Up;
+    // Runs of fully transparent rows of at least PngClearRunBytes of image
+    // data written as deflate blocks of this writer's own, which cost next
+    // to no time, rather than handed to libdeflate; their rows are None
+    // whatever RowFilter says.
+    bool ClearRowsApart = false;
+    // With ClearRowsApart and not 0: stretches of rows that are at most a
+    // sixteenth drawn (the rows that compress well) compressed at this
+    // level, the others at LibdeflateLevel.
+    int SparseRowsLevel = 0;
 };
+
+// The shortest run of transparent rows ClearRowsApart writes apart, in bytes
+// of image data. Each run ends one libdeflate call and starts another,
+// whose fresh Huffman codes and empty history cost a few dozen bytes: worth
+// it only where libdeflate would have spent time on many zeros.
+constexpr size_t PngClearRunBytes = 16384;
 
 // One 8-bit value a pixel, rows top to bottom: masks and other images whose
 // pixels are numbers rather than colours.
@@ -81,7 +114,33 @@ Result<Pixmap> ReadPngMemory(const uint8_t* data, size_t size);
 Result<std::vector<PngText>> ReadPngTexts(const std::string& path);
 Result<std::vector<PngText>> ReadPngTextsMemory(const uint8_t* data, size_t size);
 
-// The encoded file.
+namespace png_detail {
+struct LibdeflateState;
+struct LibdeflateStateDeleter {
+    void operator()(LibdeflateState* state) const;
+};
+} // namespace png_detail
+
+// The libdeflate writer's compressors and buffers (the filtered rows and the
+// compressed data), kept from one file to the next: a caller that writes
+// many files keeps one and spares each file the allocating, the page faults
+// of fresh memory and the setting up of a compressor. The buffers keep the
+// size of the largest image so far. One encoder serves one thread at a time.
+class PngEncoder {
+public:
+    PngEncoder();
+    ~PngEncoder();
+    PngEncoder(PngEncoder&&) noexcept;
+    PngEncoder& operator=(PngEncoder&&) noexcept;
+
+    // The encoded file, as WritePngMemory makes it.
+    Result<std::vector<uint8_t>> Write(const Pixmap& image, const PngWriteOptions& options = {});
+
+private:
+    std::unique_ptr<png_detail::LibdeflateState, png_detail::LibdeflateStateDeleter> State;
+};
+
+// The encoded file, through an encoder of its own that is gone on return.
 Result<std::vector<uint8_t>> WritePngMemory(const Pixmap& image, const PngWriteOptions& options = {});
 // An 8-bit greyscale PNG of `image` at the same compression level; reading
 // it back gives opaque pixels whose red, green and blue are the value.

@@ -98,7 +98,12 @@ bool RunEncode(EncodeJob& job, std::vector<uint8_t>& out, std::string& error) {
 
 } // namespace
 
-Result<std::vector<uint8_t>> WritePngMemory(const Pixmap& image, const PngWriteOptions& options) {
+PngEncoder::PngEncoder() = default;
+PngEncoder::~PngEncoder() = default;
+PngEncoder::PngEncoder(PngEncoder&&) noexcept = default;
+PngEncoder& PngEncoder::operator=(PngEncoder&&) noexcept = default;
+
+Result<std::vector<uint8_t>> PngEncoder::Write(const Pixmap& image, const PngWriteOptions& options) {
     if (image.Width <= 0 || image.Height <= 0 ||
         image.Pixels.size() != static_cast<size_t>(image.Width) * static_cast<size_t>(image.Height)) {
         return Fail("cannot encode an image of " + std::to_string(image.Width) + " x " + std::to_string(image.Height) +
@@ -109,7 +114,9 @@ Result<std::vector<uint8_t>> WritePngMemory(const Pixmap& image, const PngWriteO
     if (!PrepareTexts(options.Texts, texts, error)) return Fail(error);
     std::vector<uint8_t> out;
     if (options.Deflater == PngDeflater::Libdeflate) {
-        if (!EncodeWithLibdeflate(image, texts, options.LibdeflateLevel, out, error)) return Fail(error);
+        if (!State) State.reset(NewLibdeflateState());
+        if (!State) return Fail("out of memory");
+        if (!EncodeWithLibdeflate(*State, image, texts, options, out, error)) return Fail(error);
         return out;
     }
     EncodeJob job;
@@ -120,6 +127,11 @@ Result<std::vector<uint8_t>> WritePngMemory(const Pixmap& image, const PngWriteO
     job.Row.resize(static_cast<size_t>(image.Width) * 4u);
     if (!RunEncode(job, out, error)) return Fail(error);
     return out;
+}
+
+Result<std::vector<uint8_t>> WritePngMemory(const Pixmap& image, const PngWriteOptions& options) {
+    PngEncoder encoder;
+    return encoder.Write(image, options);
 }
 
 Result<std::vector<uint8_t>> WriteGreyPngMemory(const GreyImage& image) {

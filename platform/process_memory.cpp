@@ -11,8 +11,9 @@ namespace glyphmint {
 
 namespace {
 
-// How much of the heap is set aside at once for transparent huge pages. A
-// scale-8 render with its save holds about 40 MB at its peak.
+// How much of the heap is set aside at once for transparent huge pages:
+// room for the blocks of a scale-8 render and its save made on the main
+// thread.
 constexpr size_t HugePageHeapBytes = 96u * 1024u * 1024u;
 constexpr uintptr_t HugePageBytes = 2u * 1024u * 1024u;
 
@@ -20,19 +21,21 @@ constexpr uintptr_t HugePageBytes = 2u * 1024u * 1024u;
 
 void ReuseFreedMemory() {
 #ifdef M_MMAP_THRESHOLD
-    // Blocks up to 32 MB (the allocator's largest threshold; a 2048 x 1024
-    // frame is 8 MB) come from the heap instead of mappings of their own...
+    // Blocks up to 32 MB (the allocator's largest threshold; the filtered
+    // rows of a 2048 x 1024 logo are 8 MB) come from the heap instead of
+    // mappings of their own...
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     // ...and free memory at the heap's top stays for the next render.
     mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
 
-    // The first touch of every fresh page of a frame-sized buffer still
-    // costs a fault; in a short process such as one glyphmint-cli render,
-    // those faults were a third of its CPU time. The heap is grown once by
-    // HugePageHeapBytes of address space (pages are given only when
-    // touched) and that range asked for transparent huge pages, a fault per
-    // 2 MB instead of per 4 KB. Where the kernel gives no huge pages the
-    // advice is ignored and nothing changes.
+    // The first touch of every fresh page still costs a fault. The main
+    // heap is grown once by HugePageHeapBytes of address space (pages are
+    // given only when touched) and that range asked for transparent huge
+    // pages, a fault per 2 MB instead of per 4 KB. Threads other than the
+    // main one allocate from heaps of their own, which this does not reach;
+    // their large blocks ask for huge pages themselves (BackLargeBuffer).
+    // Where the kernel gives no huge pages the advice is ignored and
+    // nothing changes.
     void* const before = sbrk(0);
     mallopt(M_TOP_PAD, static_cast<int>(HugePageHeapBytes));
     void* const probe = std::malloc(1024 * 1024);

@@ -2,13 +2,92 @@
 
 #include <utility>
 
+#include "render/font_catalogue.h"
 #include "render/renderer.h"
+#include "state/logo_code.h"
 #include "state/variation.h"
 #include "text/title.h"
 
 namespace glyphmint {
 
 RandomGenerator StyleRandomFor(uint32_t seed) { return DrawGenerator(seed, 1, DrawStream::Style); }
+
+FaceChoices ChooseFaces(const FaceOptions& options, bool codeGiven, std::vector<std::string> named) {
+    FaceChoices faces;
+    if (!options.NoFallback) faces.FallbackFaces = std::move(named);
+    faces.FallbackSearch = !options.NoFallback && (options.Fallback || !codeGiven);
+    faces.CoveringFonts = options.CoveringFonts;
+    return faces;
+}
+
+void UseFaces(LogoRequest& request, const std::string& namedFont, const FaceChoices& faces) {
+    request.FontFile = namedFont;
+    request.FallbackFaces = faces.FallbackFaces;
+    request.FallbackSearch = faces.FallbackSearch;
+    request.CoveringFonts = faces.CoveringFonts;
+}
+
+LogoRequest RequestForJob(const PlannedJob& job, int32_t scale) {
+    LogoRequest request;
+    request.Title = job.Title;
+    request.Settings = job.Settings;
+    request.Scale = scale;
+    request.Look = job.Look;
+    UseFaces(request, job.NamedFont, job.Faces);
+    return request;
+}
+
+JobPlanChoices RandomLogoPlanChoices(uint32_t seed, int32_t count, std::vector<std::u16string> titles,
+                                     bool generatedTitles, std::u16string fixedTitle, const Style& look,
+                                     bool randomStyle, const FaceOptions& faces, const PaletteTable& palette) {
+    JobPlanChoices choices;
+    choices.Seed = seed;
+    choices.Count = count;
+    choices.Titles = std::move(titles);
+    choices.GeneratedTitles = generatedTitles;
+    choices.FixedTitle = std::move(fixedTitle);
+    choices.Faces = ChooseFaces(faces, false, {});
+    choices.FixedStyle = look;
+    choices.RandomStyle = randomStyle;
+    choices.Palette = palette;
+    return choices;
+}
+
+JobPlanChoices VariationPlanChoices(uint32_t seed, int32_t count, std::vector<std::u16string> titles,
+                                    const LogoCode& code, uint32_t parts, const FaceOptions& faces,
+                                    const PaletteTable& palette) {
+    JobPlanChoices choices;
+    choices.Seed = seed;
+    choices.Count = count;
+    choices.Titles = std::move(titles);
+    choices.FixedSettings = code.Settings;
+    choices.NamedFont = code.FontFile;
+    choices.Faces = ChooseFaces(faces, true, code.FallbackFaces);
+    choices.FixedStyle = code.Look;
+    choices.Vary = true;
+    choices.Parts = parts;
+    choices.Palette = palette;
+    return choices;
+}
+
+PlannedJob CodeJob(std::u16string title, const LogoCode& code, const FaceOptions& faces) {
+    JobPlanChoices choices;
+    choices.FixedTitle = std::move(title);
+    choices.FixedSettings = code.Settings;
+    choices.NamedFont = code.FontFile;
+    choices.Faces = ChooseFaces(faces, true, code.FallbackFaces);
+    choices.FixedStyle = code.Look;
+    return JobPlan(std::move(choices)).Job(1);
+}
+
+std::string PlannedCode(const PlannedJob& job, const FontCatalogue& fonts) {
+    LogoCode code;
+    code.Settings = job.Settings;
+    code.FontFile = fonts.Choose(job.Settings[FontIndex], job.NamedFont);
+    code.FallbackFaces = job.Faces.FallbackFaces;
+    code.Look = job.Look;
+    return FormatLogoCode(code);
+}
 
 JobPlan::JobPlan(JobPlanChoices choices) : choices_(std::move(choices)) {}
 

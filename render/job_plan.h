@@ -17,6 +17,7 @@
 
 #include "render/assets.h"
 #include "state/batch_seeds.h"
+#include "state/logo_code.h"
 #include "state/random.h"
 #include "state/settings.h"
 #include "state/style.h"
@@ -45,6 +46,19 @@ struct FaceChoices {
     bool CoveringFonts = false;             // a drawn font that lacks characters gives way to one that has them
     bool operator==(const FaceChoices&) const = default;
 };
+
+// What a user asked of the faces: search every face even for a code's
+// logo (Fallback), never search and drop a code's faces (NoFallback), let a
+// font that lacks characters give way (CoveringFonts).
+struct FaceOptions {
+    bool Fallback = false;
+    bool NoFallback = false;
+    bool CoveringFonts = false;
+};
+// The faces of a batch's jobs. A code draws what it drew before: the faces
+// it named (`named`) and no search unless asked for; drawn settings
+// (`codeGiven` false) have no logo to keep and may use any face.
+FaceChoices ChooseFaces(const FaceOptions& options, bool codeGiven, std::vector<std::string> named);
 
 struct JobPlanChoices {
     uint32_t Seed = 0;
@@ -77,6 +91,44 @@ struct PlannedJob {
     FaceChoices Faces;
     Style Look;
 };
+
+struct LogoRequest;
+class FontCatalogue;
+
+// `request` set to draw with the font `namedFont` ("" picks by the index)
+// and `faces`.
+void UseFaces(LogoRequest& request, const std::string& namedFont, const FaceChoices& faces);
+// The render request of a planned job at `scale` (path Fast, no owner map).
+LogoRequest RequestForJob(const PlannedJob& job, int32_t scale);
+
+// The code of a planned job before it is rendered: its settings, the font
+// it names or, when it names none, the one `fonts` picks by the settings'
+// index (none when the folder has no font), its named fallback faces and its
+// style. It draws the job's logo from any folder holding those faces. The
+// render may still add faces it found by searching, and DrawnCode names them.
+std::string PlannedCode(const PlannedJob& job, const FontCatalogue& fonts);
+
+// The plans every front end asks for, so that the CLI, the Python module
+// and the explorer's server give the same logos for the same inputs.
+//
+// Random logos (`render --random-title`, `sheet`, the explorer's grid):
+// logo n has the settings of draw n of `seed`, a title from `titles` (a run
+// of `count` logos a title), else generated for draw n when
+// `generatedTitles`, else `fixedTitle`; a random style of its own with
+// `randomStyle`, else `look`, and the faces of drawn settings.
+JobPlanChoices RandomLogoPlanChoices(uint32_t seed, int32_t count, std::vector<std::u16string> titles,
+                                     bool generatedTitles, std::u16string fixedTitle, const Style& look,
+                                     bool randomStyle, const FaceOptions& faces, const PaletteTable& palette);
+// Variations (`vary`): for each of `titles`, job 1 is the logo of `code` and
+// job v + 1 its variation v of `parts` (state/variation.h), `count`
+// variations a title; the code's faces are kept, searching further only as
+// `faces` asks.
+JobPlanChoices VariationPlanChoices(uint32_t seed, int32_t count, std::vector<std::u16string> titles,
+                                    const LogoCode& code, uint32_t parts, const FaceOptions& faces,
+                                    const PaletteTable& palette);
+// The one job of `title` drawn with exactly `code` (`render --settings`): the
+// faces it names, searching further only as `faces` asks.
+PlannedJob CodeJob(std::u16string title, const LogoCode& code, const FaceOptions& faces = {});
 
 class JobPlan {
 public:

@@ -4,6 +4,7 @@
 
 #include "platform/clock.h"
 #include "render/logo_memory.h"
+#include "render/renderer.h"
 
 namespace glyphmint {
 
@@ -58,9 +59,11 @@ std::string TitleSlug(const std::u16string& title) {
 
 PngWriteOptions LogoPngOptions() {
     PngWriteOptions options;
-    options.Filters = PNG_FILTER_UP;
+    options.Filters = PNG_FILTER_UP; // what zlib is given when compared with this writer
     options.Deflater = PngDeflater::Libdeflate;
     options.LibdeflateLevel = LogoLibdeflateLevel;
+    options.RowFilter = PngRowFilter::Up;
+    options.ClearRowsApart = true;
     return options;
 }
 
@@ -74,22 +77,29 @@ std::string_view FileExtension(ImageFormat format) {
 
 namespace {
 
-Result<std::vector<uint8_t>> EncodePngLogo(const Pixmap& pixels, const std::optional<LogoTag>& tag,
+Result<std::vector<uint8_t>> EncodePngLogo(PngEncoder& encoder, const Pixmap& pixels, const std::optional<LogoTag>& tag,
                                            LogoEncoding encoding) {
     PngWriteOptions options = encoding == LogoEncoding::Plain ? PngWriteOptions{} : LogoPngOptions();
     if (tag) options.Texts = LogoTexts(tag->Title, tag->Settings, tag->FontFile, tag->Look, tag->FallbackFaces);
-    return WritePngMemory(pixels, options);
+    return encoder.Write(pixels, options);
 }
 
 } // namespace
 
-Result<std::vector<uint8_t>> EncodeLogoFile(const Pixmap& pixels, const std::optional<LogoTag>& tag,
-                                            ImageFormat format, LogoEncoding encoding) {
+Result<std::vector<uint8_t>> EncodeLogoFile(LogoEncoder& encoder, const Pixmap& pixels,
+                                            const std::optional<LogoTag>& tag, ImageFormat format,
+                                            LogoEncoding encoding) {
     switch (format) {
     case ImageFormat::Png:
-        return EncodePngLogo(pixels, tag, encoding);
+        return EncodePngLogo(encoder.Png, pixels, tag, encoding);
     }
     return Fail("unknown image format"); // not reached: every format has its case
+}
+
+Result<std::vector<uint8_t>> EncodeLogoFile(const Pixmap& pixels, const std::optional<LogoTag>& tag,
+                                            ImageFormat format, LogoEncoding encoding) {
+    LogoEncoder encoder;
+    return EncodeLogoFile(encoder, pixels, tag, format, encoding);
 }
 
 Status WriteLogoBytes(const std::string& path, const std::vector<uint8_t>& bytes, bool replace) {
@@ -100,11 +110,17 @@ Status WriteLogoBytes(const std::string& path, const std::vector<uint8_t>& bytes
     return {};
 }
 
-Status WriteLogoFile(const std::string& path, const Pixmap& pixels, const LogoTag& tag, bool replace,
-                     LogoEncoding encoding) {
-    Result<std::vector<uint8_t>> bytes = EncodeLogoFile(pixels, tag, ImageFormat::Png, encoding);
+Status WriteLogoFile(LogoEncoder& encoder, const std::string& path, const Pixmap& pixels, const LogoTag& tag,
+                     bool replace, LogoEncoding encoding) {
+    Result<std::vector<uint8_t>> bytes = EncodeLogoFile(encoder, pixels, tag, ImageFormat::Png, encoding);
     if (!bytes) return Fail(path + ": " + bytes.Error());
     return WriteLogoBytes(path, *bytes, replace);
+}
+
+Status WriteLogoFile(const std::string& path, const Pixmap& pixels, const LogoTag& tag, bool replace,
+                     LogoEncoding encoding) {
+    LogoEncoder encoder;
+    return WriteLogoFile(encoder, path, pixels, tag, replace, encoding);
 }
 
 Result<std::string> WriteLogoAtFreeCounter(const std::vector<uint8_t>& bytes, const std::string& outputDir,
@@ -133,5 +149,9 @@ std::string StartupStampFrom(const std::string& date, const std::string& time) {
 }
 
 std::string MakeStartupStamp() { return StartupStampFrom(FormatLocalTime("%d %b %Y"), FormatLocalTime("%H:%M:%S")); }
+
+LogoTag TagFor(const std::u16string& title, const SettingsVector& settings, const LogoImage& image) {
+    return LogoTag{title, settings, image.FontFile, image.Look, image.FallbackFaces};
+}
 
 } // namespace glyphmint

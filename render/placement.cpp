@@ -99,31 +99,47 @@ int32_t RenderedTextWidth(const Font& font, std::u16string_view text) {
 
 } // namespace
 
+const Font& LadderFontOrBuiltIn(const FontLadder& ladder, int32_t slot) {
+    const Font* font = ladder.At(slot);
+    return font ? *font : Font::BuiltIn();
+}
+
+WordPlacement FitPlainWord(const FontLadder& ladder, std::u16string_view word, int32_t idx, int32_t layoutMode,
+                           int32_t sizeIndex, int32_t frameWidth, int32_t frameHeight, const LineMetrics& metrics,
+                           WordMeasuring measuring, int32_t margin) {
+    return FitWord(sizeIndex, layoutMode, idx, frameWidth, frameHeight, metrics, [&](int32_t slot) {
+        const Font& font = LadderFontOrBuiltIn(ladder, slot);
+        const int32_t width =
+            measuring == WordMeasuring::RenderedGlyphs ? RenderedTextWidth(font, word) : font.TextWidth(word);
+        return WordMeasure{width, font.LineHeight()};
+    }, margin);
+}
+
 WordPlacement PlaceWord(Canvas& canvas, const FontLadder& ladder, std::u16string_view word, int32_t idx,
                   int32_t layoutMode, int32_t sizeIndex, int32_t frameWidth, int32_t frameHeight,
                   const LineMetrics& metrics, WordMeasuring measuring, int32_t margin) {
     const WordPlacement placement =
-        FitWord(sizeIndex, layoutMode, idx, frameWidth, frameHeight, metrics, [&](int32_t slot) {
-            canvas.SelectFont(ladder.At(slot));
-            const int32_t width = measuring == WordMeasuring::RenderedGlyphs
-                                      ? RenderedTextWidth(canvas.CurrentFont(), word)
-                                      : canvas.TextWidth(word);
-            return WordMeasure{width, canvas.TextHeight()};
-        }, margin);
-    // The loop's last measurement left exactly this slot selected.
+        FitPlainWord(ladder, word, idx, layoutMode, sizeIndex, frameWidth, frameHeight, metrics, measuring, margin);
+    canvas.SelectFont(ladder.At(placement.SizeIndex));
     canvas.DrawText(word, placement.X, placement.Y);
     return placement;
+}
+
+WordPlacement FitLaidWord(const std::function<LaidWord(int32_t sizeIndex)>& lay, LaidWord& laid, int32_t idx,
+                          int32_t layoutMode, int32_t sizeIndex, int32_t frameWidth, int32_t frameHeight,
+                          const LineMetrics& metrics, int32_t margin) {
+    // The loop's last layout is the one at the chosen slot.
+    return FitWord(sizeIndex, layoutMode, idx, frameWidth, frameHeight, metrics, [&](int32_t slot) {
+        laid = lay(slot);
+        return laid.Measure;
+    }, margin);
 }
 
 WordPlacement PlaceLaidWord(Canvas& canvas, const std::function<LaidWord(int32_t sizeIndex)>& lay, LaidWord& laid,
                             int32_t idx, int32_t layoutMode, int32_t sizeIndex, int32_t frameWidth,
                             int32_t frameHeight, const LineMetrics& metrics, bool inCurrentColour, int32_t margin) {
     const WordPlacement placement =
-        FitWord(sizeIndex, layoutMode, idx, frameWidth, frameHeight, metrics, [&](int32_t slot) {
-            laid = lay(slot);
-            return laid.Measure;
-        }, margin);
-    // The loop's last layout is the one at the chosen slot.
+        FitLaidWord(lay, laid, idx, layoutMode, sizeIndex, frameWidth, frameHeight, metrics, margin);
     for (const LaidGlyph& glyph : laid.Glyphs) {
         canvas.DrawGlyph(*glyph.Shape, placement.X + glyph.Left, placement.Y + glyph.Top, inCurrentColour);
     }

@@ -78,8 +78,18 @@ WordPlacement FitWord(int32_t sizeIndex, int32_t layoutMode, int32_t idx, int32_
 // as the plain reference path does; LoadedGlyphs only loads them.
 enum class WordMeasuring { LoadedGlyphs, RenderedGlyphs };
 
-// Fits and draws `word` on the canvas in the current colour and returns
-// where and at which slot; the canvas is left with that slot's font selected.
+// The fit loop over `word` in the ladder's fonts (the built-in font where a
+// slot has none), measured as Canvas::TextWidth and TextHeight measure:
+// where the word goes and at which slot, nothing drawn.
+WordPlacement FitPlainWord(const FontLadder& ladder, std::u16string_view word, int32_t idx, int32_t layoutMode,
+                           int32_t sizeIndex, int32_t frameWidth, int32_t frameHeight, const LineMetrics& metrics,
+                           WordMeasuring measuring = WordMeasuring::LoadedGlyphs, int32_t margin = PlacementMargin);
+// The ladder's font at `slot`, or the built-in font where it has none.
+const Font& LadderFontOrBuiltIn(const FontLadder& ladder, int32_t slot);
+
+// Fits (FitPlainWord) and draws `word` on the canvas in the current colour
+// and returns where and at which slot; the canvas is left with that slot's
+// font selected.
 WordPlacement PlaceWord(Canvas& canvas, const FontLadder& ladder, std::u16string_view word, int32_t idx,
                   int32_t layoutMode, int32_t sizeIndex, int32_t frameWidth, int32_t frameHeight,
                   const LineMetrics& metrics, WordMeasuring measuring = WordMeasuring::LoadedGlyphs,
@@ -99,7 +109,12 @@ struct LaidWord {
     WordMeasure Measure; // the pen's travel in whole pixels, and the main font's line height
 };
 
-// The fit loop over a word that `lay` lays out at a ladder slot, drawn at
+// The fit loop over a word that `lay` lays out at a ladder slot; `laid` is
+// left holding the layout at the slot chosen. Nothing is drawn.
+WordPlacement FitLaidWord(const std::function<LaidWord(int32_t sizeIndex)>& lay, LaidWord& laid, int32_t idx,
+                          int32_t layoutMode, int32_t sizeIndex, int32_t frameWidth, int32_t frameHeight,
+                          const LineMetrics& metrics, int32_t margin = PlacementMargin);
+// The same fit loop (FitLaidWord), drawn at
 // the slot chosen with Canvas::DrawGlyph (colour glyphs in the current
 // colour with `inCurrentColour`); `laid` is left holding that slot's layout.
 WordPlacement PlaceLaidWord(Canvas& canvas, const std::function<LaidWord(int32_t sizeIndex)>& lay, LaidWord& laid,

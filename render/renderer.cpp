@@ -113,6 +113,81 @@ RenderScratch::RenderScratch() = default;
 RenderScratch::RenderScratch(Canvas& borrowed) : canvas_(&borrowed) {}
 RenderScratch::~RenderScratch() = default;
 
+WordInk& RenderScratch::Ink() {
+    if (!ink_) ink_ = std::make_unique<WordInk>();
+    return *ink_;
+}
+
+namespace {
+
+// A frame takes kept memory of at most this many times its size: a scale-1
+// logo is 64 times smaller than a scale-8 one, and clearing or keeping it
+// elsewhere costs next to nothing.
+constexpr size_t LargestWaste = 16;
+
+} // namespace
+
+Pixmap RenderScratch::TakeFrame(int32_t width, int32_t height) {
+    const size_t count = static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0));
+    KeptFrame kept;
+    {
+        const std::lock_guard<std::mutex> lock(framesMutex_);
+        // The smallest kept memory that holds the frame, unless it is so
+        // much larger that a small frame would take what a large one will
+        // want.
+        auto best = frames_.end();
+        for (auto frame = frames_.begin(); frame != frames_.end(); ++frame) {
+            const size_t capacity = frame->Pixels.Capacity();
+            if (capacity < count || capacity / LargestWaste > count) continue;
+            if (best == frames_.end() || capacity < best->Pixels.Capacity()) best = frame;
+        }
+        if (best == frames_.end() || count == 0) return Pixmap(width, height, 0);
+        kept = std::move(*best);
+        frames_.erase(best);
+    }
+    // Only what the last logo in this memory drew is cleared, in the layout
+    // it was drawn in, so that all of the memory is 0 again.
+    if (kept.DirtyTo > kept.Pixels.Pixels.size()) kept.Pixels.Pixels.resize(kept.DirtyTo); // within its memory
+    std::fill(kept.Pixels.Pixels.begin() + static_cast<std::ptrdiff_t>(kept.DirtyFrom),
+              kept.Pixels.Pixels.begin() + static_cast<std::ptrdiff_t>(kept.DirtyTo), 0u);
+    kept.Pixels.Reshape(width, height);
+    return std::move(kept.Pixels);
+}
+
+void RenderScratch::Recycle(Pixmap&& frame, const PixelRect& drawn) {
+    KeptFrame kept;
+    kept.Pixels = std::move(frame);
+    // Whole rows of the frame, within its pixels.
+    const PixelRect rows = Intersect(drawn, PixelRect{0, 0, kept.Pixels.Width, kept.Pixels.Height});
+    if (!rows.Empty()) {
+        kept.DirtyFrom = static_cast<size_t>(rows.Y0) * static_cast<size_t>(kept.Pixels.Width);
+        kept.DirtyTo = static_cast<size_t>(rows.Y1) * static_cast<size_t>(kept.Pixels.Width);
+    }
+    Keep(std::move(kept));
+}
+
+void RenderScratch::Recycle(Pixmap&& frame) {
+    KeptFrame kept;
+    kept.Pixels = std::move(frame);
+    // Every word of its memory, beyond its pixels too.
+    kept.DirtyTo = kept.Pixels.Capacity();
+    Keep(std::move(kept));
+}
+
+void RenderScratch::Keep(KeptFrame&& kept) {
+    if (kept.Pixels.Capacity() == 0) return;
+    Pixmap dropped; // freed after the lock is let go
+    const std::lock_guard<std::mutex> lock(framesMutex_);
+    frames_.push_back(std::move(kept));
+    if (frames_.size() > KeptFrames) {
+        const auto smallest = std::min_element(frames_.begin(), frames_.end(), [](const KeptFrame& a, const KeptFrame& b) {
+            return a.Pixels.Capacity() < b.Pixels.Capacity();
+        });
+        dropped = std::move(smallest->Pixels);
+        frames_.erase(smallest);
+    }
+}
+
 void RenderScratch::KeepFonts(FontCacheLimits limits) {
     fonts_ = limits.MaxBytes > 0 ? std::make_unique<FontCache>(limits) : nullptr;
 }
@@ -238,13 +313,17 @@ LogoImage RenderLogoImage(const LogoRequest& request, const LogoAssets& assets, 
         image.Status = RenderStatus::Stopped;
         return image;
     }
-    image.Pixels = Pixmap(frameWidth, frameHeight, 0);
+    image.Pixels = scratch.TakeFrame(frameWidth, frameHeight);
 
-    Canvas& canvas = scratch.Surface(frameWidth, frameHeight);
     FontLadder& ladder = scratch.Ladder;
     const bool straightforward = request.Path == RenderPath::Straightforward;
-    const auto clearCanvas = [&canvas, straightforward] {
-        straightforward ? canvas.ClearEveryPixel() : canvas.Clear();
+    // The fast path makes each word's layer from its glyphs; it draws on a
+    // canvas only where someone will look at it.
+    Canvas* const canvas = straightforward || scratch.BorrowsCanvas() || (observer && observer->WordDone)
+                               ? &scratch.Surface(frameWidth, frameHeight)
+                               : nullptr;
+    const auto clearCanvas = [canvas, straightforward] {
+        if (canvas) straightforward ? canvas->ClearEveryPixel() : canvas->Clear();
     };
 
     // A shared catalogue of this folder, or one for this render alone.
@@ -289,8 +368,8 @@ LogoImage RenderLogoImage(const LogoRequest& request, const LogoAssets& assets, 
         request.Look.Plate ? std::optional(PaletteColour(assets.Palette, settings[PaletteIndex], request.Look.Plate->Column))
                            : std::nullopt;
     VisibilityTracker visibility(frameWidth, frameHeight, request.WantOwners, plateColour);
-    const PixelRect drawable = Intersect(frame, PixelRect{0, 0, canvas.Width(), canvas.Height()});
-    WordInk ink;
+    const PixelRect drawable = canvas ? Intersect(frame, PixelRect{0, 0, canvas->Width(), canvas->Height()}) : frame;
+    WordInk& ink = scratch.Ink();
     // Where the logo may hold pixels of alpha 1 to 4; it starts all 0.
     PixelRect faintPixels;
     for (int32_t l = 0; l < wordCount; ++l) {
@@ -313,11 +392,8 @@ LogoImage RenderLogoImage(const LogoRequest& request, const LogoAssets& assets, 
             WordLookFor(request.Look, assets.Palette, settings[PaletteIndex], geometry.Colour.Argb(), frameHeight);
         // A styled word is recoloured after keying, so it is drawn in a
         // colour that keying keeps.
-        if (look.IsPlain()) {
-            canvas.SetColour(geometry.Colour.Red, geometry.Colour.Green, geometry.Colour.Blue);
-        } else {
-            canvas.SetColour(255, 255, 255);
-        }
+        const uint32_t drawColour = look.IsPlain() ? geometry.Colour.Argb() | 0xFF000000u : 0xFFFFFFFFu;
+        if (canvas) canvas->SetColour(RedOf(drawColour), GreenOf(drawColour), BlueOf(drawColour));
 
         geometry.LayoutMode = rng.RandomInt(0, 8);
         const int32_t sizeStep = rng.RandomInt(-2, 2);
@@ -332,6 +408,8 @@ LogoImage RenderLogoImage(const LogoRequest& request, const LogoAssets& assets, 
         WordPlan plan;
         LaidWord laid;
         WordPlacement placement;
+        // Colour glyphs keep their own colours in the layer.
+        bool ownColours = false;
         if (planned) {
             plan = PlanWord(geometry.Text, *mainFont, fallback);
             const std::shared_ptr<const std::vector<uint8_t>> mainBytes = fonts->FileBytes(image.FontFile);
@@ -339,15 +417,24 @@ LogoImage RenderLogoImage(const LogoRequest& request, const LogoAssets& assets, 
             // one must vanish whole: both draw colour glyphs in the word's
             // colour. A plain word keeps an emoji's own colours.
             const bool inWordColour = !look.IsPlain() || geometry.KeyedOut;
-            placement = PlaceLaidWord(
-                canvas, [&](int32_t slot) { return LayPlannedWord(plan, slot, ladder, mainBytes, fallback); }, laid,
-                idx, geometry.LayoutMode, sizeIndex, frameWidth, frameHeight, metrics, inWordColour, margin);
-            canvas.SelectFont(ladder.At(placement.SizeIndex));
+            ownColours = !inWordColour;
+            const auto lay = [&](int32_t slot) { return LayPlannedWord(plan, slot, ladder, mainBytes, fallback); };
+            if (canvas) {
+                placement = PlaceLaidWord(*canvas, lay, laid, idx, geometry.LayoutMode, sizeIndex, frameWidth,
+                                          frameHeight, metrics, inWordColour, margin);
+                canvas->SelectFont(ladder.At(placement.SizeIndex));
+            } else {
+                placement =
+                    FitLaidWord(lay, laid, idx, geometry.LayoutMode, sizeIndex, frameWidth, frameHeight, metrics, margin);
+            }
             shapingUnavailable = shapingUnavailable || plan.ShapingUnavailable;
-        } else {
-            placement = PlaceWord(canvas, ladder, geometry.Text, idx, geometry.LayoutMode, sizeIndex, frameWidth,
+        } else if (canvas) {
+            placement = PlaceWord(*canvas, ladder, geometry.Text, idx, geometry.LayoutMode, sizeIndex, frameWidth,
                                   frameHeight, metrics,
                                   straightforward ? WordMeasuring::RenderedGlyphs : WordMeasuring::LoadedGlyphs, margin);
+        } else {
+            placement = FitPlainWord(ladder, geometry.Text, idx, geometry.LayoutMode, sizeIndex, frameWidth,
+                                     frameHeight, metrics, WordMeasuring::LoadedGlyphs, margin);
         }
         geometry.SizeIndex = placement.SizeIndex;
         geometry.X = placement.X;
@@ -377,23 +464,35 @@ LogoImage RenderLogoImage(const LogoRequest& request, const LogoAssets& assets, 
             ink.Measure(std::move(characters), std::move(lost), laid.Glyphs, placement.X, placement.Y, frame, drawable,
                         look.OutlineRadius, geometry.KeyedOut);
         } else {
-            ink.Measure(canvas.CurrentFont(), geometry.Text, placement.X, placement.Y, frame, drawable,
-                        look.OutlineRadius, geometry.KeyedOut);
+            ink.Measure(canvas ? canvas->CurrentFont() : LadderFontOrBuiltIn(ladder, placement.SizeIndex),
+                        geometry.Text, placement.X, placement.Y, frame, drawable, look.OutlineRadius,
+                        geometry.KeyedOut);
         }
         geometry.Characters = std::move(ink.Characters);
         geometry.CutByFrame = ink.Cut;
         visibility.StartWord(geometry, ink);
         missing.insert(missing.end(), ink.Missing.begin(), ink.Missing.end());
 
-        if (!look.IsPlain()) {
-            const WordLayerBoxes boxes =
-                straightforward ? CompositeStyledLayer(canvas, shadow, shadowSpan, look, image.Pixels, &visibility)
-                                : CompositeStyledWordLayer(canvas, shadow, shadowSpan, look, image.Pixels,
-                                                           faintPixels, &visibility);
+        // Where the layer comes from on the fast path.
+        std::optional<CanvasLayer> onCanvas;
+        std::optional<GlyphLayer> ofGlyphs;
+        if (canvas) {
+            onCanvas.emplace(*canvas, frameWidth, frameHeight);
+        } else {
+            ofGlyphs.emplace(ink.Glyphs(), drawColour, ownColours, drawable);
+        }
+        const WordLayerSource& source = onCanvas ? static_cast<const WordLayerSource&>(*onCanvas) : *ofGlyphs;
+        if (straightforward && !look.IsPlain()) {
+            const WordLayerBoxes boxes = CompositeStyledLayer(*canvas, shadow, shadowSpan, look, image.Pixels, &visibility);
+            geometry.Box = boxes.Word;
+            geometry.ShadowBox = boxes.Shadowed;
+        } else if (!look.IsPlain()) {
+            const WordLayerBoxes boxes = CompositeStyledWordLayer(source, shadow, shadowSpan, look, image.Pixels,
+                                                                  faintPixels, &visibility, scratch.StyledLayer());
             geometry.Box = boxes.Word;
             geometry.ShadowBox = boxes.Shadowed;
         } else if (straightforward) {
-            Pixmap layer = GrabLayer(canvas, frameWidth, frameHeight);
+            Pixmap layer = GrabLayer(*canvas, frameWidth, frameHeight);
             geometry.Box = NonZeroBox(layer);
             for (int32_t y = 0; y < frameHeight; ++y) {
                 visibility.SeeRow(y, 0, layer.Row(y), image.Pixels.Row(y), frameWidth);
@@ -402,18 +501,19 @@ LogoImage RenderLogoImage(const LogoRequest& request, const LogoAssets& assets, 
             geometry.ShadowBox = NonZeroBox(layer);
             CompositeLayer(layer, image.Pixels);
         } else {
-            const WordLayerBoxes boxes =
-                CompositeWordLayer(canvas, shadow, shadowSpan, image.Pixels, faintPixels, &visibility);
+            const WordLayerBoxes boxes = CompositeWordLayer(source, shadow, shadowSpan, image.Pixels, faintPixels, &visibility);
             geometry.Box = boxes.Word;
             geometry.ShadowBox = boxes.Shadowed;
         }
-        if (observer && observer->WordDone) observer->WordDone(canvas, ladder);
+        image.PaintedArea = Union(image.PaintedArea, geometry.ShadowBox);
+        if (observer && observer->WordDone) observer->WordDone(*canvas, ladder);
     }
 
     const PutPlate plate =
         PutStylePlate(image.Pixels, request.Look, assets.Palette, settings[PaletteIndex], straightforward);
     image.Look.Plate = plate.Look;
     visibility.PlatePut(plate.Rect, plate.Radius);
+    image.PaintedArea = Union(image.PaintedArea, Intersect(plate.Rect, frame));
     for (WordGeometry& word : image.Words) SettleCharacterFates(word);
     image.Owners = visibility.TakeOwners();
     image.OwnerCharacters = visibility.TakeOwnerCharacters();
@@ -442,7 +542,7 @@ LogoImage RenderLogoImage(const LogoRequest& request, const LogoAssets& assets, 
 
     ReleaseFontLadder(ladder);
     fallback.Release();
-    canvas.SelectFont(nullptr); // the released fonts must not stay selected
+    if (canvas) canvas->SelectFont(nullptr); // the released fonts must not stay selected
     if (FontCache* kept = scratch.KeptFonts()) kept->Trim();
     return image;
 }

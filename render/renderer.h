@@ -1,7 +1,8 @@
 // The logo renderer: one request in, one logo and its geometry out.
 //
-// Each word is drawn alone into the top-left frame of a canvas, read back as
-// a layer, keyed, shadowed and composited behind the logo so far. Every
+// Each word is drawn alone, as into the top-left frame of a black canvas,
+// keyed into a layer (the fast path makes that layer from the word's glyphs
+// without a canvas), shadowed and composited behind the logo so far. Every
 // choice comes from the settings through a generator seeded from them, so
 // the same title, settings and scale give the same pixels on any thread, at
 // any time.
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -89,21 +91,35 @@ struct LogoAssets {
 // for a run of many renders (one it already has for that folder is kept).
 LogoAssets WithFontCatalogue(LogoAssets assets);
 
-// Buffers a render reuses: the canvas words are drawn on and the font ladder.
-// One scratch serves one render at a time. It either owns its canvas (made
-// when first needed, at least the default size and as large as the frame
-// asks) or draws on a caller's, e.g. a window's back buffer, which then
-// holds the last word drawn when the render returns; a frame larger than a
-// borrowed canvas reads as black beyond it.
+class WordInk;
+
+// Buffers a render reuses: the font ladder, the frames logos are made in,
+// the per-word layers, and the canvas for the renders that draw on one.
+// One scratch serves one render at a time.
 //
-// By default a render lets go of every font it loaded before it returns.
-// KeepFonts gives the scratch a FontCache (render/font_cache.h) instead:
-// the fonts of its renders, the fallback faces among them, stay for the
-// renders after, within the cache's limits. That is for a worker that makes
-// many logos on one thread (the CLI's batches, a long-lived program serving
-// renders); the desktop program does not ask, so its temporaries are gone
-// by the time a render returns. A scratch, and its cache, belongs to one
-// thread at a time.
+// A fast render makes each word's layer straight from its glyphs and needs
+// no canvas. The straightforward path draws every word on a canvas, and so
+// does a fast render whose observer looks at the canvas (WordDone) or whose
+// scratch borrows one. The scratch either owns its canvas (made when first
+// needed, at least the default size and as large as the frame asks) or
+// draws on a caller's, e.g. a window's back buffer, which then holds the
+// last word drawn when the render returns; a frame larger than a borrowed
+// canvas reads as black beyond it.
+//
+// Frames: a render's logo (LogoImage::Pixels) is made in memory the scratch
+// hands out. Given back with Recycle once it has been used, that memory
+// makes a later logo of this scratch, at any size it holds, and only the
+// rows the old logo drew (LogoImage::PaintedArea) are cleared; a scratch nobody
+// gives frames back to keeps none, as the desktop program's renders do.
+//
+// Fonts: by default a render lets go of every font it loaded before it
+// returns. KeepFonts gives the scratch a FontCache (render/font_cache.h)
+// instead: the fonts of its renders, the fallback faces among them, stay
+// for the renders after, within the cache's limits. That is for a worker
+// that makes many logos on one thread (the CLI's batches, the Python
+// module, the explorer's server); the desktop program does not ask, so its
+// temporaries are gone by the time a render returns. A scratch, and its
+// cache, belongs to one thread at a time.
 class RenderScratch {
 public:
     RenderScratch();
@@ -124,11 +140,41 @@ public:
     // again when it is smaller, or larger than the default for a frame that
     // the default holds (so a batch does not keep a huge buffer).
     Canvas& Surface(int32_t width, int32_t height);
+    bool BorrowsCanvas() const { return canvas_ && !own_; }
     FontLadder Ladder;
 
+    // A width x height logo of 0s, in kept memory where there is some.
+    Pixmap TakeFrame(int32_t width, int32_t height);
+    // Gives a pixmap's memory to later renders of this scratch: the pixels
+    // of a logo, unchanged since, with the LogoImage::PaintedArea of its render,
+    // outside which they are all 0; or any pixmap at all, cleared whole
+    // when it is reused. At most KeptFrames are kept, the largest. Safe to
+    // call from another thread while a render runs, e.g. the thread that
+    // encoded the logo.
+    void Recycle(Pixmap&& frame, const PixelRect& drawn);
+    void Recycle(Pixmap&& frame);
+    static constexpr size_t KeptFrames = 2;
+
+    // For the renderer: the buffers of one word, kept from word to word.
+    WordInk& Ink();
+    Pixmap& StyledLayer() { return styledLayer_; }
+
 private:
+    // Memory that made a logo, and the words of it that may not be 0.
+    struct KeptFrame {
+        Pixmap Pixels;
+        size_t DirtyFrom = 0;
+        size_t DirtyTo = 0;
+    };
+
+    void Keep(KeptFrame&& kept);
+
     std::unique_ptr<Canvas> own_;
     Canvas* canvas_ = nullptr;
+    std::unique_ptr<WordInk> ink_;
+    Pixmap styledLayer_;
+    std::mutex framesMutex_;
+    std::vector<KeptFrame> frames_; // under framesMutex_
     std::unique_ptr<FontCache> fonts_;
 };
 
@@ -246,6 +292,9 @@ std::string DescribeFontNotice(const FontNotice& notice);
 struct LogoImage {
     RenderStatus Status = RenderStatus::Drawn;
     Pixmap Pixels;          // the frame; empty unless Drawn
+    // Outside this rectangle every pixel is 0: it holds each word's
+    // shadowed layer and the plate.
+    PixelRect PaintedArea;
     std::string FontFile;   // bare name of the font file that drew, BuiltInFontName for the built-in font
     // The faces that drew characters FontFile lacks, in the order they were
     // searched; the logo's code names them after FontFile.
@@ -291,6 +340,7 @@ struct RenderObserver {
     std::function<bool()> GoOn;
     // After each word is composited, with the canvas still holding the word
     // alone in its colour and the ladder of the render (slot 1 loads on use).
+    // Setting it has the render draw every word on the scratch's canvas.
     std::function<void(Canvas&, const FontLadder&)> WordDone;
 };
 

@@ -16,14 +16,6 @@ namespace {
 bool IsHighSurrogate(char16_t ch) { return ch >= 0xD800 && ch <= 0xDBFF; }
 bool IsLowSurrogate(char16_t ch) { return ch >= 0xDC00 && ch <= 0xDFFF; }
 
-// A glyph with ink at its place in the frame's coordinates.
-struct PlacedGlyph {
-    size_t Character = 0;
-    const Glyph* Shape = nullptr;
-    int64_t Left = 0; // the bitmap's top-left pixel
-    int64_t Top = 0;
-};
-
 PixelRect ClampedRect(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const PixelRect& within) {
     const auto clamp = [](int64_t v, int32_t lo, int32_t hi) { return static_cast<int32_t>(std::clamp<int64_t>(v, lo, hi)); };
     return Intersect(PixelRect{clamp(x0, within.X0, within.X1), clamp(y0, within.Y0, within.Y1),
@@ -110,7 +102,8 @@ void WordInk::Measure(std::vector<CharacterBox> characters, std::vector<char32_t
 void WordInk::Attribute(const std::vector<LaidGlyph>& glyphs, int32_t x, int32_t y, const PixelRect& frame,
                         const PixelRect& drawable, int32_t outlineRadius, bool keyedOut) {
     Cut = false;
-    std::vector<PlacedGlyph> placed;
+    std::vector<PlacedGlyph>& placed = glyphs_;
+    placed.clear();
     for (const LaidGlyph& laid : glyphs) {
         const Glyph& glyph = *laid.Shape;
         if (glyph.Ink.Empty()) continue;
@@ -129,7 +122,9 @@ void WordInk::Attribute(const std::vector<LaidGlyph>& glyphs, int32_t x, int32_t
     PixelRect inked;
     for (const PlacedGlyph& glyph : placed) inked = Union(inked, InkIn(glyph, drawable));
     area_ = outlined ? OutlineArea(inked, outlineRadius, frame.X1, frame.Y1) : inked;
-    labels_.assign(static_cast<size_t>(area_.Width()) * static_cast<size_t>(area_.Height()), 0);
+    const size_t labelCount = static_cast<size_t>(area_.Width()) * static_cast<size_t>(area_.Height());
+    wide_ = Characters.size() > 255;
+    wide_ ? wideLabels_.assign(labelCount, 0) : labels_.assign(labelCount, 0);
 
     // Glyph pixels, first character first.
     for (const PlacedGlyph& glyph : placed) {
@@ -137,16 +132,23 @@ void WordInk::Attribute(const std::vector<LaidGlyph>& glyphs, int32_t x, int32_t
         const auto label = static_cast<int32_t>(glyph.Character + 1);
         const PixelRect in = InkIn(glyph, drawable);
         int64_t inside = 0;
+        const Glyph& shape = *glyph.Shape;
         for (int32_t py = in.Y0; py < in.Y1; ++py) {
+            const uint8_t* coverage =
+                shape.Coverage.data() + static_cast<size_t>(py - glyph.Top) * static_cast<size_t>(shape.Width);
+            const size_t rowStart = LabelIndex(area_.X0, py);
+            // The row's claimed pixels, for the box: a row at a time.
+            int32_t first = in.X1;
+            int32_t last = in.X0 - 1;
             for (int32_t px = in.X0; px < in.X1; ++px) {
-                if (!Covers(glyph, px, py)) continue;
+                if (coverage[px - glyph.Left] < DrawnCoverage) continue;
                 ++inside;
-                int32_t& owner = Label(px, py);
-                if (owner != 0) continue;
-                owner = label;
+                if (!Claim(rowStart + static_cast<size_t>(px - area_.X0), label)) continue;
                 ++box.FramePixels;
-                if (!keyedOut) box.Box = Union(box.Box, PixelRect{px, py, px + 1, py + 1});
+                first = std::min(first, px);
+                last = px;
             }
+            if (!keyedOut && last >= first) box.Box = Union(box.Box, PixelRect{first, py, last + 1, py + 1});
         }
         // Only a glyph reaching past the drawable part has pixels beyond it.
         const PixelRect whole = InkIn(glyph, PixelRect{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX});
@@ -172,14 +174,17 @@ void WordInk::Attribute(const std::vector<LaidGlyph>& glyphs, int32_t x, int32_t
             const auto label = static_cast<int32_t>(glyph.Character + 1);
             for (int32_t py = reach.Y0; py < reach.Y1; ++py) {
                 const uint32_t* row = alone.Row(py - reach.Y0);
+                const size_t rowStart = LabelIndex(area_.X0, py);
+                int32_t first = reach.X1;
+                int32_t last = reach.X0 - 1;
                 for (int32_t px = reach.X0; px < reach.X1; ++px) {
                     if (row[px - reach.X0] == 0) continue;
-                    int32_t& owner = Label(px, py);
-                    if (owner != 0) continue;
-                    owner = label;
+                    if (!Claim(rowStart + static_cast<size_t>(px - area_.X0), label)) continue;
                     ++box.FramePixels;
-                    box.Box = Union(box.Box, PixelRect{px, py, px + 1, py + 1});
+                    first = std::min(first, px);
+                    last = px;
                 }
+                if (last >= first) box.Box = Union(box.Box, PixelRect{first, py, last + 1, py + 1});
             }
         }
     }
@@ -211,18 +216,22 @@ void VisibilityTracker::SeeRow(int32_t y, int32_t x0, const uint32_t* layer, con
     const size_t row = static_cast<size_t>(y) * static_cast<size_t>(width_);
     uint8_t* owners = owners_.empty() ? nullptr : owners_.data() + row;
     uint32_t* characters = ownerCharacters_.empty() ? nullptr : ownerCharacters_.data() + row;
+    const WordInk::Labels labels = ink_->RowLabels(y);
+    CharacterBox* const boxes = word_->Characters.data();
+    int64_t shown = 0;
     for (int32_t i = 0; i < count; ++i) {
         if (layer[i] == 0 || logo[i] != 0) continue;
         const int32_t x = x0 + i;
-        ++word_->VisiblePixels;
-        const int32_t character = ink_->CharacterAt(x, y);
-        if (character > 0) ++word_->Characters[static_cast<size_t>(character - 1)].VisiblePixels;
+        ++shown;
+        const int32_t character = labels.At(x);
+        if (character > 0) ++boxes[character - 1].VisiblePixels;
         if (owners) {
             owners[x] = value;
             characters[x] = static_cast<uint32_t>(character);
         }
         if (plateRgb_ && (layer[i] & 0xFFFFFFu) == *plateRgb_) plateColoured_.push_back({x, y, word_, character});
     }
+    word_->VisiblePixels += shown;
 }
 
 void VisibilityTracker::PlatePut(const PixelRect& rect, int32_t radius) {

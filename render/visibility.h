@@ -38,7 +38,7 @@ namespace glyphmint {
 
 // Where the characters of one word put their pixels. Measure fills each
 // character's Code, Text, Index, Drawn, Box, InkPixels and FramePixels; the
-// tracker below asks CharacterAt while the word is composited.
+// tracker below asks RowLabels while the word is composited.
 class WordInk {
 public:
     // The word as Canvas::DrawText draws it with `font` at (x, y) in a frame
@@ -60,9 +60,29 @@ public:
     std::vector<char32_t> Missing;        // code points drawn without a glyph, in word order
     bool Cut = false;                     // some glyph pixel lies beyond the frame
 
-    // The index + 1 of the character that drew the frame pixel (x, y), 0 for
-    // none.
-    int32_t CharacterAt(int32_t x, int32_t y) const { return area_.Contains(x, y) ? labels_[LabelIndex(x, y)] : 0; }
+    // The glyphs that draw at least one pixel, at their places in the frame,
+    // in the order they are drawn: what the word's layer is made of
+    // (render/effects/word_source.h).
+    const std::vector<PlacedGlyph>& Glyphs() const { return glyphs_; }
+
+    // Which character drew each pixel of one frame row.
+    struct Labels {
+        const uint8_t* Narrow = nullptr;
+        const int32_t* Wide = nullptr;
+        int32_t X0 = 0, X1 = 0; // the columns labelled; 0 beyond them
+        // The index + 1 of the character that drew the pixel in column x, 0
+        // for none.
+        int32_t At(int32_t x) const {
+            if (x < X0 || x >= X1) return 0;
+            return Wide ? Wide[x - X0] : Narrow[x - X0];
+        }
+    };
+    Labels RowLabels(int32_t y) const {
+        if (y < area_.Y0 || y >= area_.Y1 || area_.Empty()) return {};
+        const size_t at = LabelIndex(area_.X0, y);
+        return wide_ ? Labels{nullptr, wideLabels_.data() + at, area_.X0, area_.X1}
+                     : Labels{labels_.data() + at, nullptr, area_.X0, area_.X1};
+    }
 
 private:
     void Attribute(const std::vector<LaidGlyph>& glyphs, int32_t x, int32_t y, const PixelRect& frame,
@@ -70,9 +90,25 @@ private:
     size_t LabelIndex(int32_t x, int32_t y) const {
         return static_cast<size_t>(y - area_.Y0) * static_cast<size_t>(area_.Width()) + static_cast<size_t>(x - area_.X0);
     }
-    int32_t& Label(int32_t x, int32_t y) { return labels_[LabelIndex(x, y)]; }
+    // Gives the pixel at label index `at` the label unless a character
+    // before took it; whether it did.
+    bool Claim(size_t at, int32_t label) {
+        if (wide_) {
+            if (wideLabels_[at] != 0) return false;
+            wideLabels_[at] = label;
+        } else {
+            if (labels_[at] != 0) return false;
+            labels_[at] = static_cast<uint8_t>(label);
+        }
+        return true;
+    }
     PixelRect area_; // the frame pixels the word can draw, outline included
-    std::vector<int32_t> labels_;
+    // A byte a pixel, or four for a word of more characters than a byte
+    // can number; each kept from word to word.
+    bool wide_ = false;
+    std::vector<uint8_t> labels_;
+    std::vector<int32_t> wideLabels_;
+    std::vector<PlacedGlyph> glyphs_;
 };
 
 // Counts the pixels each word shows as the words are composited, and keeps

@@ -25,5 +25,11 @@ packages=(
   python3-pil
   # the dataset test on a real single-node Slurm cluster
   munge slurmctld slurmd slurm-client
+  # the Python module (built when pybind11 and Python's headers are there)
+  # and its pytest suite; PyTorch for the DataLoader test and the README's example
+  pybind11-dev python3-dev python3-numpy python3-pytest python3-torch
+  # the explorer's browser test: headless Chromium driven by Selenium (the
+  # load test's client is plain Python with python3-pil above)
+  chromium chromium-driver python3-selenium
 )
 bash "$(dirname "$0")/setup.sh" "${packages[@]}" "$@"

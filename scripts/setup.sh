@@ -13,5 +13,7 @@ packages=(
   libutf8proc-dev libharfbuzz-dev libfribidi-dev
   # the built-in font is compiled in from this package
   fonts-dejavu-core
+  # the explorer's server (glyphmint-serve): HTTP, and the zip of a logo's sizes
+  libcpp-httplib-dev libzip-dev
 )
 bash "$(dirname "$0")/install-missing.sh" "${packages[@]}" "$@"

@@ -143,6 +143,23 @@ done
 check "three sizes: one counter" 1 "$(cut -f1 sizes.txt | sed 's/_[0-9]*\.png$//' | sort -u | wc -l | tr -d ' ')"
 rm -rf Output
 
+# ---- A worker's frames are reused: each file as a fresh process makes it ----
+# Large logos before and after small ones, in the memory of the ones before
+# (styles add outlines and plates that reach further).
+for jobs in 1 2; do
+  "$cli" render --random-title --seed 18 --count 4 --random-style --scale 8 --scale 1 --scale 4 --jobs "$jobs" \
+    --out-dir "reused$jobs" >"reused$jobs.txt"
+  check "reused frames, --jobs $jobs: exit" 0 $?
+  check "reused frames, --jobs $jobs: files" 12 "$(wc -l <"reused$jobs.txt" | tr -d ' ')"
+  while IFS=$'\t' read -r path title logo_code; do
+    scale="${path##*_}"
+    scale="${scale%x.png}"
+    "$cli" render --settings "$logo_code" --title "$title" --scale "$scale" --output alone.png --force >/dev/null
+    cmp -s "$path" alone.png || fail "reused frames, --jobs $jobs: $path differs from a render of its own"
+  done <"reused$jobs.txt"
+done
+rm -rf reused1 reused2 alone.png
+
 # ---- Progress: a line on a terminal, nothing on a pipe ----
 "$cli" render --random-title --seed 1 --count 3 --scale 1 --jobs 2 --out-dir quiet >/dev/null 2>piped.err
 check "no progress on a pipe" "" "$(cat piped.err)"

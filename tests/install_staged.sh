@@ -23,7 +23,7 @@ DESTDIR="$stage" cmake --install "$build" --prefix "$prefix" >"$scratch/install.
 root="$stage$prefix"
 
 # The layout.
-for file in bin/glyphmint bin/glyphmint-cli libexec/glyphmint/glyphmint; do
+for file in bin/glyphmint bin/glyphmint-cli libexec/glyphmint/glyphmint libexec/glyphmint/glyphmint-serve; do
     [[ -x "$root/$file" ]] || fail "$file is not installed as a program"
 done
 cmp -s "$root/share/glyphmint/colours.png" "$src/colours.png" || fail "share/glyphmint/colours.png differs"
@@ -76,10 +76,41 @@ cmp -s "$scratch/default.png" "$scratch/named.png" || fail "the empty folder's l
     || fail "the installed CLI could not render three logos"
 [[ $(ls logos | wc -l) -eq 3 ]] || fail "expected 3 logos, found: $(ls logos)"
 [[ $(ls -A "$scratch/empty") == logos ]] || fail "the CLI left other files in the folder: $(ls -A)"
+# The installed Python module, where the tree builds it, finds the same
+# installed assets from the empty folder: its PNG is the CLI's, byte for byte.
+if [[ -d "$root/lib/python3/dist-packages/glyphmint" ]]; then
+    env -u GLYPHMINT_SOURCE_DIR PYTHONDONTWRITEBYTECODE=1 PYTHONPATH="$root/lib/python3/dist-packages" /usr/bin/python3 -c "
+import sys, glyphmint
+assert glyphmint.__file__.startswith('$root/'), glyphmint.__file__
+sys.stdout.buffer.write(glyphmint.render('Café Über', '$code', 1).png_bytes())" >"$scratch/python.png" \
+        2>"$scratch/python.err" || fail "the installed module failed: $(cat "$scratch/python.err")"
+    cmp -s "$scratch/default.png" "$scratch/python.png" || fail "the installed module's logo differs from the CLI's"
+    [[ $(ls -A "$scratch/empty") == logos ]] || fail "the module left files in the folder: $(ls -A)"
+fi
 # Read whole first: grep -q stops at the first match, and under pipefail a
 # help text still being written would then fail on the closed pipe.
 help=$("$root/bin/glyphmint-cli" render --help)
 grep -q 'share/glyphmint/fonts' <<<"$help" || fail "--help does not name the default fonts"
+
+# The installed explorer from the empty folder: `glyphmint-cli serve` runs
+# libexec/glyphmint/glyphmint-serve, which draws with the installed assets
+# the logo the installed CLI drew, and writes nothing into the folder.
+python3 - "$root/bin/glyphmint-cli" "$code" "$scratch/default.png" <<'PYTHON' || fail "the installed explorer failed"
+import http.client, re, signal, subprocess, sys, urllib.parse
+cli, code, reference = sys.argv[1:]
+server = subprocess.Popen([cli, "serve", "--port", "0"], stdout=subprocess.PIPE)
+try:
+    port = int(re.search(rb"http://127\.0\.0\.1:(\d+)/", server.stdout.readline()).group(1))
+    connection = http.client.HTTPConnection("127.0.0.1", port, timeout=60)
+    connection.request("GET", "/api/logo.png?" + urllib.parse.urlencode({"title": "Café Über", "code": code, "scale": 1}))
+    body = connection.getresponse().read()
+    sys.exit(0 if body == open(reference, "rb").read() else "the installed explorer's logo differs from the CLI's")
+finally:
+    server.send_signal(signal.SIGTERM)
+    if server.wait(timeout=60) != 0:
+        sys.exit("the installed explorer did not stop cleanly")
+PYTHON
+[[ $(ls -A "$scratch/empty") == logos ]] || fail "the explorer left files in the folder: $(ls -A)"
 
 # The launcher from a scratch home: a working folder under the XDG data
 # folder, Output/ leading to ~/Pictures/Glyphmint (no pictures folder is

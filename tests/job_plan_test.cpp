@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <iostream>
+#include <set>
 #include <vector>
 
+#include "render/font_catalogue.h"
 #include "render/job_plan.h"
+#include "render_test_support.h"
+#include "state/logo_code.h"
 #include "render/renderer.h"
 #include "state/batch_seeds.h"
 #include "state/variation.h"
@@ -291,6 +295,38 @@ TEST(JobPlan, AJobFarIntoALargeBatchIsMadeFromItsNumberAlone) {
     EXPECT_EQ(Utf16ToUtf8(job.Title), Utf16ToUtf8(want.Title));
     EXPECT_TRUE(job.Settings == want.Settings);
     EXPECT_TRUE(job.Look == want.Look);
+}
+
+// A front end that shows codes before it renders (the explorer's grid, the
+// Python module's vary) hands out PlannedCode: it must draw the very logo
+// its job draws, the font the index picks named.
+TEST(JobPlan, APlannedCodeDrawsItsJobsLogoWithTheFontItNames) {
+    testing::DejaVuRender dejaVu({"DejaVuSans-Bold.ttf", "DejaVuSerif-Bold.ttf", "DejaVuSansMono-Bold.ttf"});
+    dejaVu.Assets = WithFontCatalogue(dejaVu.Assets);
+    JobPlanChoices choices;
+    choices.Seed = 4242;
+    choices.Count = 6;
+    choices.GeneratedTitles = true;
+    choices.RandomStyle = true;
+    choices.Palette = dejaVu.Assets.Palette;
+    choices.Faces = ChooseFaces(FaceOptions{}, false, {});
+    const JobPlan plan(choices);
+    std::set<std::string> fonts;
+    for (int32_t number = 1; number <= plan.Size(); ++number) {
+        const PlannedJob job = plan.Job(number);
+        const LogoImage drawn = RenderLogoImage(RequestForJob(job, 1), dejaVu.Assets, dejaVu.Scratch);
+        const std::string code = PlannedCode(job, *dejaVu.Assets.Fonts);
+        EXPECT_EQ(code, DrawnCode(job.Settings, drawn)) << "job " << number;
+        fonts.insert(drawn.FontFile);
+
+        const Result<LogoCode> parsed = ParseLogoCode(code);
+        ASSERT_TRUE(parsed) << code << ": " << parsed.Error();
+        PlannedJob again{number, job.Title, parsed->Settings, parsed->FontFile,
+                         ChooseFaces(FaceOptions{}, true, parsed->FallbackFaces), parsed->Look};
+        const LogoImage redrawn = RenderLogoImage(RequestForJob(again, 1), dejaVu.Assets, dejaVu.Scratch);
+        EXPECT_TRUE(redrawn.Pixels == drawn.Pixels) << code;
+    }
+    EXPECT_GT(fonts.size(), 1u) << "the jobs should pick more than one font";
 }
 
 } // namespace

@@ -1,9 +1,10 @@
 // The platform shortcuts the fast render path leans on: the canvas's
 // touched rectangle and the clear that repaints only it, measuring glyphs
 // without rasterising them, fonts sharing one file's bytes, and pixmaps
-// whose large buffers are backed before they are filled.
+// whose large buffers start as 0 and are kept when they shrink.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -159,6 +160,50 @@ TEST(Pixmap, LargeBuffersKeepValueSemantics) {
     EXPECT_EQ(moved.Width, 2048);
     EXPECT_EQ(Pixmap(0, 5).Pixels.size(), 0u);
     EXPECT_EQ(Pixmap(-3, 5).Pixels.size(), 0u);
+}
+
+TEST(Pixmap, MadeFilledAtEverySizeOfBlock) {
+    // Blocks below, at and above the size that is mapped on its own, which
+    // is taken to start as 0 without being cleared. Each is written over
+    // and freed first, so that a block reused without clearing would show.
+    const struct {
+        const char* Name;
+        int32_t Width, Height;
+    } sizes[] = {{"small", 47, 33}, {"one word short of mapped", 1023, 512}, {"exactly mapped", 1024, 512},
+                 {"scale-8 frame", 2048, 1024}, {"odd and large", 1999, 1001}};
+    for (const auto& size : sizes) {
+        for (const uint32_t fill : {0u, 0xFF123456u}) {
+            for (int round = 0; round < 2; ++round) {
+                Pixmap pixmap(size.Width, size.Height, fill);
+                ASSERT_EQ(pixmap.Pixels.size(), static_cast<size_t>(size.Width) * static_cast<size_t>(size.Height));
+                EXPECT_TRUE(std::all_of(pixmap.Pixels.begin(), pixmap.Pixels.end(), [fill](uint32_t p) { return p == fill; }))
+                    << size.Name << " fill " << fill << " round " << round;
+                std::fill(pixmap.Pixels.begin(), pixmap.Pixels.end(), 0xA5A5A5A5u);
+            }
+        }
+    }
+}
+
+TEST(Pixmap, ReshapeKeepsItsMemoryUntilItHoldsTooFew) {
+    Pixmap pixmap(64, 32, 7);
+    const uint32_t* memory = pixmap.Pixels.data();
+    pixmap.Reshape(16, 8);
+    EXPECT_EQ(pixmap.Width, 16);
+    EXPECT_EQ(pixmap.Height, 8);
+    EXPECT_EQ(pixmap.Pixels.size(), 128u);
+    EXPECT_EQ(pixmap.Pixels.data(), memory);
+    EXPECT_EQ(pixmap.Capacity(), 64u * 32u);
+    // Growing back within the memory writes nothing: the old words are there.
+    pixmap.Reshape(32, 64);
+    EXPECT_EQ(pixmap.Pixels.data(), memory);
+    EXPECT_TRUE(std::all_of(pixmap.Pixels.begin(), pixmap.Pixels.end(), [](uint32_t p) { return p == 7; }));
+    pixmap.Reshape(65, 32);
+    EXPECT_EQ(pixmap.Pixels.size(), 65u * 32u);
+    EXPECT_GE(pixmap.Capacity(), 65u * 32u);
+    pixmap.Reshape(0, 5);
+    EXPECT_TRUE(pixmap.Empty());
+    EXPECT_EQ(pixmap.Width, 0);
+    EXPECT_EQ(pixmap.Height, 0);
 }
 
 } // namespace

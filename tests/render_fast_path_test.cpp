@@ -1,6 +1,7 @@
 // The fast render path against the straightforward one, bit for bit:
 // shadows from running sums against ApplyShadow, the one-pass word layer
-// against GrabLayer + ApplyShadow + CompositeLayer, the on-demand font
+// against GrabLayer + ApplyShadow + CompositeLayer, a word's layer made from
+// its glyphs against the canvas they were drawn on, the on-demand font
 // ladder against the eager one, and whole renders of random titles and
 // settings at every scale. Every random input comes from a fixed seed.
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "render/effects/keying.h"
 #include "render/effects/shadow.h"
 #include "render/effects/word_layer.h"
+#include "render/effects/word_source.h"
 #include "render/output.h"
 #include "app/desktop_render.h"
 #include "render/renderer.h"
@@ -240,6 +242,76 @@ TEST(FindWordBox, SmallestBoxOfKeptPixelsInsideTheFrame) {
     EXPECT_TRUE(FindWordBox(canvas, 20, 128).Empty());
 }
 
+// A glyph bitmap of random coverage, with its own colours when `coloured`,
+// and its ink box as the font module computes it.
+Glyph RandomGlyph(RandomGenerator& rng, bool coloured) {
+    Glyph glyph;
+    glyph.Present = true;
+    glyph.Width = rng.RandomInt(1, 14);
+    glyph.Rows = rng.RandomInt(1, 14);
+    const int32_t percent = rng.RandomInt(0, 80);
+    for (int32_t i = 0; i < glyph.Width * glyph.Rows; ++i) {
+        // Coverage either side of the drawing threshold.
+        const bool inked = rng.RandomInt(1, 100) <= percent;
+        glyph.Coverage.push_back(static_cast<uint8_t>(inked ? rng.RandomInt(128, 255) : rng.RandomInt(0, 127)));
+        // Pure black among the colours: drawn as 010101 so that keying keeps it.
+        if (coloured) glyph.Colour.push_back(rng.RandomInt(1, 5) == 1 ? 0xFF000000u : RandomOpaqueColour(rng));
+    }
+    for (int32_t y = 0; y < glyph.Rows; ++y) {
+        for (int32_t x = 0; x < glyph.Width; ++x) {
+            if (glyph.Coverage[static_cast<size_t>(y * glyph.Width + x)] >= DrawnCoverage) {
+                glyph.Ink = Union(glyph.Ink, PixelRect{x, y, x + 1, y + 1});
+            }
+        }
+    }
+    return glyph;
+}
+
+TEST(GlyphLayer, TheLayerACanvasHoldsAfterDrawingTheGlyphs) {
+    // Overlapping glyphs (later ones win), glyphs off every edge, canvases
+    // larger and smaller than the frame, colour glyphs among plain ones and
+    // black words that keying removes, over earlier colour glyphs too.
+    const int trials = ByEffort(150, 600, 3000);
+    RandomGenerator rng;
+    rng.SeedRandom(20251);
+    int mixedKeyed = 0;
+    for (int trial = 0; trial < trials; ++trial) {
+        const int32_t frameWidth = rng.RandomInt(1, 40);
+        const int32_t frameHeight = rng.RandomInt(1, 30);
+        Canvas canvas(rng.RandomInt(1, 48), rng.RandomInt(1, 36));
+        const bool ownColours = rng.RandomInt(0, 1) == 1;
+        const uint32_t colour = rng.RandomInt(1, 4) == 1 ? 0xFF000000u : RandomOpaqueColour(rng);
+        canvas.SetColour(RedOf(colour), GreenOf(colour), BlueOf(colour));
+        std::vector<Glyph> shapes;
+        for (int g = rng.RandomInt(0, 6); g > 0; --g) shapes.push_back(RandomGlyph(rng, rng.RandomInt(0, 2) == 0));
+        std::vector<PlacedGlyph> placed;
+        bool kept = false, keyed = false;
+        for (size_t g = 0; g < shapes.size(); ++g) {
+            const int64_t left = rng.RandomInt(-10, frameWidth + 2);
+            const int64_t top = rng.RandomInt(-10, frameHeight + 2);
+            canvas.DrawGlyph(shapes[g], left, top, !ownColours);
+            if (!shapes[g].Ink.Empty()) placed.push_back(PlacedGlyph{g, &shapes[g], left, top});
+            (ownColours && !shapes[g].Colour.empty()) || (colour & 0xFFFFFFu) != 0 ? kept = true : keyed = true;
+        }
+        mixedKeyed += kept && keyed;
+        const PixelRect frame{0, 0, frameWidth, frameHeight};
+        const CanvasLayer fromCanvas(canvas, frameWidth, frameHeight);
+        const GlyphLayer fromGlyphs(placed, colour, ownColours,
+                                    Intersect(frame, PixelRect{0, 0, canvas.Width(), canvas.Height()}));
+        ASSERT_EQ(fromGlyphs.WordBox(), fromCanvas.WordBox()) << "trial " << trial;
+        // Rows whole and in pieces, as the compositor asks for them.
+        for (int32_t y = 0; y < frameHeight; ++y) {
+            const int32_t x0 = rng.RandomInt(0, 1) == 0 ? 0 : rng.RandomInt(0, frameWidth - 1);
+            const int32_t count = x0 == 0 ? frameWidth : rng.RandomInt(1, frameWidth - x0);
+            std::vector<uint32_t> want(static_cast<size_t>(count) + 1, 0xDEADBEEFu), got(want);
+            fromCanvas.FillRow(y, x0, count, want.data());
+            fromGlyphs.FillRow(y, x0, count, got.data());
+            ASSERT_EQ(got, want) << "trial " << trial << " row " << y << " from " << x0; // the last: nothing past the row
+        }
+    }
+    EXPECT_GT(mixedKeyed, 0) << "no trial drew kept and keyed glyphs together";
+}
+
 // Two ladders of the same file, loaded eagerly and on demand, must hand out
 // fonts of the same size and metrics in every slot, and empty slots alike.
 void ExpectSameLadders(const FontLadder& eager, const FontLadder& onDemand, const std::string& what) {
@@ -287,12 +359,19 @@ TEST(LoadFontLadderOnDemand, ReleasedBeforeUseLoadsNothing) {
 
 // Renders on both paths with their own state and canvas, as two programs
 // would, from the repository's fonts and palette sheet.
+// The same logos three ways: the desktop program's fast path, which draws
+// each word on its canvas, the straightforward path, and the fast path of
+// the command line, which makes each word's layer from its glyphs and each
+// logo in the memory of the one before.
 struct PathPair {
     LogoState Fast;
     LogoState Plain;
     Canvas FastCanvas;
     Canvas PlainCanvas;
     RenderHost Host;
+    RenderScratch Reusing;
+    Pixmap Glyphs;
+    PixelRect GlyphsPainted;
 
     PathPair() {
         std::string error;
@@ -313,6 +392,22 @@ struct PathPair {
         }
         RenderLogo(Fast, FastCanvas, Host, scale, Saving::Preview, RenderMode::Working);
         RenderLogo(Plain, PlainCanvas, Host, scale, Saving::Preview, RenderMode::Working);
+        LogoRequest request;
+        request.Title = title;
+        request.Settings = settings;
+        request.Scale = scale;
+        LogoAssets assets;
+        assets.Palette = Fast.Palette;
+        assets.FontsDir = Fast.FontsDir;
+        Reusing.Recycle(std::move(Glyphs), GlyphsPainted);
+        LogoImage image = RenderLogoImage(request, assets, Reusing);
+        Glyphs = std::move(image.Pixels);
+        GlyphsPainted = image.PaintedArea;
+    }
+    // Both fast forms against the straightforward one.
+    void ExpectSame(const std::string& what) const {
+        EXPECT_EQ(Fast.LogoPixmap, Plain.LogoPixmap) << what << ": " << Difference(Fast.LogoPixmap, Plain.LogoPixmap);
+        EXPECT_EQ(Glyphs, Plain.LogoPixmap) << what << ", from the glyphs: " << Difference(Glyphs, Plain.LogoPixmap);
     }
 };
 
@@ -345,9 +440,8 @@ TEST(FastRenderPath, RandomTitlesAndSettingsGiveTheSamePixelsAtEveryScale) {
             settings[ShadowSize] = std::min(settings[ShadowSize], plan.LargestShadowSize);
             const std::u16string title = GenerateTitle(rng, static_cast<uint32_t>(rng.RandomInt(0, 1000000)));
             pair.Render(title, settings, plan.Scale);
-            ASSERT_EQ(pair.Fast.LogoPixmap, pair.Plain.LogoPixmap)
-                << "scale " << plan.Scale << " settings " << FormatSettingsCode(settings) << ": "
-                << Difference(pair.Fast.LogoPixmap, pair.Plain.LogoPixmap);
+            pair.ExpectSame("scale " + std::to_string(plan.Scale) + " settings " + FormatSettingsCode(settings));
+            if (HasFailure()) return;
             EXPECT_EQ(pair.Fast.LastFontFile, pair.Plain.LastFontFile);
             ++checked;
         }
@@ -386,8 +480,7 @@ TEST(FastRenderPath, ExtremeTitlesAndSettings) {
         SettingsVector settings = parsed->Settings;
         if (c.ShadowSizeOverride != 0) settings[ShadowSize] = c.ShadowSizeOverride;
         pair.Render(c.Title, settings, c.Scale);
-        EXPECT_EQ(pair.Fast.LogoPixmap, pair.Plain.LogoPixmap)
-            << c.Name << ": " << Difference(pair.Fast.LogoPixmap, pair.Plain.LogoPixmap);
+        pair.ExpectSame(c.Name);
     }
 }
 
@@ -407,8 +500,7 @@ TEST(FastRenderPath, LargestFullShadowAtTheLargeScales) {
     const SettingsVector settings = ParseSettingsCode("2.4.3.5.8812003.4410927.733021.111000000000000000000")->Settings;
     for (int32_t scale : scales) {
         pair.Render(u"Return of the Dragon", settings, scale);
-        EXPECT_EQ(pair.Fast.LogoPixmap, pair.Plain.LogoPixmap)
-            << "scale " << scale << ": " << Difference(pair.Fast.LogoPixmap, pair.Plain.LogoPixmap);
+        pair.ExpectSame("scale " + std::to_string(scale));
     }
 }
 

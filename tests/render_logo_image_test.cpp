@@ -14,9 +14,11 @@
 #include "render/font_catalogue.h"
 #include "render/effects/keying.h"
 #include "render/effects/shadow.h"
+#include "render/batch_runner.h"
 #include "render/losses.h"
 #include "render/renderer.h"
 #include "render_test_support.h"
+#include "state/style.h"
 #include "text/unicode.h"
 
 namespace glyphmint {
@@ -228,6 +230,119 @@ TEST(RenderObserver, GoOnFalseStopsBeforeAnyWord) {
     const LogoImage done = RenderLogoImage(request, fixture.Assets, fixture.Scratch, &observer);
     EXPECT_EQ(done.Status, RenderStatus::Drawn);
     EXPECT_EQ(words, static_cast<int>(done.Words.size()));
+}
+
+// One scratch that is given every frame back, against a fresh scratch for
+// each logo.
+struct ReusingRenders {
+    ImageFixture Fixture;
+    RenderScratch Reusing;
+    std::vector<const uint32_t*> GivenBack;
+
+    // Renders `request` both ways and gives the reused frame back; the
+    // memory the reused frame was made in.
+    const uint32_t* RenderAndCompare(const LogoRequest& request, const std::string& what) {
+        LogoImage reused = RenderLogoImage(request, Fixture.Assets, Reusing);
+        RenderScratch fresh;
+        const LogoImage expected = RenderLogoImage(request, Fixture.Assets, fresh);
+        EXPECT_TRUE(reused.Pixels == expected.Pixels) << what << ": " << testing::Difference(reused.Pixels, expected.Pixels);
+        // What the scratch clears when it reuses the memory.
+        const PixelRect drawn = BoxOf(reused.Pixels, [](uint32_t p) { return p != 0; });
+        EXPECT_EQ(Intersect(drawn, reused.PaintedArea), drawn) << what << ": drew " << Show(drawn) << " outside " << Show(reused.PaintedArea);
+        EXPECT_EQ(reused.PaintedArea, expected.PaintedArea) << what;
+        const uint32_t* memory = reused.Pixels.Pixels.data();
+        GivenBack.push_back(memory);
+        Reusing.Recycle(std::move(reused.Pixels), reused.PaintedArea);
+        return memory;
+    }
+    bool WasGivenBack(const uint32_t* memory) const {
+        return std::find(GivenBack.begin(), GivenBack.end(), memory) != GivenBack.end();
+    }
+};
+
+TEST(RenderScratch, ReusedFramesHoldNothingOfTheLogosBefore) {
+    // Large logos before and after small ones, a logo that draws few rows
+    // after one that drew many, and styles whose outlines and plates reach
+    // further than the words.
+    struct Step {
+        const char16_t* Title;
+        int32_t Scale;
+        int32_t ShadowKind;
+        int32_t ShadowSize;
+        int32_t LayoutSeed;
+        const char* Look;
+        bool InKeptMemory; // a frame given back before is large enough to make it
+    };
+    const Step steps[] = {
+        {u"Wide Words Fill The Frame", 8, FullShadow, 6, 1, "", false},
+        {u"Small", 1, DropShadow, 2, 2, "", false},
+        {u"Four Words Of Text", 4, FullShadow, 4, 3, "outline=3:2,plate=5:8", true},
+        {u"Tiny", 8, DropShadow, 1, 4, "", true},
+        {u"A Plate Now", 8, FullShadow, 8, 5, "plate=4:12", true},
+        {u"x", 2, 0, 0, 6, "", true},
+        {u"Last Big One Here", 8, DropShadow, 3, 7, "outline=2:1,fill=gradient:1:6", true},
+    };
+    ReusingRenders renders;
+    for (const Step& step : steps) {
+        LogoRequest request;
+        request.Title = step.Title;
+        request.Settings = Settings(step.ShadowKind, step.ShadowSize, step.LayoutSeed);
+        request.Scale = step.Scale;
+        const Result<Style> look = ParseStyle(step.Look);
+        ASSERT_TRUE(look) << look.Error();
+        request.Look = *look;
+        const std::string what = Utf16ToUtf8(step.Title) + " at scale " + std::to_string(step.Scale);
+        const std::vector<const uint32_t*> before = renders.GivenBack;
+        const uint32_t* memory = renders.RenderAndCompare(request, what);
+        if (step.InKeptMemory) {
+            EXPECT_NE(std::find(before.begin(), before.end(), memory), before.end()) << what << ": made in fresh memory";
+        }
+    }
+
+    // Memory given back that no render of the scratch drew is cleared whole.
+    RenderScratch reusing;
+    Pixmap white(Canvas::DefaultWidth, Canvas::DefaultHeight, 0xFFFFFFFFu);
+    const uint32_t* memory = white.Pixels.data();
+    reusing.Recycle(std::move(white));
+    LogoRequest request;
+    request.Title = u"Over White";
+    request.Settings = Settings(DropShadow, 2, 8);
+    request.Scale = 8;
+    const LogoImage over = RenderLogoImage(request, renders.Fixture.Assets, reusing);
+    RenderScratch fresh;
+    const LogoImage expected = RenderLogoImage(request, renders.Fixture.Assets, fresh);
+    EXPECT_EQ(over.Pixels.Pixels.data(), memory);
+    EXPECT_TRUE(over.Pixels == expected.Pixels) << testing::Difference(over.Pixels, expected.Pixels);
+}
+
+TEST(RenderScratch, FramesGivenBackFromAnotherThread) {
+    // As a batch of one worker does: each frame is encoded on a second
+    // thread and given back from there while the next logo renders.
+    ImageFixture fixture;
+    std::vector<LogoImage> expected;
+    std::vector<LogoRequest> requests;
+    for (int32_t i = 0; i < 6; ++i) {
+        LogoRequest request;
+        request.Title = i % 2 == 0 ? u"Large Logo Of Many Words" : u"Small";
+        request.Settings = Settings(FullShadow, 3, i);
+        request.Scale = i % 2 == 0 ? 8 : 1;
+        RenderScratch fresh;
+        expected.push_back(RenderLogoImage(request, fixture.Assets, fresh));
+        requests.push_back(request);
+    }
+    RenderScratch reusing;
+    std::vector<LogoImage> got(requests.size());
+    {
+        FollowUpLane lane;
+        for (size_t i = 0; i < requests.size(); ++i) {
+            got[i] = RenderLogoImage(requests[i], fixture.Assets, reusing);
+            lane.Post([&reusing, &got, &expected, i] {
+                // Compared where the frame is let go, before its memory is reused.
+                EXPECT_TRUE(got[i].Pixels == expected[i].Pixels) << "logo " << i;
+                reusing.Recycle(std::move(got[i].Pixels), got[i].PaintedArea);
+            });
+        }
+    }
 }
 
 TEST(FontCatalogue, ManyRendersListTheFolderOnceAndReadEachFontOnce) {

@@ -151,9 +151,15 @@ TEST(EncodeLogoFile, CarriesTheTagOnlyWhenGivenAndBothEncodingsKeepThePixels) {
     tag.Settings[FontIndex] = 7;
     tag.FontFile = "Serif.ttf";
     tag.Look.Outline = OutlineLook{2, 5};
+    LogoEncoder kept;
     for (const LogoEncoding encoding : {LogoEncoding::Fast, LogoEncoding::Plain}) {
         const Result<std::vector<uint8_t>> tagged = EncodeLogoFile(logo, tag, ImageFormat::Png, encoding);
         ASSERT_TRUE(tagged) << tagged.Error();
+        // A kept encoder, after a larger image, makes the same bytes.
+        ASSERT_TRUE(EncodeLogoFile(kept, Pixmap(300, 200, MakeArgb(9, 8, 7, 6)), tag, ImageFormat::Png, encoding));
+        const Result<std::vector<uint8_t>> again = EncodeLogoFile(kept, logo, tag, ImageFormat::Png, encoding);
+        ASSERT_TRUE(again) << again.Error();
+        EXPECT_EQ(*again, *tagged);
         Pixmap decoded;
         std::string error;
         ASSERT_TRUE(testing::Unpack(ReadPngMemory(tagged->data(), tagged->size()), decoded, error)) << error;

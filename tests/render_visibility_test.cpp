@@ -215,6 +215,27 @@ TEST(Visibility, AWordCutByTheFrameShowsOnlyPartOfWhatItDrew) {
     EXPECT_TRUE(outside) << "no character fell wholly outside the frame";
 }
 
+TEST(Visibility, CharactersBeyondTheTwoHundredAndFiftyFifthKeepTheirOwnPixels) {
+    // Alone in the frame, every character shows what it drew there; the
+    // middle of a 700-letter word is far beyond what a byte numbers.
+    Fixture fixture;
+    for (const RenderPath path : {RenderPath::Fast, RenderPath::Straightforward}) {
+        LogoRequest request;
+        request.Title = std::u16string(700, u'H');
+        request.Settings = AllCut(0, 1, 7);
+        request.Path = path;
+        const LogoImage image = RenderLogoImage(request, fixture.Assets, fixture.Scratch);
+        ASSERT_EQ(image.Words.size(), 1u);
+        const WordGeometry& word = image.Words[0];
+        int64_t shownBeyond = 0;
+        for (const CharacterBox& c : word.Characters) {
+            EXPECT_EQ(c.VisiblePixels, c.FramePixels) << "character " << c.Index;
+            if (c.Index > 255) shownBeyond += c.VisiblePixels;
+        }
+        EXPECT_GT(shownBeyond, 0) << "no character past the 256th reached the frame";
+    }
+}
+
 TEST(Visibility, APlateOfTheWordsOwnColourHidesItButNotItsOutline) {
     Fixture fixture;
     LogoRequest request;

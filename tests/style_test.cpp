@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "state/logo_code.h"
+#include "state/settings.h"
 #include "state/style.h"
 
 namespace glyphmint {
@@ -156,6 +158,27 @@ TEST(StyleSuffix, SplitsAtTheLastTildeAndAppendsOnlyWhatIsNeeded) {
             EXPECT_EQ(*parsed, style) << full;
         }
     }
+}
+
+TEST(LogoCode, ReadsBackWhatItWritesAndTellsWhichPartIsWrong) {
+    const std::string code = "2.4.1377.5.8812003.4410927.733021.010000000000000000000";
+    for (const std::string& text :
+         {code, code + "@Vollkorn-Black.ttf", code + "@Main.ttf+DroidSansFallbackFull.ttf~outline=2:3",
+          code + "@Odd~Name.ttf~", code + "~plate=7:12:6,canvas=1200x630"}) {
+        const Result<LogoCode> parsed = ParseLogoCode(text);
+        ASSERT_TRUE(parsed) << text << ": " << parsed.Error();
+        EXPECT_EQ(FormatLogoCode(*parsed), text);
+    }
+    const Result<LogoCode> full = ParseLogoCode(code + "@Main.ttf+Extra.ttf~outline=2:3");
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->FontFile, "Main.ttf");
+    EXPECT_EQ(full->FallbackFaces, std::vector<std::string>{"Extra.ttf"});
+    EXPECT_EQ(full->Look, MakeStyle(OutlineLook{2, 3}, {}, {}, {}));
+    EXPECT_TRUE(full->HasStyle);
+    EXPECT_FALSE(ParseLogoCode(code)->HasStyle);
+    // Each part's own parser speaks for it.
+    EXPECT_EQ(ParseLogoCode("2.4.1377.5").Error(), ParseSettingsCode("2.4.1377.5").Error());
+    EXPECT_EQ(ParseLogoCode(code + "~outline=9:3").Error(), ParseStyle("outline=9:3").Error());
 }
 
 // A row with dark, light and middling colours, two of them equal, and the

@@ -82,6 +82,16 @@ TEST(TitleList, ControlCharactersAreNamedWithTheirPlace) {
               "U+0009 (tab) at character 1, U+0009 (tab) at character 2, U+007F (delete) at character 3 and 2 more");
 }
 
+TEST(TitleFromUtf8, KeepsTheTextAsGivenAndRefusesWhatCannotBeATitle) {
+    const Result<std::u16string> spaced = TitleFromUtf8("  Night  Cuts \xE6\x9D\xB1 ");
+    ASSERT_TRUE(spaced) << spaced.Error();
+    EXPECT_EQ(*spaced, u"  Night  Cuts \u6771 ");
+    EXPECT_TRUE(TitleFromUtf8("")) << "an empty title is a title; whether it may be drawn is the caller's rule";
+    EXPECT_EQ(TitleFromUtf8("Bad \xC3(").Error(), "the title is not valid UTF-8");
+    EXPECT_EQ(TitleFromUtf8("Tab\there").Error(),
+              "the title cannot hold control characters: U+0009 (tab) at character 4");
+}
+
 TEST(Utf8, ValidityAgreesWithTheDecoderOnEdgeCases) {
     EXPECT_TRUE(IsValidUtf8(""));
     EXPECT_TRUE(IsValidUtf8("\xEF\xBF\xBD")); // U+FFFD itself is fine

@@ -44,6 +44,15 @@ std::string TitleControlCharacters(std::u16string_view title, std::string_view p
     return found;
 }
 
+Result<std::u16string> TitleFromUtf8(std::string_view text) {
+    if (!IsValidUtf8(text)) return Fail("the title is not valid UTF-8");
+    std::u16string title = Utf8ToUtf16(text);
+    if (const std::string controls = TitleControlCharacters(title, "character"); !controls.empty()) {
+        return Fail("the title cannot hold control characters: " + controls);
+    }
+    return title;
+}
+
 Result<std::vector<std::u16string>> ParseTitleList(std::string_view text) {
     constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
     if (text.substr(0, ByteOrderMark.size()) == ByteOrderMark) text.remove_prefix(ByteOrderMark.size());

@@ -29,4 +29,10 @@ Result<std::vector<std::u16string>> ParseTitleList(std::string_view text);
 // belong to the emoji and scripts that use them.
 std::string TitleControlCharacters(std::u16string_view title, std::string_view place);
 
+// One title given as UTF-8 by a caller that is not a list (a script, a web
+// request): the text as it stands, spaces kept, or why it cannot be a title:
+// it is not well-formed UTF-8, or it holds control characters (named with
+// their places, counted in characters).
+Result<std::u16string> TitleFromUtf8(std::string_view text);
+
 } // namespace glyphmint

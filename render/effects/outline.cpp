@@ -88,7 +88,8 @@ void ApplyOutlineInBox(Pixmap& layer, const PixelRect& wordBox, int32_t radius, 
     // no pen covers it. The area holds every word pixel, so nothing outside
     // it shortens a run.
     const uint32_t cap = static_cast<uint32_t>(reach + 1);
-    std::vector<uint32_t> column(static_cast<size_t>(m) * static_cast<size_t>(n));
+    // Every cell is written in the first pass before any is read.
+    UninitialisedVector<uint32_t> column(static_cast<size_t>(m) * static_cast<size_t>(n));
     const auto columnRow = [&](int32_t row) { return column.data() + static_cast<size_t>(row) * static_cast<size_t>(m); };
     for (int32_t row = 0; row < n; ++row) {
         const uint32_t* src = layer.Row(area.Y0 + row) + area.X0;
@@ -108,8 +109,8 @@ void ApplyOutlineInBox(Pixmap& layer, const PixelRect& wordBox, int32_t radius, 
     // Phase 2: along each row, the smallest (x - i)^2 + g(i)^2 over the
     // columns i, from the lower envelope of those parabolas. Parabola u
     // beats i (u > i) from Separation(i, u) + 1 on; ties go to the left one.
-    std::vector<int32_t> owner(static_cast<size_t>(m));
-    std::vector<int32_t> start(static_cast<size_t>(m));
+    UninitialisedVector<int32_t> owner(static_cast<size_t>(m));
+    UninitialisedVector<int32_t> start(static_cast<size_t>(m));
     for (int32_t row = 0; row < n; ++row) {
         const uint32_t* g = columnRow(row);
         const auto height = [g](int32_t i) { return static_cast<int64_t>(g[i]) * g[i]; };

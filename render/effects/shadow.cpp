@@ -91,7 +91,7 @@ ShadowRows::ShadowRows(Shadow kind, int32_t span, const PixelRect& area)
                                             : std::vector<SumRows*>{&diagonal_}) {
         sums->Width = width;
         sums->Slots = slots;
-        sums->Cells.assign(static_cast<size_t>(width) * static_cast<size_t>(slots), 0);
+        sums->Cells.resize(static_cast<size_t>(width) * static_cast<size_t>(slots));
     }
     fullCount_ = kind == Shadow::Full ? span_ * (span_ + 1) / 2 : span_ + 1;
     if (fullCount_ <= LargestTabledCount) {

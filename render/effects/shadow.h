@@ -74,7 +74,7 @@ private:
     struct SumRows {
         int32_t Width = 0;
         int32_t Slots = 0;
-        std::vector<uint32_t> Cells;
+        UninitialisedVector<uint32_t> Cells; // each row written whole before it is read
         uint32_t* Row(int32_t tableRow) {
             return Cells.data() + static_cast<size_t>(tableRow % Slots) * static_cast<size_t>(Width);
         }

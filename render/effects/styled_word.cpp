@@ -84,20 +84,25 @@ WordLayerBoxes CompositeStyledLayer(const Canvas& canvas, Shadow kind, int32_t s
 WordLayerBoxes CompositeStyledWordLayer(const Canvas& canvas, Shadow kind, int32_t span, const WordLook& look,
                                         Pixmap& logo, PixelRect& faint, LayerRowWatcher* watcher) {
     if (look.IsPlain()) return CompositeWordLayer(canvas, kind, span, logo, faint, watcher);
-    const PixelRect word = FindWordBox(canvas, logo.Width, logo.Height);
+    Pixmap layer;
+    return CompositeStyledWordLayer(CanvasLayer(canvas, logo.Width, logo.Height), kind, span, look, logo, faint,
+                                    watcher, layer);
+}
+
+WordLayerBoxes CompositeStyledWordLayer(const WordLayerSource& source, Shadow kind, int32_t span, const WordLook& look,
+                                        Pixmap& logo, PixelRect& faint, LayerRowWatcher* watcher, Pixmap& layer) {
+    if (look.IsPlain()) return CompositeWordLayer(source, kind, span, logo, faint, watcher);
+    const PixelRect word = source.WordBox();
     const PixelRect outlined =
         look.OutlineRadius >= 1 ? OutlineArea(word, look.OutlineRadius, logo.Width, logo.Height) : word;
     const PixelRect area = CastsShadow(kind, span) && !word.Empty()
                                ? ShadowArea(outlined, span, logo.Width, logo.Height)
                                : outlined;
 
-    // The layer over the area only, keyed as GrabLayer keys it: what lies
-    // beyond the canvas grabs as black, which keys to 0.
-    Pixmap layer(area.Width(), area.Height(), 0);
-    const PixelRect onCanvas = Intersect(area, PixelRect{0, 0, canvas.Width(), canvas.Height()});
-    for (int32_t y = onCanvas.Y0; y < onCanvas.Y1; ++y) {
-        KeyRow(canvas.Buffer().Row(y) + onCanvas.X0, layer.Row(y - area.Y0) + (onCanvas.X0 - area.X0), onCanvas.Width());
-    }
+    // The layer over the area only, keyed as GrabLayer keys it; every row
+    // is written whole.
+    layer.Reshape(area.Width(), area.Height());
+    for (int32_t y = area.Y0; y < area.Y1; ++y) source.FillRow(y, area.X0, area.Width(), layer.Row(y - area.Y0));
     const PixelRect local{word.X0 - area.X0, word.Y0 - area.Y0, word.X1 - area.X0, word.Y1 - area.Y0};
     if (look.Gradient) ApplyGradientFillInBox(layer, local, look.GradientTop, look.GradientBottom);
     if (look.OutlineRadius >= 1) ApplyOutlineInBox(layer, local, look.OutlineRadius, look.OutlineColour);

@@ -1,4 +1,4 @@
-// A word's own looks on its way from the canvas into the logo: a gradient
+// A word's own looks on its way from the canvas (or its glyphs) into the logo: a gradient
 // fill and an outline, put on the keyed layer before the shadow is cast, so
 // that the shadow follows the outlined shape and the outline lies under the
 // fill (it only takes pixels that are not the word's).
@@ -79,5 +79,10 @@ WordLayerBoxes CompositeStyledLayer(const Canvas& canvas, Shadow kind, int32_t s
 // CompositeStyledLayer.
 WordLayerBoxes CompositeStyledWordLayer(const Canvas& canvas, Shadow kind, int32_t span, const WordLook& look, Pixmap& logo,
                                         PixelRect& faint, LayerRowWatcher* watcher = nullptr);
+// The same for the layer `source` gives (render/effects/word_source.h).
+// The styled layer over the area is made in `layer`, whose memory is
+// reused from word to word (it is left holding that layer).
+WordLayerBoxes CompositeStyledWordLayer(const WordLayerSource& source, Shadow kind, int32_t span, const WordLook& look,
+                                        Pixmap& logo, PixelRect& faint, LayerRowWatcher* watcher, Pixmap& layer);
 
 } // namespace glyphmint

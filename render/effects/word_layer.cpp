@@ -28,7 +28,8 @@ PixelRect CompositeAreaRows(const PixelRect& area, bool shadowed, bool trackBox,
     const PixelRect frame{0, 0, logo.Width, logo.Height};
     std::optional<ShadowRows> shadow;
     if (shadowed) shadow.emplace(kind, span, area);
-    std::vector<uint32_t> layer(static_cast<size_t>(area.Width()), 0);
+    // Every pixel of the row is written before it is read.
+    UninitialisedVector<uint32_t> layer(static_cast<size_t>(area.Width()));
     PixelRect faintAfter;
     PixelRect layerBox;
     for (int32_t y = area.Y0; y < area.Y1; ++y) {
@@ -73,23 +74,18 @@ PixelRect CompositeAreaRows(const PixelRect& area, bool shadowed, bool trackBox,
 
 WordLayerBoxes CompositeWordLayer(const Canvas& canvas, Shadow kind, int32_t span, Pixmap& logo, PixelRect& faint,
                                   LayerRowWatcher* watcher) {
-    const PixelRect word = FindWordBox(canvas, logo.Width, logo.Height);
+    return CompositeWordLayer(CanvasLayer(canvas, logo.Width, logo.Height), kind, span, logo, faint, watcher);
+}
+
+WordLayerBoxes CompositeWordLayer(const WordLayerSource& source, Shadow kind, int32_t span, Pixmap& logo,
+                                  PixelRect& faint, LayerRowWatcher* watcher) {
+    const PixelRect word = source.WordBox();
     const bool shadowed = CastsShadow(kind, span) && !word.Empty();
     const PixelRect area = shadowed ? ShadowArea(word, span, logo.Width, logo.Height) : word;
-
-    // The canvas may be smaller than the frame; what lies beyond it grabs
-    // as black.
-    const PixelRect onCanvas = Intersect(area, PixelRect{0, 0, canvas.Width(), canvas.Height()});
-    const bool wholeRowsOnCanvas = onCanvas.X0 == area.X0 && onCanvas.X1 == area.X1;
-    const int32_t keyedWidth = onCanvas.Width();
     // Without a shadow the layer's box is the word's.
     const PixelRect shadowBox =
-        CompositeAreaRows(area, shadowed, shadowed, kind, span, logo, faint, watcher, [&](int32_t y, uint32_t* layer) {
-            if (!wholeRowsOnCanvas || y < onCanvas.Y0 || y >= onCanvas.Y1) std::fill(layer, layer + area.Width(), 0u);
-            if (y >= onCanvas.Y0 && y < onCanvas.Y1) {
-                KeyRow(canvas.Buffer().Row(y) + onCanvas.X0, layer + (onCanvas.X0 - area.X0), keyedWidth);
-            }
-        });
+        CompositeAreaRows(area, shadowed, shadowed, kind, span, logo, faint, watcher,
+                          [&](int32_t y, uint32_t* layer) { source.FillRow(y, area.X0, area.Width(), layer); });
     return {word, shadowed ? shadowBox : word};
 }
 

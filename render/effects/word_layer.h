@@ -1,7 +1,8 @@
 // One word's layer from the canvas into the logo in a single pass over the
 // word's shadow area: the fast path of GrabLayer, ApplyShadow and
 // CompositeLayer (the references in render/effects/), with exactly their
-// pixels. Each row is keyed (KeyRow), shadowed (ShadowRows) and blended
+// pixels. Each row is keyed (KeyRow, or made from the glyphs: see
+// render/effects/word_source.h), shadowed (ShadowRows) and blended
 // (BlendRowBehind) in a buffer of one row; no frame-sized layer or source
 // copy is made.
 //
@@ -27,6 +28,7 @@
 #include "platform/pixel_rect.h"
 #include "platform/pixmap.h"
 #include "render/effects/shadow.h"
+#include "render/effects/word_source.h"
 
 namespace glyphmint {
 
@@ -57,6 +59,10 @@ struct WordLayerBoxes {
 // `watcher`, when given, sees every row of the layer (LayerRowWatcher).
 WordLayerBoxes CompositeWordLayer(const Canvas& canvas, Shadow kind, int32_t span, Pixmap& logo, PixelRect& faint,
                                   LayerRowWatcher* watcher = nullptr);
+// The same for the layer `source` gives (render/effects/word_source.h),
+// read only over the word's shadow area.
+WordLayerBoxes CompositeWordLayer(const WordLayerSource& source, Shadow kind, int32_t span, Pixmap& logo,
+                                  PixelRect& faint, LayerRowWatcher* watcher = nullptr);
 
 // The same for a layer keyed (and perhaps restyled) elsewhere: `layer` is
 // area.Width() x area.Height() and holds the frame's layer over `area`,

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Writes the seed inputs of the palette, font and title-split fuzzers.
+"""Writes the seed inputs of the palette, font, title-split and PNG-writer fuzzers.
 
 The seeds are kept in the repository; run this only to remake them. It needs
 fontTools (Debian: python3-fonttools) for the font subsets, which it cuts from
@@ -160,7 +160,26 @@ def title_seeds():
     write("title_split", "surrogates", title_input([2, 1] + [4] * 19, "A \ud83d\ude00 \ude00\ud83d B"))
 
 
+# ---- PNG writer: width (2 bytes), height, then a kind byte a row ----
+# (0 transparent, 1 the row above, 2 one colour in the next 4 bytes, 3 the
+# input's own bytes, 4 a pixel: alpha, red, green, blue)
+
+def writer_input(width, height, rows):
+    return struct.pack("<HB", width - 1, height - 1) + b"".join(rows)
+
+
+def png_writer_seeds():
+    clear, above = b"\x00", b"\x01"
+    colour = b"\x02\xff\x20\x40\x80"
+    write("png_writer", "runs-between-drawn-rows",
+          writer_input(512, 40, [clear] * 9 + [colour, above, bytes([3]) + bytes(range(256)) * 8] + [clear] * 20 + [colour] * 9))
+    write("png_writer", "all-clear", writer_input(300, 60, [clear] * 60))
+    write("png_writer", "one-pixel-wide", writer_input(1, 64, [colour] * 3 + [clear] * 61))
+    write("png_writer", "noise", writer_input(47, 33, [bytes([3]) + bytes((i * 37) % 256 for i in range(188))] * 33))
+
+
 if __name__ == "__main__":
     palette_seeds()
     font_seeds()
     title_seeds()
+    png_writer_seeds()
