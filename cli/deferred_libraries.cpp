@@ -23,6 +23,7 @@
 #include <gnu/lib-names.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_MODULE_H
 #include FT_OUTLINE_H
 #include <libdeflate.h>
 #include <png.h>
@@ -102,8 +103,10 @@ GLYPHMINT_DEFERRED_LIBRARY(Math, LIBM_SO)
     }
 
 // FreeType: fonts, glyph outlines and bitmaps.
-GLYPHMINT_DEFER(FreeType, FT_Error, FT_Init_FreeType, (FT_Library* library), (library))
-GLYPHMINT_DEFER(FreeType, FT_Error, FT_Done_FreeType, (FT_Library library), (library))
+GLYPHMINT_DEFER(FreeType, FT_Error, FT_New_Library, (FT_Memory memory, FT_Library* library), (memory, library))
+GLYPHMINT_DEFER(FreeType, void, FT_Add_Default_Modules, (FT_Library library), (library))
+GLYPHMINT_DEFER(FreeType, void, FT_Set_Default_Properties, (FT_Library library), (library))
+GLYPHMINT_DEFER(FreeType, FT_Error, FT_Done_Library, (FT_Library library), (library))
 GLYPHMINT_DEFER(FreeType, FT_Error, FT_New_Face,
                 (FT_Library library, const char* path, FT_Long faceIndex, FT_Face* face),
                 (library, path, faceIndex, face))

@@ -4,9 +4,13 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_MODULE_H
 #include FT_OUTLINE_H
 
+#include <malloc.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <array>
 #include <limits>
 #include <mutex>
@@ -35,11 +39,55 @@ std::mutex& FaceListMutex() {
     return mutex;
 }
 
+// FreeType's memory, counted per font: while a font calls into FreeType,
+// what FreeType allocates and frees on that thread is added to or taken
+// from the font's count, so a font kept across renders knows what its open
+// face holds (its hinting context, scaled control values, glyph slot).
+// Blocks are counted at their allocated size on both sides.
+thread_local int64_t* CountedFaceBytes = nullptr;
+
+class CountFaceBytes {
+public:
+    explicit CountFaceBytes(int64_t& counter) : saved_(CountedFaceBytes) { CountedFaceBytes = &counter; }
+    ~CountFaceBytes() { CountedFaceBytes = saved_; }
+    CountFaceBytes(const CountFaceBytes&) = delete;
+    CountFaceBytes& operator=(const CountFaceBytes&) = delete;
+
+private:
+    int64_t* saved_;
+};
+
+int64_t BlockBytes(void* block) { return block ? static_cast<int64_t>(malloc_usable_size(block)) : 0; }
+
+void* CountingAlloc(FT_Memory, long size) {
+    void* block = std::malloc(static_cast<size_t>(size));
+    if (CountedFaceBytes) *CountedFaceBytes += BlockBytes(block);
+    return block;
+}
+
+void CountingFree(FT_Memory, void* block) {
+    if (CountedFaceBytes) *CountedFaceBytes -= BlockBytes(block);
+    std::free(block);
+}
+
+void* CountingRealloc(FT_Memory, long, long newSize, void* block) {
+    const int64_t before = BlockBytes(block);
+    void* moved = std::realloc(block, static_cast<size_t>(newSize));
+    // A failed realloc leaves the block as it was.
+    if (CountedFaceBytes && moved) *CountedFaceBytes += BlockBytes(moved) - before;
+    return moved;
+}
+
 LibraryHandle SharedLibrary() {
+    // What FT_Init_FreeType does, with the counting memory in place of the
+    // plain one.
+    static FT_MemoryRec_ memory{nullptr, CountingAlloc, CountingFree, CountingRealloc};
     static LibraryHandle library = []() -> LibraryHandle {
         FT_Library raw = nullptr;
-        if (FT_Init_FreeType(&raw) != 0) return nullptr;
-        return LibraryHandle(raw, [](FT_Library lib) { FT_Done_FreeType(lib); });
+        if (FT_New_Library(&memory, &raw) != 0) return nullptr;
+        FT_Add_Default_Modules(raw);
+        FT_Set_Default_Properties(raw);
+        return LibraryHandle(raw, [](FT_Library lib) { FT_Done_Library(lib); });
     }();
     return library;
 }
@@ -96,6 +144,7 @@ struct Font::Impl {
     std::unordered_map<uint32_t, Glyph> GlyphsById; // the same, by glyph index
     std::vector<std::pair<char32_t, uint32_t>> Indexes; // GlyphIndex's answers, by code point
     size_t CachedBytes = sizeof(Impl); // what the three caches and the pages hold
+    mutable int64_t FaceBytes = 0;     // what FreeType holds for the face (CountFaceBytes)
     size_t LargestGlyph = 0;           // PixelBytes of the largest kept glyph, or more
     // Set for the one font that every thread may draw with (BuiltIn()): its
     // caches and face are then used under CacheMutex.
@@ -111,6 +160,7 @@ struct Font::Impl {
 
     void CloseFace() {
         if (!Face) return;
+        const CountFaceBytes counting(FaceBytes);
         const std::lock_guard<std::mutex> lock(FaceListMutex());
         FT_Done_Face(Face);
         Face = nullptr;
@@ -185,6 +235,7 @@ struct Font::Impl {
     // advance is the hinted one, which loading fixes before rasterising, so
     // measuring need not rasterise.
     Glyph Render(char16_t ch, bool keepBitmap) const {
+        const CountFaceBytes counting(FaceBytes);
         if (Face == nullptr || FT_Get_Char_Index(Face, ch) == 0) return Glyph{};
         if (FT_Load_Char(Face, ch, LoadFlags()) != 0) return Glyph{};
         return FromSlot(keepBitmap);
@@ -192,6 +243,7 @@ struct Font::Impl {
 
     // The same by glyph index.
     Glyph RenderById(uint32_t glyphIndex, bool keepBitmap) const {
+        const CountFaceBytes counting(FaceBytes);
         if (Face == nullptr || glyphIndex == 0 || glyphIndex >= static_cast<FT_ULong>(Face->num_glyphs)) return Glyph{};
         if (FT_Load_Glyph(Face, glyphIndex, LoadFlags()) != 0) return Glyph{};
         return FromSlot(keepBitmap);
@@ -330,6 +382,7 @@ bool ApplyPixelSize(Font::Impl& impl, int32_t pixelSize) {
 bool OpenMemoryFace(Font::Impl& impl, const unsigned char* data, size_t size, int32_t pixelSize) {
     impl.Library = SharedLibrary();
     if (!impl.Library || size == 0) return false;
+    const CountFaceBytes counting(impl.FaceBytes);
     impl.FaceData = data;
     impl.FaceDataSize = size;
     impl.RequestedSize = pixelSize;
@@ -382,6 +435,7 @@ std::unique_ptr<Font> Font::Load(const std::string& path, int32_t pixelSize) {
     auto impl = std::make_unique<Impl>();
     impl->Library = SharedLibrary();
     if (!impl->Library) return nullptr;
+    const CountFaceBytes counting(impl->FaceBytes);
     int opened = 0;
     {
         const std::lock_guard<std::mutex> lock(FaceListMutex());
@@ -488,6 +542,7 @@ uint32_t Font::GlyphIndex(char32_t code) const {
                                      [](const std::pair<char32_t, uint32_t>& entry, char32_t c) { return entry.first < c; });
     if (at != indexes.end() && at->first == code) return at->second;
     if (!impl_->OpenFace()) return 0;
+    const CountFaceBytes counting(impl_->FaceBytes);
     const auto index = static_cast<uint32_t>(FT_Get_Char_Index(impl_->Face, static_cast<FT_ULong>(code)));
     const size_t before = indexes.capacity();
     indexes.insert(at, {code, index});
@@ -510,6 +565,12 @@ size_t Font::CachedBytes() const {
     std::unique_lock<std::mutex> lock(impl_->CacheMutex, std::defer_lock);
     if (impl_->SharedAcrossThreads) lock.lock();
     return impl_->CachedBytes;
+}
+
+size_t Font::FaceBytes() const {
+    std::unique_lock<std::mutex> lock(impl_->CacheMutex, std::defer_lock);
+    if (impl_->SharedAcrossThreads) lock.lock();
+    return static_cast<size_t>(std::max<int64_t>(impl_->FaceBytes, 0));
 }
 
 bool Font::FaceOpen() const {

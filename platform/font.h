@@ -120,6 +120,10 @@ public:
     size_t CachedBytes() const;
     // Whether the FreeType face is open (a font over no usable bytes has none).
     bool FaceOpen() const;
+    // What FreeType holds for the face, as its allocator counts it: about
+    // 2 to 80 KB for an open face of a render font once it has loaded
+    // glyphs, 0 once closed.
+    size_t FaceBytes() const;
     // Closes the FreeType face, keeping everything cached; the face opens
     // again from the font's bytes when a glyph or index not yet cached is
     // asked for. A font read from a file by path (Load) keeps its face.

@@ -19,9 +19,6 @@ FontCacheLimits BatchWorkerFontLimits(int64_t jobs, int64_t workers) {
         return limits;
     }
     limits.MaxBytes = std::max(limits.MaxBytes, BatchFontBytes / static_cast<size_t>(std::max<int64_t>(workers, 1)));
-    // Open faces may take a quarter of it: each spares a later render the
-    // font's set-up of that size when it meets a glyph not yet kept.
-    limits.MaxOpenFaces = std::max(limits.MaxOpenFaces, limits.MaxBytes / 4 / OpenFaceBytes);
     return limits;
 }
 
@@ -57,7 +54,7 @@ void FontCache::Forget(Entry& entry) {
 void FontCache::Recount(Entry& entry) {
     Forget(entry);
     entry.Open = entry.Kept && entry.Kept->FaceOpen();
-    entry.Counted = EntryOverhead + (entry.Kept ? entry.Kept->CachedBytes() : 0) + (entry.Open ? OpenFaceBytes : 0);
+    entry.Counted = EntryOverhead + (entry.Kept ? entry.Kept->CachedBytes() + entry.Kept->FaceBytes() : 0);
     bytes_ += entry.Counted;
     open_ += entry.Open ? 1 : 0;
 }

@@ -24,8 +24,9 @@
 // again at the same size). At most MaxOpenFaces FreeType faces stay open,
 // the least recently used closing; a font opens its face again from its
 // bytes when it meets a glyph it has not cached. The cache's bytes (each
-// font's caches as Font counts them, OpenFaceBytes for each open face, the
-// entries' bookkeeping) are then brought under MaxBytes, least recently
+// font's caches as Font counts them, what FreeType holds for each open face
+// as Font::FaceBytes counts it, the entries' bookkeeping) are then brought
+// under MaxBytes, least recently
 // used first and what is cheapest to make again first: open faces, then
 // glyph bitmaps, then whole fonts (their advances, which the fit loop asks
 // for at every size it tries, last), until three quarters of MaxBytes are
@@ -42,6 +43,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -53,7 +55,9 @@ namespace glyphmint {
 
 struct FontCacheLimits {
     size_t MaxBytes = size_t{2} << 20; // what Bytes() is brought under
-    size_t MaxOpenFaces = 4;           // faces left open between renders
+    // Faces left open between renders, at most; past MaxBytes open faces are
+    // the first to close anyway, so by default only the bytes decide.
+    size_t MaxOpenFaces = std::numeric_limits<size_t>::max();
     // Glyphs whose pixels take more are not kept past the render that drew
     // them: at 32 KB, every glyph of scale 1 (colour emoji included: five
     // bytes a pixel) and most of scale 2 are kept, while those of the large
@@ -66,22 +70,19 @@ struct FontCacheLimits {
 };
 
 // What the caches of a batch's workers keep together, at most: each of W
-// workers keeps a W-th of it, and at least the default MaxBytes, with as
-// many open faces as a quarter of that pays for. With one worker that holds
-// every glyph of scale 1 that a dataset of the repository's 25 fonts draws;
-// with every core each keeps at least the advances of every font and size,
-// what the fit loop needs most.
+// workers keeps a W-th of it, and at least the default MaxBytes. With one
+// worker that holds most of the open faces and every glyph of scale 1 that
+// a dataset of the repository's 25 fonts draws; with every core each keeps
+// at least the advances of every font and size, what the fit loop needs
+// most.
 constexpr size_t BatchFontBytes = size_t{32} << 20;
 // The limits of each worker of a batch of `jobs` logos on `workers`
 // threads; no bytes at all when no worker makes more than one logo, which
 // could reuse nothing (ten logos on ten cores, each at its three scales).
 FontCacheLimits BatchWorkerFontLimits(int64_t jobs, int64_t workers);
 
-// What one open FreeType face is counted as: above the largest measured
-// over the render and fallback fonts (about 80 KB for a face at one size,
-// its hinting context and scaled control values included).
-constexpr size_t OpenFaceBytes = 96 * 1024;
-// And one HarfBuzz face once it has shaped (measured 10 to 90 KB).
+// What one kept HarfBuzz face is counted as, once it has shaped: above the
+// largest measured (10 to 90 KB over the render and fallback fonts).
 constexpr size_t ShapingFaceBytes = 128 * 1024;
 
 class FontCache {

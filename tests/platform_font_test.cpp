@@ -306,12 +306,15 @@ TEST(Font, ClosingTheFaceAndDroppingBitmapsChangesNoAnswer) {
             }
             kept->CloseFace();
             EXPECT_FALSE(kept->FaceOpen());
+            // What FreeType held for the face went with it.
+            EXPECT_EQ(kept->FaceBytes(), 0u);
             if (bmp) ExpectSameGlyph(kept->GlyphFor(unit), fresh->GlyphFor(unit));
             const uint32_t index = fresh->GlyphIndex(code);
             EXPECT_EQ(kept->GlyphIndex(code), index);
             ExpectSameGlyph(kept->GlyphById(index), fresh->GlyphById(index));
         }
         EXPECT_GT(kept->CachedBytes(), empty);
+        EXPECT_GT(kept->FaceBytes(), 0u);
         const size_t withBitmaps = kept->CachedBytes();
         kept->DropGlyphBitmaps();
         kept->CloseFace();

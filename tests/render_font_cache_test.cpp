@@ -162,8 +162,10 @@ TEST(FontCache, StaysWithinItsLimitsAndKeepsWhatIsHeld) {
             for (const char16_t ch : std::set<char16_t>(text.begin(), text.end())) {
                 bitmapBytes += font->GlyphFor(ch).Coverage.size();
             }
-            // The count is honest: it holds at least the bitmaps.
+            // The count is honest: it holds at least the bitmaps, and the
+            // open face's FreeType memory on top.
             EXPECT_GE(font->CachedBytes(), bitmapBytes);
+            EXPECT_GT(font->FaceBytes(), 0u);
             loadedBytes += font->CachedBytes();
         }
         cache.Trim();
@@ -212,8 +214,6 @@ TEST(FontCache, BatchWorkersShareOneBound) {
         EXPECT_GE(limits.MaxBytes, FontCacheLimits{}.MaxBytes);
         EXPECT_LE(limits.MaxBytes * static_cast<size_t>(c.Workers),
                   std::max(BatchFontBytes, FontCacheLimits{}.MaxBytes * static_cast<size_t>(c.Workers)));
-        // Open faces take at most a quarter of the bytes, or the default few.
-        EXPECT_LE(limits.MaxOpenFaces, std::max(FontCacheLimits{}.MaxOpenFaces, limits.MaxBytes / 4 / OpenFaceBytes));
     }
     RenderScratch scratch;
     scratch.KeepFonts(BatchWorkerFontLimits(10, 10));
