@@ -21,12 +21,13 @@
 //
 // Bounded by Trim, which the renderer calls when a render is done. Glyphs
 // larger than MaxGlyphBytes go (those of the large scales, rarely drawn
-// again at the same size). At most MaxOpenFaces FreeType faces stay open,
-// the least recently used closing; a font opens its face again from its
-// bytes when it meets a glyph it has not cached. The cache's bytes (each
-// font's caches as Font counts them, what FreeType holds for each open face
-// as Font::FaceBytes counts it, the entries' bookkeeping) are then brought
-// under MaxBytes, least recently
+// again at the same size). Faces stay open, so that a glyph not yet kept
+// costs its loading alone and not the face's set-up again, but at most
+// MaxOpenFaces of them, the least recently used closing; a font opens its
+// face again from its bytes when it meets a glyph it has not cached. The
+// cache's bytes (each font's caches as Font counts them, what FreeType
+// holds for each open face as Font::FaceBytes counts it, the shaping faces,
+// the entries' bookkeeping) are then brought under MaxBytes, least recently
 // used first and what is cheapest to make again first: open faces, then
 // glyph bitmaps, then whole fonts (their advances, which the fit loop asks
 // for at every size it tries, last), until three quarters of MaxBytes are
@@ -35,7 +36,8 @@
 // does any font a caller still holds.
 //
 // One cache serves one thread: a RenderScratch owns one when asked
-// (RenderScratch::KeepFonts), which the CLI's batch workers do. The desktop
+// (RenderScratch::KeepFonts), which the CLI's batch workers, the Python
+// module's threads and the explorer's render threads do. The desktop
 // program does not ask, so a render there still lets go of all its fonts
 // by the time it returns.
 #pragma once
