@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -49,16 +51,24 @@ PythonRates MeasurePythonRates(const std::string& sourceDir, const std::string& 
 
     // The same images and labels in C++: what an item costs before Python
     // sees it.
+    // The assets and the scratch, with the fonts it keeps, last from pass
+    // to pass, as the Python process's do: the script times passes over
+    // the same items in one process.
+    std::optional<Result<LogoAssets>> assets;
+    std::unique_ptr<RenderScratch> kept;
     const Measurement core = MeasureInChild(runs, [&] {
-        const Result<LogoAssets> assets = LoadLogoAssets({fonts, sourceDir + "/fallback/", palette});
-        if (!assets) return -1.0;
-        const JobPlan plan(dataset::DatasetPlanChoices(Seed, rates.Items, {}, false, FaceOptions{}, assets->Palette));
-        RenderScratch scratch;
-        scratch.KeepFonts(); // as the module's thread keeps them
+        if (!assets) {
+            assets.emplace(LoadLogoAssets({fonts, sourceDir + "/fallback/", palette}));
+            kept = std::make_unique<RenderScratch>();
+            kept->KeepFonts(); // as the module's thread keeps them
+        }
+        if (!*assets) return -1.0;
+        const LogoAssets& loaded = **assets;
+        const JobPlan plan(dataset::DatasetPlanChoices(Seed, rates.Items, {}, false, FaceOptions{}, loaded.Palette));
         size_t bytes = 0;
         const double ms = TimeCpu([&] {
             for (int32_t n = 1; n <= rates.Items; ++n) {
-                bytes += dataset::RenderDatasetImage(plan.Job(n), 1, *assets, scratch).LabelLine.size();
+                bytes += dataset::RenderDatasetImage(plan.Job(n), 1, loaded, *kept).LabelLine.size();
             }
         });
         return bytes > 0 ? ms : -1.0;

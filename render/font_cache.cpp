@@ -14,11 +14,14 @@ constexpr size_t EntryOverhead = 160;
 
 FontCacheLimits BatchWorkerFontLimits(int64_t jobs, int64_t workers) {
     FontCacheLimits limits;
-    if (jobs <= workers) {
+    const int64_t threads = std::max<int64_t>(workers, 1);
+    const int64_t logos = jobs / threads + (jobs % threads != 0 ? 1 : 0); // the most one worker makes
+    if (logos <= 1) {
         limits.MaxBytes = 0;
         return limits;
     }
-    limits.MaxBytes = std::max(limits.MaxBytes, BatchFontBytes / static_cast<size_t>(std::max<int64_t>(workers, 1)));
+    const size_t share = std::max(limits.MaxBytes, BatchFontBytes / static_cast<size_t>(threads));
+    limits.MaxBytes = std::min(share, static_cast<size_t>(logos) * LogoFontBytes);
     return limits;
 }
 
@@ -86,8 +89,9 @@ void FontCache::Trim() {
     std::vector<Key> stillHeld;
     for (const Key& key : handedOut_) {
         Entry& entry = entries_.at(key);
-        if (entry.Kept && !inUse(entry) && entry.Kept->LargestGlyphBytes() > limits_.MaxGlyphBytes) {
-            entry.Kept->DropGlyphBitmaps(limits_.MaxGlyphBytes);
+        if (entry.Kept && !inUse(entry)) {
+            if (entry.Kept->LargestGlyphBytes() > limits_.MaxGlyphBytes) entry.Kept->DropGlyphBitmaps(limits_.MaxGlyphBytes);
+            if (entry.Kept->FaceBytes() > limits_.MaxFaceBytes) entry.Kept->CloseFace();
         }
         Recount(entry);
         if (entry.Open && !entry.Listed) {

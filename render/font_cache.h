@@ -20,8 +20,9 @@
 // another scale or ladder slot is the same entry.
 //
 // Bounded by Trim, which the renderer calls when a render is done. Glyphs
-// larger than MaxGlyphBytes go (those of the large scales, rarely drawn
-// again at the same size). Faces stay open, so that a glyph not yet kept
+// larger than MaxGlyphBytes go, and faces holding more than MaxFaceBytes
+// close (those of the large scales, rarely drawn again at the same size).
+// Other faces stay open, so that a glyph not yet kept
 // costs its loading alone and not the face's set-up again, but at most
 // MaxOpenFaces of them, the least recently used closing; a font opens its
 // face again from its bytes when it meets a glyph it has not cached. The
@@ -66,6 +67,12 @@ struct FontCacheLimits {
     // scales, few of which a later logo draws again at the same size, do
     // not crowd them out.
     size_t MaxGlyphBytes = 32 * 1024;
+    // Faces that hold more close when their render is done, for the same
+    // reason: a face at the sizes of the large scales keeps its last glyph's
+    // bitmap and outline, hundreds of kilobytes, and opening it again costs
+    // little beside the render at that scale. Every face at the sizes of
+    // scale 1 and 2 holds less (13 to 100 KB).
+    size_t MaxFaceBytes = 128 * 1024;
     // HarfBuzz faces kept for shaping, each counted as ShapingFaceBytes;
     // fewer when they would take more than half of MaxBytes.
     size_t MaxShapingFaces = 4;
@@ -78,6 +85,11 @@ struct FontCacheLimits {
 // at least the advances of every font and size, what the fit loop needs
 // most.
 constexpr size_t BatchFontBytes = size_t{32} << 20;
+// Nor more than this for each logo a worker makes: about what the first
+// render of a few fonts at new sizes adds. A few logos, each at several
+// scales and in fonts of its own, reuse little of what they keep, and the
+// memory would only raise the batch's peak.
+constexpr size_t LogoFontBytes = 256 * 1024;
 // The limits of each worker of a batch of `jobs` logos on `workers`
 // threads; no bytes at all when no worker makes more than one logo, which
 // could reuse nothing (ten logos on ten cores, each at its three scales).

@@ -202,7 +202,8 @@ TEST(FontCache, BatchWorkersShareOneBound) {
         int64_t Jobs;
         int64_t Workers;
     };
-    const Case cases[] = {{2, 1}, {2000, 1}, {1000, 2}, {20000, 15}, {100000, 64}, {1000, 1000}, {10, 10}, {1, 1}};
+    const Case cases[] = {{2, 1},      {2000, 1},    {1000, 2}, {20000, 15}, {100000, 64},
+                          {10, 2},     {1000, 1000}, {10, 10},  {11, 10},    {1, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.Jobs) + " logos on " + std::to_string(c.Workers) + " workers");
         const FontCacheLimits limits = BatchWorkerFontLimits(c.Jobs, c.Workers);
@@ -211,7 +212,9 @@ TEST(FontCache, BatchWorkersShareOneBound) {
             EXPECT_EQ(limits.MaxBytes, 0u);
             continue;
         }
-        EXPECT_GE(limits.MaxBytes, FontCacheLimits{}.MaxBytes);
+        const size_t logos = static_cast<size_t>((c.Jobs + c.Workers - 1) / c.Workers);
+        EXPECT_GE(limits.MaxBytes, std::min(FontCacheLimits{}.MaxBytes, logos * LogoFontBytes));
+        EXPECT_LE(limits.MaxBytes, logos * LogoFontBytes);
         EXPECT_LE(limits.MaxBytes * static_cast<size_t>(c.Workers),
                   std::max(BatchFontBytes, FontCacheLimits{}.MaxBytes * static_cast<size_t>(c.Workers)));
     }
