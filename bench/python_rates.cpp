@@ -68,7 +68,9 @@ PythonRates MeasurePythonRates(const std::string& sourceDir, const std::string& 
         size_t bytes = 0;
         const double ms = TimeCpu([&] {
             for (int32_t n = 1; n <= rates.Items; ++n) {
-                bytes += dataset::RenderDatasetImage(plan.Job(n), 1, loaded, *kept).LabelLine.size();
+                dataset::DatasetImage made = dataset::RenderDatasetImage(plan.Job(n), 1, loaded, *kept);
+                bytes += FormatLabelLine(made.Label).size();
+                kept->Recycle(std::move(made.Image.Pixels), made.Image.PaintedArea); // as the module does
             }
         });
         return bytes > 0 ? ms : -1.0;

@@ -179,7 +179,7 @@ JobRendererFactory DatasetRenderer(const LogoAssets& assets, int32_t scale, bool
                 outcome.Error = written.Error();
                 return outcome;
             }
-            outcome.Record = std::move(made.LabelLine);
+            outcome.Record = FormatLabelLine(made.Label);
             // The image's memory makes the worker's next one.
             scratch->Recycle(std::move(image.Pixels), image.PaintedArea);
             return outcome;

@@ -26,7 +26,7 @@ DatasetImage RenderDatasetImage(const PlannedJob& job, int32_t scale, const Logo
     DatasetImage made;
     made.Image = RenderLogoImage(request, assets, scratch);
     made.Losses = LossesOf(made.Image, request.FallbackSearch);
-    made.LabelLine = FormatLabelLine(MakeImageLabel(job.Number, job.Title, job.Settings, scale, made.Image));
+    made.Label = MakeImageLabel(job.Number, job.Title, job.Settings, scale, made.Image);
     return made;
 }
 

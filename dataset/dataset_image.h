@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "dataset/labels.h"
 #include "render/job_plan.h"
 #include "render/losses.h"
 #include "render/renderer.h"
@@ -27,7 +28,7 @@ JobPlanChoices DatasetPlanChoices(uint32_t seed, int32_t count, std::vector<std:
 struct DatasetImage {
     LogoImage Image;
     LogoLosses Losses;
-    std::string LabelLine; // the labels.jsonl line, without its line end
+    ImageLabel Label; // FormatLabelLine gives its labels.jsonl line
 };
 
 // Renders job `job` of a dataset's plan at `scale` and labels it.

@@ -133,7 +133,7 @@ double LabelFraction(int64_t part, int64_t whole) {
     return std::round(static_cast<double>(part) / static_cast<double>(whole) * 10000.0) / 10000.0;
 }
 
-std::string FormatLabelLine(const ImageLabel& label) {
+Json LabelJson(const ImageLabel& label) {
     // A label read from a line of before visibility was labelled is written
     // back in that line's form: its visibility is not known.
     const bool withVisibility = label.Transcript.has_value();
@@ -181,10 +181,16 @@ std::string FormatLabelLine(const ImageLabel& label) {
     line["settings"] = label.Settings;
     line["font"] = label.FontFile.empty() ? Json(nullptr) : Json(label.FontFile);
     line["words"] = std::move(words);
+    return line;
+}
+
+std::string DumpLabelJson(const Json& json) {
     // Titles come from UTF-16 text and are valid UTF-8; replace keeps a
     // stray byte from ending a whole dataset.
-    return line.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return json.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
+
+std::string FormatLabelLine(const ImageLabel& label) { return DumpLabelJson(LabelJson(label)); }
 
 Result<ImageLabel> ParseLabelLine(const std::string& line) {
     const Json json = Json::parse(line, nullptr, false);

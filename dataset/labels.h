@@ -58,6 +58,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/result.h"
 
 namespace glyphmint::dataset {
@@ -126,8 +128,13 @@ std::string DatasetImagePath(int32_t number);
 // reads back as the same number and prints briefly.
 double LabelFraction(int64_t part, int64_t whole);
 
-// One line of labels.jsonl, without its line break.
+// One line of labels.jsonl, without its line break: DumpLabelJson of
+// LabelJson. The JSON value itself is for a front end that hands labels out
+// as objects of its own (the Python module's dicts) without printing and
+// parsing the text.
 std::string FormatLabelLine(const ImageLabel& label);
+nlohmann::ordered_json LabelJson(const ImageLabel& label);
+std::string DumpLabelJson(const nlohmann::ordered_json& json);
 
 // Reads one line back; fails when the line is not JSON or a field is
 // missing or of the wrong kind.

@@ -14,6 +14,8 @@
 #include <optional>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "python/calls/asset_shelf.h"
 #include "python/calls/rgba_image.h"
 
@@ -41,6 +43,11 @@ py::array ArrayOf(RgbaImage&& image);
 
 // json.loads of a label line.
 py::object ParsedJson(const std::string& text);
+// The Python value json.loads gives for `json`'s text (DumpLabelJson),
+// made without writing and parsing that text: dicts in the same key order,
+// ints, floats (the dumped text reads back as the same double), str, bool,
+// None and lists.
+py::object ObjectOf(const nlohmann::ordered_json& json);
 
 void AddCodeFunctions(py::module_& m);
 void AddLogo(py::module_& m);

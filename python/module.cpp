@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <unordered_map>
 
 #include "python/binding.h"
 #include "python/calls/call_error.h"
@@ -74,14 +75,96 @@ int64_t WholeNumberOf(py::handle number, const char* what) {
 }
 
 py::array ArrayOf(RgbaImage&& image) {
-    auto* bytes = new std::vector<uint8_t>(std::move(image.Bytes));
-    const py::capsule owner(bytes, [](void* p) { delete static_cast<std::vector<uint8_t>*>(p); });
+    using Bytes = decltype(image.Bytes);
+    auto* bytes = new Bytes(std::move(image.Bytes));
+    const py::capsule owner(bytes, [](void* p) { delete static_cast<Bytes*>(p); });
     const py::ssize_t width = image.Width, height = image.Height;
     return py::array_t<uint8_t>({height, width, py::ssize_t{4}}, {width * 4, py::ssize_t{4}, py::ssize_t{1}},
                                 bytes->data(), owner);
 }
 
-py::object ParsedJson(const std::string& text) { return py::module_::import("json").attr("loads")(text); }
+namespace {
+
+// A label repeats the same few dozen keys a hundred times: each is made
+// once, interned, and shared from then on, as json.loads shares the keys of
+// one text.
+PyObject* KeyObject(const std::string& key) {
+    static auto* const keys = new std::unordered_map<std::string, PyObject*>();
+    auto found = keys->find(key);
+    if (found != keys->end()) return found->second;
+    PyObject* made = PyUnicode_DecodeUTF8(key.data(), static_cast<py::ssize_t>(key.size()), "replace");
+    if (made == nullptr) throw py::error_already_set();
+    PyUnicode_InternInPlace(&made);
+    keys->emplace(key, made);
+    return made;
+}
+
+PyObject* NewObjectOf(const nlohmann::ordered_json& json) {
+    using Value = nlohmann::ordered_json::value_t;
+    switch (json.type()) {
+    case Value::null:
+        Py_RETURN_NONE;
+    case Value::boolean:
+        if (json.get<bool>()) Py_RETURN_TRUE;
+        Py_RETURN_FALSE;
+    case Value::number_integer:
+        return PyLong_FromLongLong(json.get<int64_t>());
+    case Value::number_unsigned:
+        return PyLong_FromUnsignedLongLong(json.get<uint64_t>());
+    case Value::number_float:
+        return PyFloat_FromDouble(json.get<double>());
+    case Value::string: {
+        const std::string& text = json.get_ref<const std::string&>();
+        return PyUnicode_DecodeUTF8(text.data(), static_cast<py::ssize_t>(text.size()), "replace");
+    }
+    case Value::array: {
+        PyObject* list = PyList_New(static_cast<py::ssize_t>(json.size()));
+        if (list == nullptr) return nullptr;
+        py::ssize_t i = 0;
+        for (const nlohmann::ordered_json& element : json) {
+            PyObject* item = NewObjectOf(element);
+            if (item == nullptr) {
+                Py_DECREF(list);
+                return nullptr;
+            }
+            PyList_SET_ITEM(list, i++, item); // steals the reference
+        }
+        return list;
+    }
+    case Value::object: {
+        PyObject* dict = PyDict_New();
+        if (dict == nullptr) return nullptr;
+        for (const auto& [key, element] : json.items()) {
+            PyObject* item = NewObjectOf(element);
+            if (item == nullptr || PyDict_SetItem(dict, KeyObject(key), item) != 0) {
+                Py_XDECREF(item);
+                Py_DECREF(dict);
+                return nullptr;
+            }
+            Py_DECREF(item);
+        }
+        return dict;
+    }
+    default:
+        PyErr_SetString(PyExc_TypeError, "a label holds a JSON value Python has no form for");
+        return nullptr;
+    }
+}
+
+} // namespace
+
+py::object ObjectOf(const nlohmann::ordered_json& json) {
+    PyObject* made = NewObjectOf(json);
+    if (made == nullptr) throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(made);
+}
+
+py::object ParsedJson(const std::string& text) {
+    // Looked up once: an import and an attribute lookup per label were a
+    // tenth of what a dataset item costs beyond its render.
+    static py::object* const loads = new py::object(py::module_::import("json").attr("loads"));
+    return (*loads)(text);
+}
 
 } // namespace glyphmint::python
 

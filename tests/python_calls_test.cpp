@@ -65,7 +65,9 @@ TEST(PythonCalls, RgbaBytesAreTheArgbWordsInChannelOrder) {
     EXPECT_EQ(rgba.Width, 256);
     EXPECT_EQ(rgba.Height, 2);
     const Pixmap one(1, 1, 0x80FF4020u);
-    EXPECT_EQ(ToRgba(one).Bytes, (std::vector<uint8_t>{0xFF, 0x40, 0x20, 0x80}));
+    const RgbaImage oneRgba = ToRgba(one);
+    EXPECT_EQ(std::vector<uint8_t>(oneRgba.Bytes.begin(), oneRgba.Bytes.end()),
+              (std::vector<uint8_t>{0xFF, 0x40, 0x20, 0x80}));
     EXPECT_EQ(FromRgba(rgba), pixels);
 }
 
@@ -130,9 +132,9 @@ TEST(PythonCalls, DatasetItemsAreTheCoreImagesOnAnyThread) {
     for (std::thread& thread : threads) thread.join();
     for (size_t i = 0; i < 12; ++i) {
         EXPECT_EQ(FromRgba(items[i].Pixels), expected[i].Image.Pixels) << "item " << i;
-        EXPECT_EQ(items[i].LabelLine, expected[i].LabelLine) << "item " << i;
+        EXPECT_EQ(dataset::DumpLabelJson(items[i].Label), dataset::FormatLabelLine(expected[i].Label)) << "item " << i;
     }
-    EXPECT_NE(items[0].LabelLine.find("\"number\":1,"), std::string::npos);
+    EXPECT_EQ(items[0].Label["number"], 1);
     EXPECT_THROW(source.Item(12), std::out_of_range);
     EXPECT_THROW(source.Item(-1), std::out_of_range);
 }
@@ -248,7 +250,7 @@ TEST(PythonCallsFork, AChildOpensItsOwnAssets) {
         const std::shared_ptr<const LogoAssets> mine = assets.Shelf.Open(assets.Choice);
         const char status = static_cast<char>(
             (loaded ? 0 : 1) |
-            (item.LabelLine != parentItem.LabelLine || item.Pixels.Bytes != parentItem.Pixels.Bytes ? 2 : 0) |
+            (item.Label != parentItem.Label || item.Pixels.Bytes != parentItem.Pixels.Bytes ? 2 : 0) |
             (mine == parentAssets ? 4 : 0));
         (void)!write(pipeFds[1], &status, 1);
         _exit(0);

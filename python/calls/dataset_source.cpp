@@ -49,8 +49,12 @@ DatasetItem DatasetSource::Item(int64_t index) {
         opened = opened_;
     }
     const PlannedJob job = opened->Plan->Job(static_cast<int32_t>(index + 1));
-    dataset::DatasetImage made = dataset::RenderDatasetImage(job, choices_.Scale, *opened->Assets, ThreadScratch());
-    return DatasetItem{ToRgba(made.Image.Pixels), std::move(made.LabelLine)};
+    RenderScratch& scratch = ThreadScratch();
+    dataset::DatasetImage made = dataset::RenderDatasetImage(job, choices_.Scale, *opened->Assets, scratch);
+    DatasetItem item{ToRgba(made.Image.Pixels), dataset::LabelJson(made.Label)};
+    // The frame's memory makes this thread's next item.
+    scratch.Recycle(std::move(made.Image.Pixels), made.Image.PaintedArea);
+    return item;
 }
 
 } // namespace glyphmint::python

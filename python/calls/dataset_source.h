@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "python/calls/asset_shelf.h"
 #include "python/calls/rgba_image.h"
 #include "render/job_plan.h"
@@ -36,7 +38,9 @@ struct DatasetChoices {
 
 struct DatasetItem {
     RgbaImage Pixels;
-    std::string LabelLine; // the labels.jsonl line, without its line end
+    // The labels.jsonl line as a JSON value (dataset::DumpLabelJson writes
+    // the line), for the binding to turn into a dict without parsing text.
+    nlohmann::ordered_json Label;
 };
 
 class DatasetSource {

@@ -17,7 +17,9 @@ namespace glyphmint::python {
 struct RgbaImage {
     int32_t Width = 0;
     int32_t Height = 0;
-    std::vector<uint8_t> Bytes; // Height rows of Width pixels, 4 bytes a pixel: R, G, B, A
+    // Height rows of Width pixels, 4 bytes a pixel: R, G, B, A. Made
+    // without zeroing first, since the conversion writes every byte.
+    UninitialisedVector<uint8_t> Bytes;
 };
 
 RgbaImage ToRgba(const Pixmap& pixels);

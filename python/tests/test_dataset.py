@@ -1,6 +1,7 @@
 # glyphmint.Dataset against `glyphmint-cli dataset`: item i is image i + 1,
 # its pixels after PNG decoding and its labels.jsonl line parsed, for a
 # spread of numbers, with random styles, title lists and another scale.
+import json
 import pickle
 
 import numpy
@@ -30,6 +31,9 @@ def test_items_are_the_cli_s_images_and_labels(empty_dir, seed, count, options, 
     for i in indices:
         pixels, label = data[i]
         assert label == labels[i], f"label of item {i}"
+        # Equal as text too, so a float where the file has an int (1.0 == 1
+        # in Python) or keys in another order would show.
+        assert json.dumps(label) == json.dumps(labels[i]), f"label of item {i}"
         expected = png_pixels(empty_dir / "d" / label["image"])
         assert pixels.dtype == numpy.uint8 and pixels.flags.writeable and pixels.flags.c_contiguous
         assert numpy.array_equal(pixels, expected), f"pixels of item {i}"
