@@ -105,9 +105,11 @@ std::string Format(const char* format, double a, double b = 0) {
 }
 
 // Logos a second of `glyphmint-cli render` batches saved at each scale, on
-// one core and on every core, as whole processes (wall-clock time, the
-// median of the runs), and the scale-4 speed-up target. One core is --jobs 1
-// held to one processor: unheld, --jobs 1 compresses on a second thread.
+// one core, on two and on every core, as whole processes (wall-clock time,
+// the median of the runs), and the scale-4 speed-up target, which was set on
+// a two-core machine: two cores are --jobs 2 held to two processors, so the
+// figure means the same on a larger machine. One core is --jobs 1 held to
+// one processor: unheld, --jobs 1 compresses on a second thread.
 int RunBatchRates(const Options& options, const std::string& cli, const std::string& scratch) {
     struct Scale {
         int32_t Value;
@@ -123,18 +125,20 @@ int RunBatchRates(const Options& options, const std::string& cli, const std::str
     std::printf("batch rate: glyphmint-cli render --random-title --seed 2024, files saved; logos per second "
                 "(wall clock, median of %d), peak RSS\n",
                 runs);
-    std::printf("%-10s %8s %18s %18s %9s\n", "scale", "logos", "one core", "--jobs all", "speed-up");
+    std::printf("%-10s %8s %18s %18s %18s %9s %9s\n", "scale", "logos", "one core", "two cores", "--jobs all",
+                "2 / 1", "all / 1");
     double scale4SpeedUp = 0;
     for (const Scale& scale : Scales) {
-        double rates[2] = {0, 0};
-        double peaks[2] = {0, 0};
-        const std::string jobCounts[2] = {"1", std::to_string(cores)};
-        for (int j = 0; j < 2; ++j) {
+        double rates[3] = {0, 0, 0};
+        double peaks[3] = {0, 0, 0};
+        const std::string jobCounts[3] = {"1", "2", std::to_string(cores)};
+        const int heldTo[3] = {1, 2, 0};
+        for (int j = 0; j < 3; ++j) {
             const Measurement m = MeasureProgram(
                 runs, {cli, "render", "--random-title", "--seed", "2024", "--count", std::to_string(scale.Logos),
                        "--scale", std::to_string(scale.Value), "--fonts", fonts, "--palette", palette, "--out-dir",
                        scratch + "batch", "--jobs", jobCounts[j], "--force"},
-                /*oneCore=*/j == 0);
+                heldTo[j]);
             if (!m.Ok) {
                 std::printf("glyphmint-cli render could not be run from %s (use --cli)\n", cli.c_str());
                 return 1;
@@ -145,13 +149,16 @@ int RunBatchRates(const Options& options, const std::string& cli, const std::str
         }
         const double speedUp = rates[1] / rates[0];
         if (scale.Value == 4) scale4SpeedUp = speedUp;
-        std::printf("%-10d %8d %8.2f/s %5.1f MB %8.2f/s %5.1f MB %8.2fx\n", scale.Value, scale.Logos, rates[0],
-                    peaks[0], rates[1], peaks[1], speedUp);
+        std::printf("%-10d %8d %8.2f/s %5.1f MB %8.2f/s %5.1f MB %8.2f/s %5.1f MB %8.2fx %8.2fx\n", scale.Value,
+                    scale.Logos, rates[0], peaks[0], rates[1], peaks[1], rates[2], peaks[2], speedUp,
+                    rates[2] / rates[0]);
         std::fflush(stdout);
     }
-    std::printf("(all cores: --jobs %ld; other load on the machine shows up in these figures)\n", cores);
-    PrintTarget("scale-4 batch on all cores at least 1.8x one core", cores < 2 || scale4SpeedUp >= 1.8,
-                Format("%.2fx on %.0f cores", scale4SpeedUp, static_cast<double>(cores)),
+    std::printf("(two cores: --jobs 2 held to two processors; all cores: --jobs %ld; other load on the machine "
+                "shows up in these figures)\n",
+                cores);
+    PrintTarget("scale-4 batch on 2 cores at least 1.8x one core", cores < 2 || scale4SpeedUp >= 1.8,
+                Format("%.2fx", scale4SpeedUp),
                 "other load on the machine: a busy machine has no free core for the second thread");
     return 0;
 }

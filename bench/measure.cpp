@@ -91,7 +91,7 @@ Measurement MeasureInChild(int runs, const std::function<double()>& work) {
     return result;
 }
 
-Measurement MeasureProgram(int runs, const std::vector<std::string>& argv, bool oneCore) {
+Measurement MeasureProgram(int runs, const std::vector<std::string>& argv, int heldToCores) {
     Measurement result;
     result.Ok = true;
     std::vector<char*> args;
@@ -107,15 +107,16 @@ Measurement MeasureProgram(int runs, const std::vector<std::string>& argv, bool 
         }
         if (child == 0) {
             cpu_set_t allowed;
-            if (oneCore && sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
-                for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (heldToCores > 0 && sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+                cpu_set_t held;
+                CPU_ZERO(&held);
+                int taken = 0;
+                for (int cpu = 0; cpu < CPU_SETSIZE && taken < heldToCores; ++cpu) {
                     if (!CPU_ISSET(cpu, &allowed)) continue;
-                    cpu_set_t one;
-                    CPU_ZERO(&one);
-                    CPU_SET(cpu, &one);
-                    sched_setaffinity(0, sizeof one, &one);
-                    break;
+                    CPU_SET(cpu, &held);
+                    ++taken;
                 }
+                sched_setaffinity(0, sizeof held, &held);
             }
             const int devNull = open("/dev/null", O_WRONLY);
             if (devNull >= 0) dup2(devNull, STDOUT_FILENO);

@@ -39,9 +39,10 @@ Measurement MeasureInChild(int runs, const std::function<double()>& work);
 
 // Runs a program `runs` times and measures each run's user + system CPU
 // time and wall-clock time; PeakRssMb is the largest peak of the runs. Its
-// output is discarded. With `oneCore` each run may use only the first
-// processor this process may use, with every thread it starts.
-Measurement MeasureProgram(int runs, const std::vector<std::string>& argv, bool oneCore = false);
+// output is discarded. With `heldToCores` N > 0 each run may use only the
+// first N processors this process may use, with every thread it starts (1:
+// one core; 2: the two-core machine a target was set on).
+Measurement MeasureProgram(int runs, const std::vector<std::string>& argv, int heldToCores = 0);
 
 // CPU time (user + system) of each of `programs`, each run `rounds` times
 // in turn: a round runs every program once, so that other load on the

@@ -82,7 +82,7 @@ PythonRates MeasurePythonRates(const std::string& sourceDir, const std::string& 
         MeasureProgram(runs, {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>/dev/null", cli, "dataset", "--seed",
                               std::to_string(Seed), "--count", std::to_string(rates.Items), "--jobs", "1", "--fonts",
                               fonts, "--palette", palette, "--out", scratch + "python-dataset", "--force"},
-                       /*oneCore=*/true);
+                       /*heldToCores=*/1);
     std::filesystem::remove_all(scratch + "python-dataset");
     const std::string output =
         Output("PYTHONPATH=" + Quoted(pythonDir) + " " + SystemPython + " " + Quoted(sourceDir + "/bench/python_dataset.py") +
