@@ -25,6 +25,12 @@ FontCacheLimits BatchWorkerFontLimits(int64_t jobs, int64_t workers) {
     return limits;
 }
 
+FontCacheLimits LongRunningThreadFontLimits(int64_t threads) {
+    FontCacheLimits limits;
+    limits.MaxBytes = std::max(limits.MaxBytes, BatchFontBytes / static_cast<size_t>(std::max<int64_t>(threads, 1)));
+    return limits;
+}
+
 FontCache::FontCache(FontCacheLimits limits) : limits_(limits) {}
 
 size_t FontCache::KeyHash::operator()(const Key& key) const {

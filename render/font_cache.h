@@ -94,6 +94,15 @@ constexpr size_t LogoFontBytes = 256 * 1024;
 // threads; no bytes at all when no worker makes more than one logo, which
 // could reuse nothing (ten logos on ten cores, each at its three scales).
 FontCacheLimits BatchWorkerFontLimits(int64_t jobs, int64_t workers);
+// The limits of each of `threads` threads that render logo after logo for
+// as long as their program runs, with no count known: a worker's share of
+// BatchFontBytes. The explorer's render threads share it; the Python
+// module counts each of its threads as one, since a DataLoader's workers
+// are processes of their own, each with one thread that renders. With the
+// bare 2 MB of FontCacheLimits such a thread kept too few sizes: a dataset
+// seen again at scale 1 spent half its render opening faces and sizing
+// them once more.
+FontCacheLimits LongRunningThreadFontLimits(int64_t threads);
 
 // What one kept HarfBuzz face is counted as, once it has shaped: above the
 // largest measured (10 to 90 KB over the render and fallback fonts).

@@ -7,7 +7,8 @@ namespace glyphmint::serve {
 
 RenderPool::RenderPool(int32_t threads, int32_t queueCapacity, int64_t pixelBudget)
     : capacity_(static_cast<size_t>(std::max(queueCapacity, 1))), pixelBudget_(pixelBudget) {
-    for (int32_t i = 0; i < std::max(threads, 1); ++i) threads_.emplace_back([this] { Work(); });
+    const int32_t count = std::max(threads, 1);
+    for (int32_t i = 0; i < count; ++i) threads_.emplace_back([this, count] { Work(count); });
 }
 
 RenderPool::~RenderPool() {
@@ -37,11 +38,11 @@ RenderPoolStats RenderPool::Stats() const {
     return {static_cast<int64_t>(queue_.size()), running_, done_, refused_};
 }
 
-void RenderPool::Work() {
-    // The thread's fonts stay from one request to the next, within the
-    // cache's usual limits.
+void RenderPool::Work(int32_t threads) {
+    // The thread's fonts stay from one request to the next, the threads
+    // together keeping what a batch's workers keep.
     RenderScratch scratch;
-    scratch.KeepFonts();
+    scratch.KeepFonts(LongRunningThreadFontLimits(threads));
     std::unique_lock<std::mutex> lock(mutex_);
     while (true) {
         // The queue's head goes first, so a large frame waiting for the

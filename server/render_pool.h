@@ -55,7 +55,7 @@ public:
     int32_t Threads() const { return static_cast<int32_t>(threads_.size()); }
 
 private:
-    void Work();
+    void Work(int32_t threads); // one of `threads` render threads
 
     const size_t capacity_;
     const int64_t pixelBudget_;

@@ -223,5 +223,19 @@ TEST(FontCache, BatchWorkersShareOneBound) {
     EXPECT_EQ(scratch.KeptFonts(), nullptr);
 }
 
+TEST(FontCache, ThreadsWithNoCountKeepABatchWorkersShare) {
+    // A thread that renders for as long as its program runs keeps what a
+    // worker of a long batch on as many threads keeps, never less than the
+    // bare default: one such thread in a process (a DataLoader worker) may
+    // keep the whole of a batch's fonts.
+    for (const int64_t threads : {0, 1, 2, 15, 64}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        const size_t kept = LongRunningThreadFontLimits(threads).MaxBytes;
+        EXPECT_EQ(kept, BatchWorkerFontLimits(int64_t{1000000} * std::max<int64_t>(threads, 1), threads).MaxBytes);
+        EXPECT_GE(kept, FontCacheLimits{}.MaxBytes);
+    }
+    EXPECT_EQ(LongRunningThreadFontLimits(1).MaxBytes, BatchFontBytes);
+}
+
 } // namespace
 } // namespace glyphmint

@@ -13,11 +13,11 @@ namespace glyphmint::python {
 
 RenderScratch& ThreadScratch() {
     // A Python thread renders item after item: its fonts stay from one to
-    // the next, within the cache's usual limits (a DataLoader may run many
-    // worker processes, each with its own).
+    // the next, as much of them as one batch worker keeps (a DataLoader may
+    // run many worker processes, each with its own).
     struct KeepingScratch {
         RenderScratch Scratch;
-        KeepingScratch() { Scratch.KeepFonts(); }
+        KeepingScratch() { Scratch.KeepFonts(LongRunningThreadFontLimits(1)); }
     };
     thread_local KeepingScratch kept;
     return kept.Scratch;
