@@ -4,8 +4,11 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <string_view>
+#include <vector>
 #include <nlohmann/json.hpp>
 
+#include "dataset/label_fields.h"
 #include "render/output.h"
 
 namespace glyphmint::dataset {
@@ -14,23 +17,44 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-Json BoxJson(const std::optional<LabelBox>& box) {
-    if (!box) return nullptr;
-    return Json::array({box->X, box->Y, box->Width, box->Height});
-}
-
-std::string ColourText(uint32_t colour) {
-    char text[8];
-    std::snprintf(text, sizeof text, "#%06X", colour & 0xFFFFFFu);
-    return text;
-}
-
 constexpr const char* WhyNames[] = {nullptr, "no_glyph", "no_ink", "keyed_out", "outside_frame", "hidden"};
 
-Json WhyJson(HiddenBecause why) {
-    const char* name = WhyNames[static_cast<int>(why)];
-    return name ? Json(name) : Json(nullptr);
-}
+// Builds the JSON value of WriteLabelFields: each value goes into the
+// innermost open object or array. A container stays where it was put while
+// it is open, since nothing is added to its parent until it closes.
+class JsonLabelWriter {
+public:
+    void BeginObject() { open_.push_back(&Place(Json::object())); }
+    void BeginArray(size_t count) {
+        Json& array = Place(Json::array());
+        array.get_ref<Json::array_t&>().reserve(count);
+        open_.push_back(&array);
+    }
+    void EndObject() { open_.pop_back(); }
+    void EndArray() { open_.pop_back(); }
+    void Key(const char* key) { key_ = key; }
+    void Int(int64_t value) { Place(value); }
+    void Bool(bool value) { Place(value); }
+    void Number(double value) { Place(value); }
+    void Text(std::string_view value) { Place(std::string(value)); }
+    void Null() { Place(nullptr); }
+    Json Take() { return std::move(root_); }
+
+private:
+    Json& Place(Json value) {
+        if (open_.empty()) return root_ = std::move(value);
+        Json& parent = *open_.back();
+        if (parent.is_array()) {
+            parent.push_back(std::move(value));
+            return parent.back();
+        }
+        return parent[key_] = std::move(value);
+    }
+
+    Json root_;
+    std::vector<Json*> open_;
+    const char* key_ = "";
+};
 
 // Reading: every accessor throws ParseFailure naming the field, so one
 // catch turns any malformed line into one message.
@@ -133,55 +157,18 @@ double LabelFraction(int64_t part, int64_t whole) {
     return std::round(static_cast<double>(part) / static_cast<double>(whole) * 10000.0) / 10000.0;
 }
 
+std::string LabelColourText(uint32_t colour) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%06X", colour & 0xFFFFFFu);
+    return text;
+}
+
+const char* HiddenName(HiddenBecause why) { return WhyNames[static_cast<int>(why)]; }
+
 Json LabelJson(const ImageLabel& label) {
-    // A label read from a line of before visibility was labelled is written
-    // back in that line's form: its visibility is not known.
-    const bool withVisibility = label.Transcript.has_value();
-    Json words = Json::array();
-    for (const WordLabel& word : label.Words) {
-        Json chars = Json::array();
-        for (const CharLabel& character : word.Chars) {
-            Json charJson{{"char", character.Text}};
-            // A line of before clusters is written back in its own form.
-            if (character.Index) {
-                charJson["index"] = *character.Index;
-                charJson["face"] = character.Face ? Json(*character.Face) : Json(nullptr);
-            }
-            charJson["drawn"] = character.Drawn;
-            charJson["box"] = BoxJson(character.Box);
-            if (withVisibility) {
-                charJson["visible"] = character.Visible;
-                charJson["visible_fraction"] = character.VisibleFraction;
-                charJson["why"] = WhyJson(character.Why);
-            }
-            chars.push_back(std::move(charJson));
-        }
-        Json wordJson{{"text", word.Text},
-                      {"layer", word.Layer},
-                      {"rule", word.Rule},
-                      {"size", word.SizeIndex},
-                      {"colour", ColourText(word.Colour)},
-                      {"box", BoxJson(word.Box)},
-                      {"box_with_shadow", BoxJson(word.ShadowBox)},
-                      {"cut", word.Cut}};
-        if (withVisibility) {
-            wordJson["visible"] = word.Visible;
-            wordJson["visible_fraction"] = word.VisibleFraction;
-        }
-        wordJson["chars"] = std::move(chars);
-        words.push_back(std::move(wordJson));
-    }
-    Json line{{"image", label.Image},
-              {"number", label.Number},
-              {"width", label.Width},
-              {"height", label.Height},
-              {"scale", label.Scale},
-              {"title", label.Title}};
-    if (withVisibility) line["transcript"] = *label.Transcript;
-    line["settings"] = label.Settings;
-    line["font"] = label.FontFile.empty() ? Json(nullptr) : Json(label.FontFile);
-    line["words"] = std::move(words);
-    return line;
+    JsonLabelWriter writer;
+    WriteLabelFields(label, writer);
+    return writer.Take();
 }
 
 std::string DumpLabelJson(const Json& json) {

@@ -129,9 +129,10 @@ std::string DatasetImagePath(int32_t number);
 double LabelFraction(int64_t part, int64_t whole);
 
 // One line of labels.jsonl, without its line break: DumpLabelJson of
-// LabelJson. The JSON value itself is for a front end that hands labels out
-// as objects of its own (the Python module's dicts) without printing and
-// parsing the text.
+// LabelJson, which builds the value from WriteLabelFields
+// (dataset/label_fields.h); a front end with objects of its own (the Python
+// module's dicts) builds them from those fields too, without a JSON value or
+// text in between.
 std::string FormatLabelLine(const ImageLabel& label);
 nlohmann::ordered_json LabelJson(const ImageLabel& label);
 std::string DumpLabelJson(const nlohmann::ordered_json& json);

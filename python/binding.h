@@ -14,8 +14,7 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
+#include "dataset/labels.h"
 #include "python/calls/asset_shelf.h"
 #include "python/calls/rgba_image.h"
 
@@ -43,11 +42,10 @@ py::array ArrayOf(RgbaImage&& image);
 
 // json.loads of a label line.
 py::object ParsedJson(const std::string& text);
-// The Python value json.loads gives for `json`'s text (DumpLabelJson),
-// made without writing and parsing that text: dicts in the same key order,
-// ints, floats (the dumped text reads back as the same double), str, bool,
-// None and lists.
-py::object ObjectOf(const nlohmann::ordered_json& json);
+// The dict json.loads gives for the label's labels.jsonl line, made without
+// writing and parsing that line: the same keys in the same order, ints,
+// floats, str, bool, None and lists.
+py::object LabelObject(const dataset::ImageLabel& label);
 
 void AddCodeFunctions(py::module_& m);
 void AddLogo(py::module_& m);

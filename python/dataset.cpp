@@ -77,7 +77,7 @@ py::object ItemOf(PyDataset& data, int64_t index) {
         item = data.Source->Item(index);
     }
     py::object pixels = ArrayOf(std::move(item.Pixels));
-    py::object label = ObjectOf(item.Label);
+    py::object label = LabelObject(item.Label);
     if (!data.Transform.is_none()) pixels = data.Transform(pixels);
     return py::make_tuple(pixels, label);
 }

@@ -5,9 +5,12 @@
 
 #include <climits>
 #include <filesystem>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "python/binding.h"
+#include "dataset/label_fields.h"
 #include "python/calls/call_error.h"
 
 namespace glyphmint::python {
@@ -85,78 +88,84 @@ py::array ArrayOf(RgbaImage&& image) {
 
 namespace {
 
-// A label repeats the same few dozen keys a hundred times: each is made
-// once, interned, and shared from then on, as json.loads shares the keys of
-// one text.
-PyObject* KeyObject(const std::string& key) {
-    static auto* const keys = new std::unordered_map<std::string, PyObject*>();
-    auto found = keys->find(key);
-    if (found != keys->end()) return found->second;
-    PyObject* made = PyUnicode_DecodeUTF8(key.data(), static_cast<py::ssize_t>(key.size()), "replace");
-    if (made == nullptr) throw py::error_already_set();
-    PyUnicode_InternInPlace(&made);
-    keys->emplace(key, made);
-    return made;
-}
+// Builds the dicts and lists of a label from WriteLabelFields, each value
+// going into the innermost open dict or list. Holds the GIL throughout.
+class PythonLabelWriter {
+public:
+    void BeginObject() { Open(Made(PyDict_New())); }
+    void BeginArray(size_t count) { Open(Made(PyList_New(static_cast<py::ssize_t>(count)))); }
+    void EndObject() { Close(); }
+    void EndArray() { Close(); }
+    void Key(const char* key) { key_ = KeyObject(key); }
+    void Int(int64_t value) { Place(Made(PyLong_FromLongLong(value))); }
+    void Bool(bool value) { Place(py::reinterpret_borrow<py::object>(value ? Py_True : Py_False)); }
+    void Number(double value) { Place(Made(PyFloat_FromDouble(value))); }
+    void Text(std::string_view value) {
+        // "replace", as json.dumps of the line's text would have it.
+        Place(Made(PyUnicode_DecodeUTF8(value.data(), static_cast<py::ssize_t>(value.size()), "replace")));
+    }
+    void Null() { Place(py::none()); }
+    py::object Take() { return std::move(root_); }
 
-PyObject* NewObjectOf(const nlohmann::ordered_json& json) {
-    using Value = nlohmann::ordered_json::value_t;
-    switch (json.type()) {
-    case Value::null:
-        Py_RETURN_NONE;
-    case Value::boolean:
-        if (json.get<bool>()) Py_RETURN_TRUE;
-        Py_RETURN_FALSE;
-    case Value::number_integer:
-        return PyLong_FromLongLong(json.get<int64_t>());
-    case Value::number_unsigned:
-        return PyLong_FromUnsignedLongLong(json.get<uint64_t>());
-    case Value::number_float:
-        return PyFloat_FromDouble(json.get<double>());
-    case Value::string: {
-        const std::string& text = json.get_ref<const std::string&>();
-        return PyUnicode_DecodeUTF8(text.data(), static_cast<py::ssize_t>(text.size()), "replace");
+private:
+    struct OpenValue {
+        py::object Value;
+        py::ssize_t Next = 0; // a list's next item
+        PyObject* Key = nullptr; // where it goes in its parent dict
+    };
+
+    static py::object Made(PyObject* made) {
+        if (made == nullptr) throw py::error_already_set();
+        return py::reinterpret_steal<py::object>(made);
     }
-    case Value::array: {
-        PyObject* list = PyList_New(static_cast<py::ssize_t>(json.size()));
-        if (list == nullptr) return nullptr;
-        py::ssize_t i = 0;
-        for (const nlohmann::ordered_json& element : json) {
-            PyObject* item = NewObjectOf(element);
-            if (item == nullptr) {
-                Py_DECREF(list);
-                return nullptr;
-            }
-            PyList_SET_ITEM(list, i++, item); // steals the reference
+
+    // A label repeats the same few dozen keys a hundred times, each a
+    // string literal of the label's description: each is made once,
+    // interned, and shared from then on, as json.loads shares the keys of
+    // one text.
+    static PyObject* KeyObject(const char* key) {
+        static auto* const keys = new std::unordered_map<const char*, PyObject*>();
+        auto found = keys->find(key);
+        if (found != keys->end()) return found->second;
+        PyObject* made = PyUnicode_InternFromString(key);
+        if (made == nullptr) throw py::error_already_set();
+        keys->emplace(key, made);
+        return made;
+    }
+
+    void Open(py::object value) { open_.push_back({std::move(value), 0, key_}); }
+
+    void Close() {
+        OpenValue done = std::move(open_.back());
+        open_.pop_back();
+        key_ = done.Key;
+        Place(std::move(done.Value));
+    }
+
+    void Place(py::object value) {
+        if (open_.empty()) {
+            root_ = std::move(value);
+            return;
         }
-        return list;
-    }
-    case Value::object: {
-        PyObject* dict = PyDict_New();
-        if (dict == nullptr) return nullptr;
-        for (const auto& [key, element] : json.items()) {
-            PyObject* item = NewObjectOf(element);
-            if (item == nullptr || PyDict_SetItem(dict, KeyObject(key), item) != 0) {
-                Py_XDECREF(item);
-                Py_DECREF(dict);
-                return nullptr;
-            }
-            Py_DECREF(item);
+        OpenValue& parent = open_.back();
+        if (PyList_Check(parent.Value.ptr())) {
+            PyList_SET_ITEM(parent.Value.ptr(), parent.Next++, value.release().ptr()); // steals the reference
+        } else if (PyDict_SetItem(parent.Value.ptr(), key_, value.ptr()) != 0) {
+            throw py::error_already_set();
         }
-        return dict;
     }
-    default:
-        PyErr_SetString(PyExc_TypeError, "a label holds a JSON value Python has no form for");
-        return nullptr;
-    }
-}
+
+    py::object root_;
+    std::vector<OpenValue> open_;
+    PyObject* key_ = nullptr;
+};
 
 } // namespace
 
-py::object ObjectOf(const nlohmann::ordered_json& json) {
-    PyObject* made = NewObjectOf(json);
-    if (made == nullptr) throw py::error_already_set();
-    return py::reinterpret_steal<py::object>(made);
+py::object LabelObject(const dataset::ImageLabel& label) {
+    PythonLabelWriter writer;
+    dataset::WriteLabelFields(label, writer);
+    return writer.Take();
 }
 
 py::object ParsedJson(const std::string& text) {

@@ -132,9 +132,9 @@ TEST(PythonCalls, DatasetItemsAreTheCoreImagesOnAnyThread) {
     for (std::thread& thread : threads) thread.join();
     for (size_t i = 0; i < 12; ++i) {
         EXPECT_EQ(FromRgba(items[i].Pixels), expected[i].Image.Pixels) << "item " << i;
-        EXPECT_EQ(dataset::DumpLabelJson(items[i].Label), dataset::FormatLabelLine(expected[i].Label)) << "item " << i;
+        EXPECT_EQ(items[i].Label, expected[i].Label) << "item " << i;
     }
-    EXPECT_EQ(items[0].Label["number"], 1);
+    EXPECT_EQ(items[0].Label.Number, 1);
     EXPECT_THROW(source.Item(12), std::out_of_range);
     EXPECT_THROW(source.Item(-1), std::out_of_range);
 }

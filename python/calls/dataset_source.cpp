@@ -51,7 +51,7 @@ DatasetItem DatasetSource::Item(int64_t index) {
     const PlannedJob job = opened->Plan->Job(static_cast<int32_t>(index + 1));
     RenderScratch& scratch = ThreadScratch();
     dataset::DatasetImage made = dataset::RenderDatasetImage(job, choices_.Scale, *opened->Assets, scratch);
-    DatasetItem item{ToRgba(made.Image.Pixels), dataset::LabelJson(made.Label)};
+    DatasetItem item{ToRgba(made.Image.Pixels), std::move(made.Label)};
     // The frame's memory makes this thread's next item.
     scratch.Recycle(std::move(made.Image.Pixels), made.Image.PaintedArea);
     return item;

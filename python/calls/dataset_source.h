@@ -17,8 +17,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "dataset/labels.h"
 #include "python/calls/asset_shelf.h"
 #include "python/calls/rgba_image.h"
 #include "render/job_plan.h"
@@ -38,9 +37,9 @@ struct DatasetChoices {
 
 struct DatasetItem {
     RgbaImage Pixels;
-    // The labels.jsonl line as a JSON value (dataset::DumpLabelJson writes
-    // the line), for the binding to turn into a dict without parsing text.
-    nlohmann::ordered_json Label;
+    // What the labels.jsonl line holds (dataset::FormatLabelLine writes
+    // it), for the binding to turn into a dict without text in between.
+    dataset::ImageLabel Label;
 };
 
 class DatasetSource {

@@ -46,7 +46,9 @@ def test_titles_go_round_as_the_cli_s(empty_dir):
     labels = cli_dataset(empty_dir, "--seed", 2, "--count", 5, "--titles", "titles.txt")
     from_file = glyphmint.Dataset(2, 5, titles=empty_dir / "titles.txt")
     assert from_file.titles == ["Iron Tide", " Two  Spaces ", "東京 Nights"]
-    assert [label for _, label in from_file] == labels
+    assert [json.dumps(label) for _, label in from_file] == [json.dumps(label) for label in labels]
+    # The CJK title's characters name the fallback face that drew them.
+    assert any(c["face"] for label in labels for word in label["words"] for c in word["chars"])
     assert [label["title"] for _, label in glyphmint.Dataset(2, 5, titles=titles)] == [titles[i % 4] for i in range(5)]
 
 
