@@ -220,13 +220,15 @@ void PrintPythonTargets(const PythonRates& python) {
     const double overhead = python.Ok ? 100.0 * (python.CoreItemsPerSecond / python.ItemsPerSecond - 1) : 0;
     PrintTarget("Python's per-item overhead under 10 % of the render", python.Ok && overhead < 10,
                 python.Ok ? Format("%.1f %%", overhead) : "not run",
-                python.Ok ? "converting the pixels and parsing the label line in Python" : python.Why.c_str());
+                python.Ok ? "converting the pixels to RGBA and the label into dicts and lists" : python.Why.c_str());
     const long cores = sysconf(_SC_NPROCESSORS_ONLN);
     const bool loaders = python.LoaderOneWorker > 0 && python.LoaderTwoWorkers > 0;
     const double speedUp = loaders ? python.LoaderTwoWorkers / python.LoaderOneWorker : 0;
     PrintTarget("DataLoader with 2 workers at least 1.7x one worker", loaders && (cores < 2 || speedUp >= 1.7),
                 loaders ? Format("%.2fx", speedUp) : "not run",
-                loaders ? "other load on the machine, or the main process unpickling the items" : python.Why.c_str());
+                loaders ? "passing the items between processes (each batch's pixels through shared memory, its labels "
+                          "pickled), which costs each worker about as much as rendering them, and other load"
+                        : python.Why.c_str());
 }
 
 int Run(const Options& options) {

@@ -1,13 +1,18 @@
 #!/usr/bin/env python3
 """Times glyphmint.Dataset for glyphmint-bench, which prints and judges the figures.
 
-    PYTHONPATH=build/python /usr/bin/python3 bench/python_dataset.py --seed 2024 --count 300
+    PYTHONPATH=build/python /usr/bin/python3 bench/python_dataset.py --seed 2024 --first 2000 --block 500 --blocks 5 --runs 3
 
-Prints, one a line: the items a second of CPU time on one core (this process
-held to one processor, every item of the dataset in turn, median of the
-runs), then the items a second (wall clock) of a whole pass of
-torch.utils.data.DataLoader with one and with two worker processes (after a
-first pass that starts them), or loader_unavailable and why.
+The dataset holds FIRST + BLOCKS x BLOCK items. Prints, one a line, with this
+process held to one processor: the items a second of CPU time of the first
+FIRST items in turn (a fresh worker, which meets every font size for the
+first time, as a new `glyphmint-cli dataset` process does), then the median
+over BLOCKS blocks of BLOCK items seen for the first time after those (a worker
+that has met its fonts: what most of a long run costs). Then the items a
+second (wall clock) of whole passes of torch.utils.data.DataLoader with one
+and with two worker processes, as a training loop uses it (shuffled, 32
+items a batch, the pixels stacked into one tensor in the worker), median of
+RUNS passes after a first that starts them; or loader_unavailable and why.
 """
 import argparse
 import os
@@ -17,28 +22,39 @@ import time
 import glyphmint
 
 
-def keep(batch):
-    return batch
+def first_pass_rate(data, first):
+    start = time.process_time()
+    for i in range(first):
+        data[i]
+    return first / (time.process_time() - start)
 
 
-def item_rate(data, runs):
-    data[0]  # fonts opened, scratch made
+def block_rate(data, first, block, blocks):
     times = []
-    for _ in range(runs):
+    for run in range(blocks):
+        begin = first + run * block
         start = time.process_time()
-        for i in range(len(data)):
+        for i in range(begin, begin + block):
             data[i]
         times.append(time.process_time() - start)
-    return len(data) / statistics.median(times)
+    return block / statistics.median(times)
+
+
+def stacked(items):
+    import torch
+
+    return torch.stack([torch.from_numpy(pixels) for pixels, _ in items]), [label for _, label in items]
 
 
 def loader_rate(data, workers, runs):
     """Items a second of whole passes once the workers are up: they persist
     across passes, as in training for several epochs, so the first pass
     (untimed) pays for starting them and opening their fonts."""
+    import torch
     from torch.utils.data import DataLoader
 
-    loader = DataLoader(data, batch_size=16, num_workers=workers, collate_fn=keep, persistent_workers=True)
+    loader = DataLoader(data, batch_size=32, shuffle=True, generator=torch.Generator().manual_seed(1),
+                        num_workers=workers, collate_fn=stacked, persistent_workers=True)
     for _ in loader:
         pass
     times = []
@@ -53,16 +69,19 @@ def loader_rate(data, workers, runs):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--seed", type=int, default=2024)
-    parser.add_argument("--count", type=int, default=300)
+    parser.add_argument("--first", type=int, default=2000)
+    parser.add_argument("--block", type=int, default=500)
+    parser.add_argument("--blocks", type=int, default=5)
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--fonts")
     parser.add_argument("--palette")
     args = parser.parse_args()
-    data = glyphmint.Dataset(args.seed, args.count, fonts=args.fonts, palette=args.palette)
+    data = glyphmint.Dataset(args.seed, args.first + args.blocks * args.block, fonts=args.fonts, palette=args.palette)
 
     allowed = os.sched_getaffinity(0)
     os.sched_setaffinity(0, {min(allowed)})
-    print("items_per_cpu_second", round(item_rate(data, args.runs), 2), flush=True)
+    print("first_items_per_cpu_second", round(first_pass_rate(data, args.first), 2), flush=True)
+    print("items_per_cpu_second", round(block_rate(data, args.first, args.block, args.blocks), 2), flush=True)
     os.sched_setaffinity(0, allowed)
 
     try:

@@ -38,7 +38,13 @@ std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 PythonRates MeasurePythonRates(const std::string& sourceDir, const std::string& pythonDir, const std::string& cli,
                                const std::string& scratch, int runs) {
     PythonRates rates;
-    rates.Items = 300;
+    // A worker meets most of the font sizes of scale 1 in its first two
+    // thousand images; the blocks after show what the rest of a long
+    // dataset costs an item.
+    rates.First = 2000;
+    rates.Block = 500;
+    rates.Blocks = 5; // the blocks vary by a few per cent: their median is steadier
+    rates.Items = rates.First + rates.Blocks * rates.Block;
     const std::string fonts = sourceDir + "/fonts/", palette = sourceDir + "/colours.png";
     if (access(SystemPython, X_OK) != 0) {
         rates.Why = std::string(SystemPython) + " is missing";
@@ -50,59 +56,82 @@ PythonRates MeasurePythonRates(const std::string& sourceDir, const std::string& 
     }
 
     // The same images and labels in C++: what an item costs before Python
-    // sees it.
-    // The assets and the scratch, with the fonts it keeps, last from pass
-    // to pass, as the Python process's do: the script times passes over
-    // the same items in one process.
+    // sees it. Each block is timed twice over: its renders, which make each
+    // image's pixels and label, and then the printing of those labels'
+    // lines, the CLI's form of them (the module makes dicts instead). The
+    // assets and the scratch, with the fonts it keeps, last from run to
+    // run, as the Python process's do; the first run renders the first items
+    // untimed.
     std::optional<Result<LogoAssets>> assets;
     std::unique_ptr<RenderScratch> kept;
-    const Measurement core = MeasureInChild(runs, [&] {
+    std::unique_ptr<JobPlan> plan;
+    int32_t next = 1;
+    std::vector<dataset::ImageLabel> labels;
+    const auto make = [&](int32_t n) {
+        dataset::DatasetImage made = dataset::RenderDatasetImage(plan->Job(n), 1, **assets, *kept);
+        labels.push_back(std::move(made.Label));
+        kept->Recycle(std::move(made.Image.Pixels), made.Image.PaintedArea); // as the module does
+    };
+    bool rendering = true;
+    const Measurement core = MeasureInChild(2 * rates.Blocks, [&] {
         if (!assets) {
             assets.emplace(LoadLogoAssets({fonts, sourceDir + "/fallback/", palette}));
+            if (!*assets) return -1.0;
             kept = std::make_unique<RenderScratch>();
-            kept->KeepFonts(); // as the module's thread keeps them
+            kept->KeepFonts(LongRunningThreadFontLimits(1)); // as the module's thread keeps them
+            plan = std::make_unique<JobPlan>(
+                dataset::DatasetPlanChoices(Seed, rates.Items, {}, false, FaceOptions{}, (*assets)->Palette));
+            for (; next <= rates.First; ++next) make(next);
         }
         if (!*assets) return -1.0;
-        const LogoAssets& loaded = **assets;
-        const JobPlan plan(dataset::DatasetPlanChoices(Seed, rates.Items, {}, false, FaceOptions{}, loaded.Palette));
+        const bool render = rendering;
+        rendering = !rendering;
+        if (render) {
+            labels.clear();
+            const int32_t end = next + rates.Block;
+            return TimeCpu([&] {
+                for (; next < end; ++next) make(next);
+            });
+        }
         size_t bytes = 0;
         const double ms = TimeCpu([&] {
-            for (int32_t n = 1; n <= rates.Items; ++n) {
-                dataset::DatasetImage made = dataset::RenderDatasetImage(plan.Job(n), 1, loaded, *kept);
-                bytes += FormatLabelLine(made.Label).size();
-                kept->Recycle(std::move(made.Image.Pixels), made.Image.PaintedArea); // as the module does
-            }
+            for (const dataset::ImageLabel& label : labels) bytes += FormatLabelLine(label).size();
         });
         return bytes > 0 ? ms : -1.0;
     });
-    // The CLI writing the same dataset as files, one process on one core;
+    // The CLI writing the first images as files, one process on one core;
     // the shell only silences its warnings about the images' losses, then
     // becomes the CLI.
     const Measurement files =
         MeasureProgram(runs, {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>/dev/null", cli, "dataset", "--seed",
-                              std::to_string(Seed), "--count", std::to_string(rates.Items), "--jobs", "1", "--fonts",
+                              std::to_string(Seed), "--count", std::to_string(rates.First), "--jobs", "1", "--fonts",
                               fonts, "--palette", palette, "--out", scratch + "python-dataset", "--force"},
                        /*heldToCores=*/1);
     std::filesystem::remove_all(scratch + "python-dataset");
     const std::string output =
         Output("PYTHONPATH=" + Quoted(pythonDir) + " " + SystemPython + " " + Quoted(sourceDir + "/bench/python_dataset.py") +
-               " --seed " + std::to_string(Seed) + " --count " + std::to_string(rates.Items) + " --runs " +
-               std::to_string(runs) + " --fonts " + Quoted(fonts) + " --palette " + Quoted(palette) + " 2>&1");
+               " --seed " + std::to_string(Seed) + " --first " + std::to_string(rates.First) + " --block " +
+               std::to_string(rates.Block) + " --blocks " + std::to_string(rates.Blocks) + " --runs " + std::to_string(runs) + " --fonts " + Quoted(fonts) +
+               " --palette " + Quoted(palette) + " 2>&1");
     std::istringstream lines(output);
     for (std::string key; lines >> key;) {
-        if (key == "items_per_cpu_second") lines >> rates.ItemsPerSecond;
+        if (key == "first_items_per_cpu_second") lines >> rates.FirstItemsPerSecond;
+        else if (key == "items_per_cpu_second") lines >> rates.ItemsPerSecond;
         else if (key == "loader_items_per_second_1") lines >> rates.LoaderOneWorker;
         else if (key == "loader_items_per_second_2") lines >> rates.LoaderTwoWorkers;
         else if (key == "loader_unavailable") std::getline(lines, rates.Why);
     }
-    if (!core.Ok || !files.Ok || rates.ItemsPerSecond <= 0) {
+    if (!core.Ok || !files.Ok || rates.ItemsPerSecond <= 0 || rates.FirstItemsPerSecond <= 0) {
         rates.Why = !core.Ok ? "the C++ renders failed"
                     : !files.Ok ? "glyphmint-cli dataset could not be run from " + cli
                                 : "bench/python_dataset.py failed: " + output.substr(0, output.find('\n'));
         return rates;
     }
-    rates.CoreItemsPerSecond = rates.Items / (Median(core.CpuMs) / 1000.0);
-    rates.CliImagesPerSecond = rates.Items / (Median(files.WallMs) / 1000.0);
+    std::vector<double> renderMs, lineMs;
+    for (size_t i = 0; i < core.CpuMs.size(); ++i) (i % 2 == 0 ? renderMs : lineMs).push_back(core.CpuMs[i]);
+    rates.RenderItemsPerSecond = rates.Block / (Median(renderMs) / 1000.0);
+    rates.CoreItemsPerSecond = rates.Block / ((Median(renderMs) + Median(lineMs)) / 1000.0);
+    rates.CliImagesPerSecond = rates.First / (Median(files.WallMs) / 1000.0);
     rates.Ok = true;
     return rates;
 }
@@ -114,14 +143,20 @@ void PrintPythonRates(const PythonRates& rates) {
         return;
     }
     const double itemMs = 1000.0 / rates.ItemsPerSecond, coreMs = 1000.0 / rates.CoreItemsPerSecond;
-    std::printf("  Dataset items, one core (CPU time):             %7.1f items/s (%.2f ms an item)\n",
-                rates.ItemsPerSecond, itemMs);
-    std::printf("  the same renders and label lines in C++:        %7.1f items/s (%.2f ms; Python adds %.1f %%)\n",
+    std::printf("  first %d items of a fresh process, one core:  %7.1f items/s (CPU time)\n", rates.First,
+                rates.FirstItemsPerSecond);
+    std::printf("  glyphmint-cli dataset --count %d --jobs 1:   %7.1f images/s (one core, files written; Dataset %.2fx)\n",
+                rates.First, rates.CliImagesPerSecond, rates.FirstItemsPerSecond / rates.CliImagesPerSecond);
+    std::printf("  later items, blocks of %d, one core:           %7.1f items/s (%.3f ms an item, CPU time)\n",
+                rates.Block, rates.ItemsPerSecond, itemMs);
+    const double renderMs = 1000.0 / rates.RenderItemsPerSecond;
+    std::printf("  the same in C++, rendered and label lines printed: %5.1f items/s (%.3f ms; Python adds %.1f %%)\n",
                 rates.CoreItemsPerSecond, coreMs, 100.0 * (itemMs - coreMs) / coreMs);
-    std::printf("  glyphmint-cli dataset --jobs 1, one core:       %7.1f images/s (files written; Dataset %.2fx)\n",
-                rates.CliImagesPerSecond, rates.ItemsPerSecond / rates.CliImagesPerSecond);
+    std::printf("  the same in C++, rendered (pixels and labels):     %5.1f items/s (%.3f ms; Python's RGBA bytes "
+                "and dicts add %.1f %%)\n",
+                rates.RenderItemsPerSecond, renderMs, 100.0 * (itemMs - renderMs) / renderMs);
     if (rates.LoaderOneWorker > 0 && rates.LoaderTwoWorkers > 0) {
-        std::printf("  DataLoader, 1 / 2 workers (wall clock, started): %6.1f / %.1f items/s (%.2fx)\n",
+        std::printf("  DataLoader, shuffled, 32 a batch, 1 / 2 workers: %6.1f / %.1f items/s (wall clock, started; %.2fx)\n",
                     rates.LoaderOneWorker, rates.LoaderTwoWorkers, rates.LoaderTwoWorkers / rates.LoaderOneWorker);
     } else {
         std::printf("  DataLoader: not measured:%s\n", rates.Why.c_str());

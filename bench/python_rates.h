@@ -1,7 +1,8 @@
 // The Python module's dataset speed for the benchmark: glyphmint.Dataset
 // items a second on one core (bench/python_dataset.py, run with the
-// system's Python against the module beside this program), the same renders
-// and labels in C++, glyphmint-cli dataset images a second on one core, and
+// system's Python against the module beside this program), over the first
+// items of a fresh process against glyphmint-cli dataset making as many,
+// and over later items against the same renders and labels in C++; and
 // DataLoader with one and two workers.
 #pragma once
 
@@ -11,12 +12,17 @@
 namespace glyphmint::bench {
 
 struct PythonRates {
-    int32_t Items = 0;               // images a run, of --seed 2024 at scale 1
-    double ItemsPerSecond = 0;       // glyphmint.Dataset, CPU time, one core
-    double CoreItemsPerSecond = 0;   // RenderDatasetImage alone, CPU time
-    double CliImagesPerSecond = 0;   // glyphmint-cli dataset --jobs 1 on one core, wall clock, files written
-    double LoaderOneWorker = 0;      // DataLoader(num_workers=1), items a second, wall clock, workers started
-    double LoaderTwoWorkers = 0;     // num_workers=2
+    int32_t Items = 0;                 // the dataset's count: First, then Blocks x Block
+    int32_t First = 0;                 // the items a fresh worker meets first, of --seed 2024 at scale 1
+    int32_t Block = 0;                 // the items of each timed block after those
+    int32_t Blocks = 0;                // timed blocks
+    double FirstItemsPerSecond = 0;    // glyphmint.Dataset, CPU time, one core, the first items in turn
+    double ItemsPerSecond = 0;         // glyphmint.Dataset, CPU time, one core, blocks of new items after the first
+    double CoreItemsPerSecond = 0;     // the same blocks in C++: rendered, and their label lines printed
+    double RenderItemsPerSecond = 0;   // the same blocks in C++: rendered only (pixels and ImageLabel)
+    double CliImagesPerSecond = 0;     // glyphmint-cli dataset --count First --jobs 1 on one core, files written
+    double LoaderOneWorker = 0;        // DataLoader(num_workers=1), items a second, wall clock, workers started
+    double LoaderTwoWorkers = 0;       // num_workers=2
     bool Ok = false;
     std::string Why; // when not Ok, or the DataLoader figures are missing
 };
