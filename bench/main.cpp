@@ -224,11 +224,16 @@ void PrintPythonTargets(const PythonRates& python) {
     const long cores = sysconf(_SC_NPROCESSORS_ONLN);
     const bool loaders = python.LoaderOneWorker > 0 && python.LoaderTwoWorkers > 0;
     const double speedUp = loaders ? python.LoaderTwoWorkers / python.LoaderOneWorker : 0;
+    // Two forked processes rendering with nothing passed back show how far
+    // the module itself scales, apart from the loader's transport.
+    const std::string loaderLimit =
+        python.ProcessesOne > 0 && python.ProcessesTwo > 0
+            ? Format("PyTorch passing the items between processes (each batch's pixels through shared memory, its "
+                     "labels pickled): two processes rendering alone made %.2fx one",
+                     python.ProcessesTwo / python.ProcessesOne)
+            : std::string("PyTorch passing the items between processes, or other load on the machine");
     PrintTarget("DataLoader with 2 workers at least 1.7x one worker", loaders && (cores < 2 || speedUp >= 1.7),
-                loaders ? Format("%.2fx", speedUp) : "not run",
-                loaders ? "passing the items between processes (each batch's pixels through shared memory, its labels "
-                          "pickled), which costs each worker about as much as rendering them, and other load"
-                        : python.Why.c_str());
+                loaders ? Format("%.2fx", speedUp) : "not run", loaders ? loaderLimit.c_str() : python.Why.c_str());
 }
 
 int Run(const Options& options) {

@@ -8,11 +8,13 @@ process held to one processor: the items a second of CPU time of the first
 FIRST items in turn (a fresh worker, which meets every font size for the
 first time, as a new `glyphmint-cli dataset` process does), then the median
 over BLOCKS blocks of BLOCK items seen for the first time after those (a worker
-that has met its fonts: what most of a long run costs). Then the items a
-second (wall clock) of whole passes of torch.utils.data.DataLoader with one
-and with two worker processes, as a training loop uses it (shuffled, 32
-items a batch, the pixels stacked into one tensor in the worker), median of
-RUNS passes after a first that starts them; or loader_unavailable and why.
+that has met its fonts: what most of a long run costs). Then, with every
+processor allowed again, the items a second (wall clock) of one and of two
+forked processes rendering the items between them with nothing passed back,
+and of whole passes of torch.utils.data.DataLoader with one and with two
+worker processes, as a training loop uses it (shuffled, 32 items a batch,
+the pixels stacked into one tensor in the worker), median of RUNS passes
+after a first that starts them; or loader_unavailable and why.
 """
 import argparse
 import os
@@ -38,6 +40,45 @@ def block_rate(data, first, block, blocks):
             data[i]
         times.append(time.process_time() - start)
     return block / statistics.median(times)
+
+
+def process_rate(data, processes):
+    """Items a second (wall clock) of `processes` forked processes rendering
+    the whole dataset between them, each its own share a second time after a
+    first that opens its fonts, with nothing passed between them: how far the
+    module itself scales across processes, without a DataLoader's transport."""
+    ready_read, ready_write = os.pipe()
+    go_read, go_write = os.pipe()
+    times_read, times_write = os.pipe()
+    children = []
+    for k in range(processes):
+        pid = os.fork()
+        if pid == 0:
+            status = 1
+            try:
+                share = range(k, len(data), processes)
+                for i in share:
+                    data[i]
+                os.write(ready_write, b"r")
+                os.read(go_read, 1)
+                start = time.perf_counter()
+                for i in share:
+                    data[i]
+                os.write(times_write, f"{start} {time.perf_counter()}\n".encode())
+                status = 0
+            finally:
+                os._exit(status)
+        children.append(pid)
+    for _ in range(processes):
+        os.read(ready_read, 1)
+    os.write(go_write, b"g" * processes)
+    text = b""
+    while text.count(b"\n") < processes:
+        text += os.read(times_read, 4096)
+    for pid in children:
+        os.waitpid(pid, 0)
+    spans = [tuple(map(float, line.split())) for line in text.decode().splitlines()]
+    return len(data) / (max(end for _, end in spans) - min(start for start, _ in spans))
 
 
 def stacked(items):
@@ -83,6 +124,9 @@ def main():
     print("first_items_per_cpu_second", round(first_pass_rate(data, args.first), 2), flush=True)
     print("items_per_cpu_second", round(block_rate(data, args.first, args.block, args.blocks), 2), flush=True)
     os.sched_setaffinity(0, allowed)
+
+    for processes in (1, 2):
+        print(f"process_items_per_second_{processes}", round(process_rate(data, processes), 2), flush=True)
 
     try:
         import torch  # noqa: F401

@@ -117,6 +117,8 @@ PythonRates MeasurePythonRates(const std::string& sourceDir, const std::string& 
     for (std::string key; lines >> key;) {
         if (key == "first_items_per_cpu_second") lines >> rates.FirstItemsPerSecond;
         else if (key == "items_per_cpu_second") lines >> rates.ItemsPerSecond;
+        else if (key == "process_items_per_second_1") lines >> rates.ProcessesOne;
+        else if (key == "process_items_per_second_2") lines >> rates.ProcessesTwo;
         else if (key == "loader_items_per_second_1") lines >> rates.LoaderOneWorker;
         else if (key == "loader_items_per_second_2") lines >> rates.LoaderTwoWorkers;
         else if (key == "loader_unavailable") std::getline(lines, rates.Why);
@@ -155,6 +157,10 @@ void PrintPythonRates(const PythonRates& rates) {
     std::printf("  the same in C++, rendered (pixels and labels):     %5.1f items/s (%.3f ms; Python's RGBA bytes "
                 "and dicts add %.1f %%)\n",
                 rates.RenderItemsPerSecond, renderMs, 100.0 * (itemMs - renderMs) / renderMs);
+    if (rates.ProcessesOne > 0 && rates.ProcessesTwo > 0) {
+        std::printf("  1 / 2 forked processes, nothing passed back:    %6.1f / %.1f items/s (wall clock, fonts met; %.2fx)\n",
+                    rates.ProcessesOne, rates.ProcessesTwo, rates.ProcessesTwo / rates.ProcessesOne);
+    }
     if (rates.LoaderOneWorker > 0 && rates.LoaderTwoWorkers > 0) {
         std::printf("  DataLoader, shuffled, 32 a batch, 1 / 2 workers: %6.1f / %.1f items/s (wall clock, started; %.2fx)\n",
                     rates.LoaderOneWorker, rates.LoaderTwoWorkers, rates.LoaderTwoWorkers / rates.LoaderOneWorker);

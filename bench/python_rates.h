@@ -21,6 +21,8 @@ struct PythonRates {
     double CoreItemsPerSecond = 0;     // the same blocks in C++: rendered, and their label lines printed
     double RenderItemsPerSecond = 0;   // the same blocks in C++: rendered only (pixels and ImageLabel)
     double CliImagesPerSecond = 0;     // glyphmint-cli dataset --count First --jobs 1 on one core, files written
+    double ProcessesOne = 0;           // one forked process rendering every item, wall clock
+    double ProcessesTwo = 0;           // two sharing them, nothing passed between processes
     double LoaderOneWorker = 0;        // DataLoader(num_workers=1), items a second, wall clock, workers started
     double LoaderTwoWorkers = 0;       // num_workers=2
     bool Ok = false;
