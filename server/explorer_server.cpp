@@ -20,9 +20,12 @@ constexpr size_t MaxRequestBody = 1024;
 
 std::string Dump(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
 
-void SendError(httplib::Response& res, int32_t status, const std::string& message, const std::string& parameter = "") {
+// `field` names what was wrong: a parameter of the query, or ("header")
+// a header of the request.
+void SendError(httplib::Response& res, int32_t status, const std::string& message, const std::string& parameter = "",
+               const char* field = "parameter") {
     json body = {{"error", message}};
-    if (!parameter.empty()) body["parameter"] = parameter;
+    if (!parameter.empty()) body[field] = parameter;
     res.status = status;
     if (status == 503) res.set_header("Retry-After", "1");
     res.set_header("Cache-Control", "no-store");
@@ -50,6 +53,14 @@ json TilesJson(const GridReply& reply) {
                          {"height", tile.Height}});
     }
     return {{"seed", reply.Seed}, {"scale", reply.Scale}, {"tiles", tiles}};
+}
+
+// A grid's answer: its tiles, and what the query asked for them.
+void SendTiles(httplib::Response& res, const GridReply& reply, const json& asked) {
+    json body = TilesJson(reply);
+    body.update(asked);
+    res.set_header("Cache-Control", "no-store");
+    res.set_content(Dump(body), "application/json");
 }
 
 void SendFile(httplib::Response& res, const LogoFile& file, const std::string& type, bool download) {
@@ -112,6 +123,13 @@ void ExplorerServer::Stop() { http_.stop(); }
 
 void ExplorerServer::AddRoutes() {
     http_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        // The library reads no body before this handler, nor of a GET, so
+        // one that came along would be read as the next request on the
+        // connection: any request that has one is answered, and the
+        // connection closed.
+        const bool hasBody = req.has_header("Transfer-Encoding") ||
+                             (req.has_header("Content-Length") && req.get_header_value("Content-Length") != "0");
+        if (hasBody) res.set_header("Connection", "close");
         if (req.method != "GET" && req.method != "HEAD") {
             res.set_header("Allow", "GET, HEAD");
             SendError(res, 405, "the explorer answers GET and HEAD only, not " + req.method);
@@ -120,29 +138,22 @@ void ExplorerServer::AddRoutes() {
         // Before anything else: a request for another name is a page of
         // another site that had its name point here.
         if (req.get_header_value_count("Host") != 1) {
-            res.status = 400;
-            res.set_content(Dump({{"error", req.has_header("Host") ? "the request has more than one Host header"
-                                                                   : "the request has no Host header"},
-                                  {"header", "Host"}}),
-                            "application/json");
+            SendError(res, 400,
+                      req.has_header("Host") ? "the request has more than one Host header"
+                                             : "the request has no Host header",
+                      "Host", "header");
             return httplib::Server::HandlerResponse::Handled;
         }
-        // The library reads no body of a GET, so one that came along would
-        // be read as the next request on the connection: refused, and the
-        // connection closed.
-        if (req.has_header("Transfer-Encoding") ||
-            (req.has_header("Content-Length") && req.get_header_value("Content-Length") != "0")) {
-            res.set_header("Connection", "close");
+        if (hasBody) {
             SendError(res, 400, "the explorer takes no request body");
             return httplib::Server::HandlerResponse::Handled;
         }
         const std::string host = req.get_header_value("Host");
         if (!hosts_ || !hosts_->Allows(host)) {
-            json body = {{"error", "the host name '" + host + "' is not served here; open the explorer by the "
-                                   "address it printed, or allow the name with --allow-host"},
-                         {"header", "Host"}};
-            res.status = 403;
-            res.set_content(Dump(body), "application/json");
+            SendError(res, 403,
+                      "the host name '" + host + "' is not served here; open the explorer by the address it "
+                      "printed, or allow the name with --allow-host",
+                      "Host", "header");
             return httplib::Server::HandlerResponse::Handled;
         }
         return httplib::Server::HandlerResponse::Unhandled;
@@ -173,23 +184,17 @@ void ExplorerServer::AddRoutes() {
         if (!query.Ok()) return SendError(res, query.Error);
         const Served<GridReply> reply = service_.Grid(*query.Value);
         if (!reply.Ok()) return SendError(res, reply.Error);
-        json body = TilesJson(*reply.Value);
-        body["title"] = Utf16ToUtf8(query.Value->Title);
-        body["style"] = query.Value->StyleText;
-        res.set_header("Cache-Control", "no-store");
-        res.set_content(Dump(body), "application/json");
+        SendTiles(res, *reply.Value, {{"title", Utf16ToUtf8(query.Value->Title)}, {"style", query.Value->StyleText}});
     });
     http_.Get("/api/vary", [this](const httplib::Request& req, httplib::Response& res) {
         const Checked<VaryQuery> query = ReadVaryQuery(req.params);
         if (!query.Ok()) return SendError(res, query.Error);
         const Served<GridReply> reply = service_.Vary(*query.Value);
         if (!reply.Ok()) return SendError(res, reply.Error);
-        json body = TilesJson(*reply.Value);
-        body["title"] = Utf16ToUtf8(query.Value->Title);
-        body["code"] = FormatLogoCode(query.Value->Code);
-        body["parts"] = query.Value->PartsText;
-        res.set_header("Cache-Control", "no-store");
-        res.set_content(Dump(body), "application/json");
+        SendTiles(res, *reply.Value,
+                  {{"title", Utf16ToUtf8(query.Value->Title)},
+                   {"code", FormatLogoCode(query.Value->Code)},
+                   {"parts", query.Value->PartsText}});
     });
     http_.Get("/api/logo.png", [this](const httplib::Request& req, httplib::Response& res) {
         const Checked<LogoQuery> query = ReadLogoQuery(req.params);

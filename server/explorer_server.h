@@ -31,13 +31,6 @@ struct ServerLimits {
     int32_t KeepAliveRequests = 100;
 };
 
-struct ServerStatus {
-    RenderPoolStats Renders;
-    int32_t RenderThreads = 0;
-    TileCacheStats Cache;
-    int64_t CacheBudget = 0;
-};
-
 class ExplorerServer {
 public:
     ExplorerServer(LogoService& service, const RenderPool& pool, const TileCache& cache, int64_t cacheBudget,

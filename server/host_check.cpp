@@ -12,11 +12,6 @@ std::string Lower(std::string text) {
     return text;
 }
 
-// An IPv6 literal (two colons or more) goes into a Host header in brackets.
-std::string Bracketed(const std::string& host) {
-    return std::count(host.begin(), host.end(), ':') >= 2 && host.front() != '[' ? "[" + host + "]" : host;
-}
-
 // Whether `name` ends in ":digits".
 bool HasPort(const std::string& name) {
     const size_t colon = name.rfind(':');
@@ -27,6 +22,10 @@ bool HasPort(const std::string& name) {
 }
 
 } // namespace
+
+std::string Bracketed(const std::string& host) {
+    return std::count(host.begin(), host.end(), ':') >= 2 && host.front() != '[' ? "[" + host + "]" : host;
+}
 
 bool IsLoopbackHost(const std::string& host) {
     const std::string name = Lower(host);

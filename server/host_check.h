@@ -21,6 +21,9 @@ bool IsLoopbackHost(const std::string& host);
 // Whether `host` listens on every address (0.0.0.0, ::, ""): then no Host
 // header names it, and the page is reachable only by --allow-host names.
 bool IsWildcardHost(const std::string& host);
+// `host` as a URL or Host header writes it: an IPv6 literal (two colons or
+// more) in brackets.
+std::string Bracketed(const std::string& host);
 
 class HostCheck {
 public:

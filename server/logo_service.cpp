@@ -185,8 +185,9 @@ Served<LogoFile> LogoService::CodeFile(const PlannedJob& job, const std::string&
         }
         file.Bytes = rendered.Value->front().Bytes;
         // Kept under the drawn code by the render, and under the code as
-        // asked too, which may leave the font to the index.
-        cache_.Keep(key, file.Bytes);
+        // asked too when that is another (it may leave the font to the
+        // index).
+        if (rendered.Value->front().Info.Code != code) cache_.Keep(key, file.Bytes);
     }
     served.Value = std::move(file);
     return served;

@@ -58,16 +58,14 @@ int Fail(int status, const std::string& message) {
 AssetPaths ServeAssetPaths(const ServeOptions& options) {
     AssetPaths paths = DefaultAssetPaths(
         InstalledAssetsDir({ProgramDir(), "../../share/glyphmint", GLYPHMINT_BUILD_DIR, GLYPHMINT_SOURCE_DIR}));
-    if (!options.FontsDir.empty()) paths.FontsDir = WithSlash(options.FontsDir);
-    if (!options.FallbackDir.empty()) paths.FallbackDir = WithSlash(options.FallbackDir);
+    if (!options.FontsDir.empty()) paths.FontsDir = options.FontsDir;
+    if (!options.FallbackDir.empty()) paths.FallbackDir = options.FallbackDir;
     if (!options.Palette.empty()) paths.Palette = options.Palette;
     return paths;
 }
 
 std::string Address(const std::string& host, uint16_t port) {
-    const std::string shown = IsWildcardHost(host) ? "0.0.0.0" : host;
-    const bool v6 = std::count(shown.begin(), shown.end(), ':') >= 2;
-    return "http://" + (v6 ? "[" + shown + "]" : shown) + ":" + std::to_string(port) + "/";
+    return "http://" + Bracketed(IsWildcardHost(host) ? "0.0.0.0" : host) + ":" + std::to_string(port) + "/";
 }
 
 } // namespace

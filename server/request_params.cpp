@@ -123,6 +123,19 @@ public:
         if (Failed()) return;
         if (const Status fits = CheckFrameSize(look, scale); !fits) Fail({"scale", "scale: " + fits.Error()});
     }
+    // A grid's `frames` frames at `scale` together: at most MaxGridPixels;
+    // `smaller` says what the query can make smaller.
+    void CheckGridFrames(const Style& look, int32_t scale, int32_t frames, const std::string& smaller) {
+        CheckFrame(look, scale);
+        if (Failed()) return;
+        const FrameSize frame = FrameSizeFor(look, scale);
+        if (int64_t{frame.Width} * frame.Height * frames > MaxGridPixels) {
+            Fail(Bad("scale", "makes a grid of " + std::to_string(frames) + " frames of " + std::to_string(frame.Width) +
+                                  " x " + std::to_string(frame.Height) + ", more than " +
+                                  std::to_string(MaxGridPixels / 1000000) + " million pixels in all; choose a smaller " +
+                                  smaller));
+        }
+    }
 
 private:
     const QueryMap& query_;
@@ -165,17 +178,7 @@ Checked<GridQuery> ReadGridQuery(const QueryMap& query) {
             }
         }
     }
-    reader.CheckFrame(grid.Look, grid.Scale);
-    if (!reader.Failed()) {
-        const FrameSize frame = FrameSizeFor(grid.Look, grid.Scale);
-        const int64_t pixels = int64_t{frame.Width} * frame.Height * grid.Count;
-        if (pixels > MaxGridPixels) {
-            reader.Fail(Bad("scale", "makes a grid of " + std::to_string(grid.Count) + " frames of " +
-                                         std::to_string(frame.Width) + " x " + std::to_string(frame.Height) +
-                                         ", more than " + std::to_string(MaxGridPixels / 1000000) +
-                                         " million pixels in all; choose a smaller scale, canvas or count"));
-        }
-    }
+    reader.CheckGridFrames(grid.Look, grid.Scale, grid.Count, "scale, canvas or count");
     return Finish(reader, std::move(grid));
 }
 
@@ -201,17 +204,7 @@ Checked<VaryQuery> ReadVaryQuery(const QueryMap& query) {
     vary.Seed = reader.Seed("seed");
     vary.Count = reader.Number("count", 1, MaxVaryCount, DefaultVaryCount);
     vary.Scale = reader.Number("scale", 1, 8, DefaultScale);
-    reader.CheckFrame(vary.Code.Look, vary.Scale);
-    if (!reader.Failed()) {
-        const FrameSize frame = FrameSizeFor(vary.Code.Look, vary.Scale);
-        const int64_t pixels = int64_t{frame.Width} * frame.Height * (vary.Count + 1);
-        if (pixels > MaxGridPixels) {
-            reader.Fail(Bad("scale", "makes a grid of " + std::to_string(vary.Count + 1) + " frames of " +
-                                         std::to_string(frame.Width) + " x " + std::to_string(frame.Height) +
-                                         ", more than " + std::to_string(MaxGridPixels / 1000000) +
-                                         " million pixels in all; choose a smaller scale or count"));
-        }
-    }
+    reader.CheckGridFrames(vary.Code.Look, vary.Scale, vary.Count + 1, "scale or count");
     return Finish(reader, std::move(vary));
 }
 

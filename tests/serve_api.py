@@ -185,6 +185,10 @@ def test_hosts_and_methods(server):
     for method in ["POST", "PUT", "DELETE", "OPTIONS", "PATCH"]:
         status, headers, body = server.get("/api/grid", method=method, body=b"")
         check(status == 405 and headers.get("allow") == "GET, HEAD", f"{method}: {status} {headers}")
+    # A body the server does not read must not be taken for the next
+    # request on the connection: it is closed after the answer.
+    status, headers, body = server.get("/api/grid", method="POST", body=b"GET /api/status HTTP/1.1\r\n\r\n")
+    check(status == 405 and headers.get("connection") == "close", f"POST with a body: {status} {headers}")
     status, headers, body = server.get("/", method="HEAD")
     check(status == 200 and body == b"", f"HEAD /: {status} {body[:50]}")
 
