@@ -70,7 +70,7 @@ PythonRates MeasurePythonRates(const std::string& sourceDir, const std::string& 
     const auto make = [&](int32_t n) {
         dataset::DatasetImage made = dataset::RenderDatasetImage(plan->Job(n), 1, **assets, *kept);
         labels.push_back(std::move(made.Label));
-        kept->Recycle(std::move(made.Image.Pixels), made.Image.PaintedArea); // as the module does
+        kept->Recycle(std::move(made.Image)); // as the module does
     };
     bool rendering = true;
     const Measurement core = MeasureInChild(2 * rates.Blocks, [&] {

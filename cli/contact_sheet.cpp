@@ -96,7 +96,7 @@ JobRendererFactory CellRenderer(std::shared_ptr<const LogoAssets> assets, int32_
             }
             shrunkCells[static_cast<size_t>(job.Number - 1)] = ResizeByAreaAverage(image.Pixels, width, height);
             // The logo's memory makes the worker's next one.
-            scratch->Recycle(std::move(image.Pixels), image.PaintedArea);
+            scratch->Recycle(std::move(image));
             return outcome;
         };
     };

@@ -45,6 +45,7 @@
 #include "render/losses.h"
 #include "render/output.h"
 #include "render/renderer.h"
+#include "state/logo_code.h"
 #include "state/settings.h"
 #include "text/unicode.h"
 
@@ -113,11 +114,9 @@ int64_t LabelLineNumber(const std::string& line) {
 // settings and the font the label names (with whatever fallback faces the
 // render found), and a style the job's may draw.
 bool LabelCodeFits(const ImageLabel& label, const BatchJob& job) {
-    const StyleSplit split = SplitStyleSuffix(label.Settings);
-    const Result<SettingsCode> code = ParseSettingsCode(split.Code);
-    const Result<Style> drawn = ParseStyle(split.StyleText);
+    const Result<LogoCode> code = ParseLogoCode(label.Settings);
     return code && FormatSettingsCode(code->Settings) == FormatSettingsCode(job.Settings) &&
-           code->FontFile == label.FontFile && drawn && MayHaveDrawn(job.Look, *drawn);
+           code->FontFile == label.FontFile && MayHaveDrawn(job.Look, code->Look);
 }
 
 // An earlier line is kept when it describes this very image (same title,
@@ -181,7 +180,7 @@ JobRendererFactory DatasetRenderer(const LogoAssets& assets, int32_t scale, bool
             }
             outcome.Record = FormatLabelLine(made.Label);
             // The image's memory makes the worker's next one.
-            scratch->Recycle(std::move(image.Pixels), image.PaintedArea);
+            scratch->Recycle(std::move(image));
             return outcome;
         };
     };

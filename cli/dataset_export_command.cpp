@@ -40,6 +40,7 @@
 #include "platform/png_io.h"
 #include "render/assets.h"
 #include "render/renderer.h"
+#include "state/logo_code.h"
 #include "state/settings.h"
 #include "text/unicode.h"
 
@@ -186,13 +187,10 @@ void RenderAgain(const ExportOptions& options, const std::vector<ImageLabel>& la
     RenderScratch scratch;
     scratch.KeepFonts(BatchWorkerFontLimits(static_cast<int64_t>(labels.size()), 1));
     for (const ImageLabel& label : labels) {
-        const StyleSplit split = SplitStyleSuffix(label.Settings);
-        const Result<SettingsCode> settings = ParseSettingsCode(split.Code);
+        const Result<LogoCode> settings = ParseLogoCode(label.Settings);
         if (!settings) FailWork(label.Image + ": " + settings.Error());
-        const Result<Style> look = ParseStyle(split.StyleText);
-        if (!look) FailWork(label.Image + ": " + look.Error());
         LogoRequest request;
-        request.Look = *look;
+        request.Look = settings->Look;
         request.Title = Utf8ToUtf16(label.Title);
         request.Settings = settings->Settings;
         // The faces the code names, whatever their place in the folders now.
@@ -213,7 +211,7 @@ void RenderAgain(const ExportOptions& options, const std::vector<ImageLabel>& la
         }
         if (coco) coco->AddImage(fresh, masked);
         // The image's memory makes the next one.
-        scratch.Recycle(std::move(masked.Image.Pixels), masked.Image.PaintedArea);
+        scratch.Recycle(std::move(masked.Image));
         if (!options.Masks) continue;
         const std::string path = dir + "masks/" + std::filesystem::path(label.Image).filename().string();
         const Result<std::vector<uint8_t>> bytes = WriteGreyPngMemory(masked.Mask);

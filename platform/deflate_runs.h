@@ -44,7 +44,6 @@ public:
     // Pads the last byte with zeros.
     void Flush();
 
-    bool OnByteBoundary() const { return PendingBits == 0; }
     // The byte the next bit goes into, when on a byte boundary; or the
     // bytes written so far after a Flush.
     size_t BytePosition() const { return Next; }

@@ -20,8 +20,7 @@ FontCacheLimits BatchWorkerFontLimits(int64_t jobs, int64_t workers) {
         limits.MaxBytes = 0;
         return limits;
     }
-    const size_t share = std::max(limits.MaxBytes, BatchFontBytes / static_cast<size_t>(threads));
-    limits.MaxBytes = std::min(share, static_cast<size_t>(logos) * LogoFontBytes);
+    limits.MaxBytes = std::min(LongRunningThreadFontLimits(threads).MaxBytes, static_cast<size_t>(logos) * LogoFontBytes);
     return limits;
 }
 

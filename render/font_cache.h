@@ -123,7 +123,6 @@ public:
     // caller still holds are left as they are.
     void Trim();
 
-    const FontCacheLimits& Limits() const { return limits_; }
     size_t Count() const { return entries_.size(); }
     // As counted at the last Trim.
     size_t OpenFaces() const { return open_; }

@@ -166,6 +166,8 @@ void RenderScratch::Recycle(Pixmap&& frame, const PixelRect& drawn) {
     Keep(std::move(kept));
 }
 
+void RenderScratch::Recycle(LogoImage&& image) { Recycle(std::move(image.Pixels), image.PaintedArea); }
+
 void RenderScratch::Recycle(Pixmap&& frame) {
     KeptFrame kept;
     kept.Pixels = std::move(frame);

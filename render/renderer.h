@@ -93,6 +93,8 @@ LogoAssets WithFontCatalogue(LogoAssets assets);
 
 class WordInk;
 
+struct LogoImage;
+
 // Buffers a render reuses: the font ladder, the frames logos are made in,
 // the per-word layers, and the canvas for the renders that draw on one.
 // One scratch serves one render at a time.
@@ -153,6 +155,8 @@ public:
     // encoded the logo.
     void Recycle(Pixmap&& frame, const PixelRect& drawn);
     void Recycle(Pixmap&& frame);
+    // A finished logo's pixels, with the area its render painted.
+    void Recycle(LogoImage&& image);
     static constexpr size_t KeptFrames = 2;
 
     // For the renderer: the buffers of one word, kept from word to word.

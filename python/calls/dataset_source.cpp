@@ -53,7 +53,7 @@ DatasetItem DatasetSource::Item(int64_t index) {
     dataset::DatasetImage made = dataset::RenderDatasetImage(job, choices_.Scale, *opened->Assets, scratch);
     DatasetItem item{ToRgba(made.Image.Pixels), std::move(made.Label)};
     // The frame's memory makes this thread's next item.
-    scratch.Recycle(std::move(made.Image.Pixels), made.Image.PaintedArea);
+    scratch.Recycle(std::move(made.Image));
     return item;
 }
 
