@@ -28,6 +28,18 @@ std::string DumpGlyph(const Glyph& g) {
     return out;
 }
 
+void ExpectSameGlyph(const Glyph& got, const Glyph& expected) {
+    EXPECT_EQ(got.Present, expected.Present);
+    EXPECT_EQ(got.Advance, expected.Advance);
+    EXPECT_EQ(got.Left, expected.Left);
+    EXPECT_EQ(got.Top, expected.Top);
+    EXPECT_EQ(got.Width, expected.Width);
+    EXPECT_EQ(got.Rows, expected.Rows);
+    EXPECT_EQ(got.Coverage, expected.Coverage) << DumpGlyph(got) << "\n" << DumpGlyph(expected);
+    EXPECT_EQ(got.Colour, expected.Colour);
+    EXPECT_EQ(got.Ink, expected.Ink);
+}
+
 TEST(Font, LoadsATrueTypeFileAtTheRequestedSize) {
     const auto small = Font::Load(SansPath, 20);
     const auto large = Font::Load(SansPath, 80);
@@ -225,13 +237,7 @@ TEST(FontByCodePoint, GlyphByIdIsTheSameGlyphAsByCharacter) {
         const Glyph& byId = font->GlyphById(index);
         const Glyph& byChar = font->GlyphFor(ch);
         EXPECT_TRUE(byId.Present);
-        EXPECT_EQ(byId.Advance, byChar.Advance);
-        EXPECT_EQ(byId.Left, byChar.Left);
-        EXPECT_EQ(byId.Top, byChar.Top);
-        EXPECT_EQ(byId.Width, byChar.Width);
-        EXPECT_EQ(byId.Rows, byChar.Rows);
-        EXPECT_EQ(byId.Coverage, byChar.Coverage);
-        EXPECT_EQ(byId.Ink, byChar.Ink);
+        ExpectSameGlyph(byId, byChar);
     }
     // The missing-glyph box and indexes past the face's end draw nothing.
     for (const uint32_t index : {0u, 1000000u}) {
@@ -259,18 +265,6 @@ TEST(FontByCodePoint, SupplementaryPlaneCharactersAreFoundWhereTheFaceHasThem) {
     // The 16-bit path still looks up each surrogate half on its own.
     EXPECT_FALSE(fallback->GlyphFor(char16_t{0xD801}).Present);
     EXPECT_FALSE(fallback->Has(char32_t{0xD801}));
-}
-
-void ExpectSameGlyph(const Glyph& got, const Glyph& expected) {
-    EXPECT_EQ(got.Present, expected.Present);
-    EXPECT_EQ(got.Advance, expected.Advance);
-    EXPECT_EQ(got.Left, expected.Left);
-    EXPECT_EQ(got.Top, expected.Top);
-    EXPECT_EQ(got.Width, expected.Width);
-    EXPECT_EQ(got.Rows, expected.Rows);
-    EXPECT_EQ(got.Coverage, expected.Coverage) << DumpGlyph(got) << "\n" << DumpGlyph(expected);
-    EXPECT_EQ(got.Colour, expected.Colour);
-    EXPECT_EQ(got.Ink, expected.Ink);
 }
 
 TEST(Font, ClosingTheFaceAndDroppingBitmapsChangesNoAnswer) {

@@ -12,6 +12,7 @@
 #include "fast_path_test_support.h"
 #include "platform/files.h"
 #include "platform_test_support.h"
+#include "render/asset_paths.h"
 #include "render/font_cache.h"
 #include "render/renderer.h"
 #include "render_test_support.h"
@@ -28,13 +29,10 @@ bool RepositoryFacesPresent() {
 }
 
 LogoAssets RepositoryAssets() {
-    LogoAssets assets;
-    std::string error;
-    EXPECT_TRUE(testing::Unpack(LoadPaletteTable(testing::RepositoryDir() + "/colours.png"), assets.Palette, error))
-        << error;
-    assets.FontsDir = testing::RepositoryDir() + "/fonts/";
-    assets.FallbackDir = testing::RepositoryDir() + "/fallback/";
-    return WithFontCatalogue(assets);
+    const std::string dir = testing::RepositoryDir();
+    Result<LogoAssets> assets = LoadLogoAssets({dir + "/fonts/", dir + "/fallback/", dir + "/colours.png"});
+    EXPECT_TRUE(assets) << (assets ? "" : assets.Error());
+    return assets ? std::move(assets).Value() : LogoAssets{};
 }
 
 // Everything a render hands back that the fonts decide.
