@@ -1,5 +1,5 @@
 // A label's fields in the order and form of its labels.jsonl line, handed
-// to a writer: LabelJson (labels.h) builds the JSON value from them, and
+// to a writer: FormatLabelLine (labels.h) builds the line from them, and
 // the Python module builds its dicts and lists straight from them, without
 // a JSON value in between. One description of the line serves both, so
 // the two cannot drift apart.

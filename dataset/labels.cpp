@@ -165,19 +165,13 @@ std::string LabelColourText(uint32_t colour) {
 
 const char* HiddenName(HiddenBecause why) { return WhyNames[static_cast<int>(why)]; }
 
-Json LabelJson(const ImageLabel& label) {
+std::string FormatLabelLine(const ImageLabel& label) {
     JsonLabelWriter writer;
     WriteLabelFields(label, writer);
-    return writer.Take();
-}
-
-std::string DumpLabelJson(const Json& json) {
     // Titles come from UTF-16 text and are valid UTF-8; replace keeps a
     // stray byte from ending a whole dataset.
-    return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return writer.Take().dump(-1, ' ', false, Json::error_handler_t::replace);
 }
-
-std::string FormatLabelLine(const ImageLabel& label) { return DumpLabelJson(LabelJson(label)); }
 
 Result<ImageLabel> ParseLabelLine(const std::string& line) {
     const Json json = Json::parse(line, nullptr, false);

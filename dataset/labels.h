@@ -58,8 +58,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/result.h"
 
 namespace glyphmint::dataset {
@@ -128,14 +126,11 @@ std::string DatasetImagePath(int32_t number);
 // reads back as the same number and prints briefly.
 double LabelFraction(int64_t part, int64_t whole);
 
-// One line of labels.jsonl, without its line break: DumpLabelJson of
-// LabelJson, which builds the value from WriteLabelFields
-// (dataset/label_fields.h); a front end with objects of its own (the Python
-// module's dicts) builds them from those fields too, without a JSON value or
-// text in between.
+// One line of labels.jsonl, without its line break, written from
+// WriteLabelFields (dataset/label_fields.h); a front end with objects of its
+// own (the Python module's dicts) builds them from those fields too, without
+// a JSON value or text in between.
 std::string FormatLabelLine(const ImageLabel& label);
-nlohmann::ordered_json LabelJson(const ImageLabel& label);
-std::string DumpLabelJson(const nlohmann::ordered_json& json);
 
 // Reads one line back; fails when the line is not JSON or a field is
 // missing or of the wrong kind.

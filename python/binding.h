@@ -40,8 +40,6 @@ int64_t WholeNumberOf(py::handle number, const char* what);
 // The pixels as a NumPy array of shape (height, width, 4) that owns them.
 py::array ArrayOf(RgbaImage&& image);
 
-// json.loads of a label line.
-py::object ParsedJson(const std::string& text);
 // The dict json.loads gives for the label's labels.jsonl line, made without
 // writing and parsing that line: the same keys in the same order, ints,
 // floats, str, bool, None and lists.

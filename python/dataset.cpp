@@ -52,8 +52,9 @@ std::unique_ptr<PyDataset> MakeDataset(py::object seed, py::object count, py::ob
         }
         py::list kept;
         for (const std::string& title : choices.Titles) {
-            kept.append(py::reinterpret_steal<py::object>(
-                PyUnicode_DecodeUTF8(title.data(), static_cast<py::ssize_t>(title.size()), "surrogatepass")));
+            PyObject* text = PyUnicode_DecodeUTF8(title.data(), static_cast<py::ssize_t>(title.size()), "surrogatepass");
+            if (text == nullptr) throw py::error_already_set();
+            kept.append(py::reinterpret_steal<py::object>(text));
         }
         made->Titles = kept;
     }

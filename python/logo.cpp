@@ -102,18 +102,18 @@ edit). A Logo also offers that buffer itself (memoryview(logo)).)")
         .def_property_readonly("width", [](const RenderedLogo& l) { return l.Pixels.Width; }, "Width in pixels.")
         .def_property_readonly("height", [](const RenderedLogo& l) { return l.Pixels.Height; }, "Height in pixels.")
         .def_property_readonly(
-            "words", [](const RenderedLogo& l) { return py::object(ParsedJson(l.LabelLine)["words"]); },
+            "words", [](const RenderedLogo& l) { return py::object(LabelObject(l.Label)["words"]); },
             R"(The words in title order, each a dict as a dataset label's "words" entry holds it:
 text, layer (1 composited first, in front), rule, size, colour "#RRGGBB",
 box and box_with_shadow as [x, y, width, height] (None when nothing of the
 word is in the image), cut, visible, visible_fraction and chars.)")
         .def_property_readonly(
-            "chars", [](const RenderedLogo& l) { return CharsOf(py::list(ParsedJson(l.LabelLine)["words"])); },
+            "chars", [](const RenderedLogo& l) { return CharsOf(py::list(LabelObject(l.Label)["words"])); },
             R"(Every character of every word, word after word, each a dict as a label's
 "chars" entry (char, index, face, drawn, box, visible, visible_fraction,
 why) with "word", the index of its word in words.)")
         .def_property_readonly(
-            "transcript", [](const RenderedLogo& l) { return py::object(ParsedJson(l.LabelLine)["transcript"]); },
+            "transcript", [](const RenderedLogo& l) { return l.Label.Transcript.value_or(""); },
             "What a reader of the image sees: the visible characters of each word, words joined by one space.")
         .def_property_readonly(
             "losses", [](const RenderedLogo& l) { return Losses{l.Losses, l.LossText}; },

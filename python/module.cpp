@@ -168,13 +168,6 @@ py::object LabelObject(const dataset::ImageLabel& label) {
     return writer.Take();
 }
 
-py::object ParsedJson(const std::string& text) {
-    // Looked up once: an import and an attribute lookup per label were a
-    // tenth of what a dataset item costs beyond its render.
-    static py::object* const loads = new py::object(py::module_::import("json").attr("loads"));
-    return (*loads)(text);
-}
-
 } // namespace glyphmint::python
 
 PYBIND11_MODULE(_glyphmint, m) {

@@ -95,7 +95,7 @@ TEST(PythonCalls, ThreadsRenderTheSerialLogos) {
         for (size_t i = 0; i < codes.size(); ++i) {
             EXPECT_EQ(lane[i].Pixels.Bytes, serial[i].Pixels.Bytes) << codes[i];
             EXPECT_EQ(lane[i].Code, serial[i].Code);
-            EXPECT_EQ(lane[i].LabelLine, serial[i].LabelLine);
+            EXPECT_EQ(lane[i].Label, serial[i].Label);
         }
     }
     // The code names the font the index picked and keeps the style.

@@ -50,7 +50,7 @@ RenderedLogo RenderCode(const LogoAssets& assets, std::string_view titleUtf8, st
     logo.Scale = scale;
     logo.Code = DrawnCode(job.Settings, image);
     logo.FontFile = image.FontFile;
-    logo.LabelLine = dataset::FormatLabelLine(dataset::MakeImageLabel(1, job.Title, job.Settings, scale, image));
+    logo.Label = dataset::MakeImageLabel(1, job.Title, job.Settings, scale, image);
     logo.Losses = LossesOf(image, request.FallbackSearch);
     logo.LossText = DescribeLosses(logo.Losses, image.FontFile);
     return logo;

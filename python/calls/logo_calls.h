@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dataset/labels.h"
 #include "python/calls/rgba_image.h"
 #include "render/losses.h"
 #include "render/output.h"
@@ -26,9 +27,9 @@ struct RenderedLogo {
     int32_t Scale = 1;
     std::string Code;    // the code that draws it again: font and style suffixes included
     std::string FontFile; // the font that drew, BuiltInFontName for the built-in one
-    // Its words and characters as a dataset's label line holds them
+    // Its words and characters as a dataset's label holds them
     // (dataset/labels.h), with the image number 1.
-    std::string LabelLine;
+    dataset::ImageLabel Label;
     LogoLosses Losses;
     std::string LossText; // DescribeLosses: "" when nothing was lost
 };
