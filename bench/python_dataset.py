@@ -54,29 +54,54 @@ def process_rate(data, processes):
     for k in range(processes):
         pid = os.fork()
         if pid == 0:
-            status = 1
+            stage = "ready"
             try:
+                # The parent's ends: held here, they would keep this child's
+                # own reads from seeing the parent close them.
+                for end in (ready_read, go_write, times_read):
+                    os.close(end)
                 share = range(k, len(data), processes)
                 for i in share:
                     data[i]
                 os.write(ready_write, b"r")
+                stage = "timed"
                 os.read(go_read, 1)
                 start = time.perf_counter()
                 for i in share:
                     data[i]
                 os.write(times_write, f"{start} {time.perf_counter()}\n".encode())
-                status = 0
+                stage = "done"
             finally:
-                os._exit(status)
+                # A child that failed says so, so that the parent does not
+                # wait for what it would have written.
+                try:
+                    if stage == "ready":
+                        os.write(ready_write, b"x")
+                    elif stage == "timed":
+                        os.write(times_write, b"failed\n")
+                finally:
+                    os._exit(0 if stage == "done" else 1)
         children.append(pid)
-    for _ in range(processes):
-        os.read(ready_read, 1)
-    os.write(go_write, b"g" * processes)
-    text = b""
-    while text.count(b"\n") < processes:
-        text += os.read(times_read, 4096)
-    for pid in children:
-        os.waitpid(pid, 0)
+    for end in (ready_write, times_write, go_read):
+        os.close(end)
+    try:
+        for _ in range(processes):
+            if os.read(ready_read, 1) != b"r":
+                raise RuntimeError("a rendering process failed before its timed pass")
+        os.write(go_write, b"g" * processes)
+        text = b""
+        while text.count(b"\n") < processes:
+            more = os.read(times_read, 4096)
+            if not more:
+                break
+            text += more
+        if text.count(b"\n") < processes or b"failed" in text:
+            raise RuntimeError("a rendering process failed in its timed pass")
+    finally:
+        for end in (ready_read, go_write, times_read):
+            os.close(end)
+        for pid in children:
+            os.waitpid(pid, 0)
     spans = [tuple(map(float, line.split())) for line in text.decode().splitlines()]
     return len(data) / (max(end for _, end in spans) - min(start for start, _ in spans))
 
